@@ -1,0 +1,350 @@
+#include "engine/core/Engine.h"
+
+#include "engine/io/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::function<void()>, std::less<>>& SceneRegistry() {
+    static std::map<std::string, std::function<void()>, std::less<>> registry;
+    return registry;
+}
+
+constexpr int kMaxFixedStepsPerFrame = 5;
+} // namespace
+
+Engine::Engine() {
+    _previous = _current;
+    _current = this;
+    Time::Bind(&_time);
+}
+
+Engine::~Engine() {
+    _shuttingDown = true;
+    DestroyAll();
+    _systemIndex.clear();
+    _systems.clear();
+    Time::Bind(_previous ? &_previous->_time : nullptr);
+    _current = _previous;
+}
+
+Engine& Engine::Current() {
+    assert(_current && "no engine is running");
+    return *_current;
+}
+
+// ---- objects and components -------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+    GameObject* go = owned.get();
+    go->_scene = _sceneHandle;
+    _objects.push_back(std::move(owned));
+    if (parent) go->_transform.SetParent(parent, false);
+    return go;
+}
+
+void Engine::Register(Component* c) {
+    _behaviours.push_back(c);
+    _unstarted.push_back(c);
+    if (_batch > 0) {
+        _toWake.push_back(c);
+        return;
+    }
+    if (c->_gameObject->activeInHierarchy()) Wake(c);
+}
+
+void Engine::Wake(Component* c) {
+    if (!c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) return;
+    if (!c->_awoken) {
+        c->_awoken = true;
+        c->Awake();
+    }
+    if (c->_enabled && !c->_onEnableCalled && c->_gameObject->activeInHierarchy() && !c->IsDestroying()) {
+        c->_onEnableCalled = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::EndBatch() {
+    if (--_batch > 0) return;
+    // Components added while waking join the queue and wake in the same pass.
+    for (std::size_t i = 0; i < _toWake.size(); ++i) {
+        Component* c = _toWake[i];
+        if (c->IsAlive() && c->_gameObject->activeInHierarchy()) Wake(c);
+    }
+    _toWake.clear();
+}
+
+void Engine::ActivationChanged(Component* c, bool active) {
+    if (active) {
+        if (_batch > 0 && !c->_awoken) return; // the batch wakes it
+        Wake(c);
+        return;
+    }
+    if (c->_onEnableCalled) {
+        c->_onEnableCalled = false;
+        c->OnDisable();
+    }
+    _scheduler.StopAllRoutines(c);
+}
+
+void Engine::Destroy(Object* obj, float delay) {
+    if (!obj || !obj->IsAlive() || obj->_destroying) return;
+    if (delay > 0.0f) {
+        _delayedDestroy.push_back({obj, obj->Life(), _time.time + delay});
+        return;
+    }
+    obj->_destroying = true;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        // The whole subtree reads as going away from now on.
+        std::vector<Transform*> stack{go->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject()->_destroying = true;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+    }
+    _pendingDestroy.push_back(obj);
+}
+
+void Engine::DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    if (!go) return;
+    go->transform()->root()->gameObject()->_persistent = true;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (!c->IsAlive()) return;
+    if (c->_onEnableCalled) {
+        c->_onEnableCalled = false;
+        c->OnDisable();
+    }
+    if (c->_awoken) c->OnDestroy();
+    _scheduler.DropOwner(c);
+    c->_life->alive = false;
+    _behavioursDirty = true;
+}
+
+void Engine::DestroyNow(GameObject* root) {
+    if (!root->IsAlive()) return;
+    // Children first, so a parent's OnDestroy still sees a consistent tree above it.
+    std::vector<GameObject*> order;
+    std::vector<Transform*> stack{root->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        order.push_back(t->gameObject());
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* go = *it;
+        go->_destroying = true;
+        for (std::size_t i = 0; i < go->_components.size(); ++i) DestroyComponentNow(go->_components[i].get());
+        go->_life->alive = false;
+    }
+    root->transform()->SetParent(nullptr, true);
+    _behavioursDirty = true;
+}
+
+void Engine::FlushDestroys() {
+    // Delayed destroys that are due join the pending list.
+    if (!_delayedDestroy.empty()) {
+        std::vector<Delayed> due;
+        std::erase_if(_delayedDestroy, [&](const Delayed& d) {
+            if (!d.life->alive) return true;
+            if (d.due <= _time.time) {
+                due.push_back(d);
+                return true;
+            }
+            return false;
+        });
+        for (const Delayed& d : due) Destroy(d.obj, 0.0f);
+    }
+    // OnDestroy may destroy more; bounded so a bad cycle cannot hang the frame.
+    for (int round = 0; round < 64 && !_pendingDestroy.empty(); ++round) {
+        std::vector<Object*> pending;
+        pending.swap(_pendingDestroy);
+        for (Object* obj : pending) {
+            if (!obj->IsAlive()) continue;
+            if (auto* go = dynamic_cast<GameObject*>(obj)) {
+                DestroyNow(go);
+            } else if (auto* c = dynamic_cast<Component*>(obj)) {
+                DestroyComponentNow(c);
+            }
+        }
+    }
+    if (!_behavioursDirty) return;
+    _behavioursDirty = false;
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    std::erase_if(_behaviours, dead);
+    std::erase_if(_unstarted, dead);
+    std::erase_if(_toWake, dead);
+    for (auto& go : _objects) {
+        if (go->IsAlive()) std::erase_if(go->_components, [](const auto& c) { return !c->IsAlive(); });
+    }
+    std::erase_if(_objects, [](const auto& go) { return !go->IsAlive(); });
+}
+
+void Engine::DestroyAll() {
+    for (auto& go : _objects)
+        if (!go->transform()->parent() && go->IsAlive()) Destroy(go.get());
+    _delayedDestroy.clear();
+    FlushDestroys();
+    _objects.clear();
+}
+
+GameObject* Engine::FindObjectNamed(std::string_view name) const {
+    for (const auto& go : _objects)
+        if (!go->IsDestroying() && go->activeInHierarchy() && go->name() == name) return go.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindObjectWithTag(std::string_view tag) const {
+    for (const auto& go : _objects)
+        if (!go->IsDestroying() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+    return nullptr;
+}
+
+// ---- scenes ------------------------------------------------------------------------------
+
+void Engine::RegisterScene(const std::string& name, std::function<void()> builder) {
+    SceneRegistry()[name] = std::move(builder);
+}
+
+bool Engine::HasScene(const std::string& name) { return SceneRegistry().count(name) > 0; }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    _pendingScene = name;
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    ReplaceScene(name);
+}
+
+void Engine::ReplaceScene(const std::string& name) {
+    for (auto& go : _objects)
+        if (!go->transform()->parent() && !go->_persistent && go->IsAlive()) Destroy(go.get());
+    FlushDestroys();
+    ++_sceneHandle;
+    _sceneName = name;
+    auto builder = SceneRegistry().find(name)->second;
+    {
+        Batch batch(*this);
+        builder();
+    }
+    sceneLoaded.Invoke(name);
+}
+
+// ---- the frame ---------------------------------------------------------------------------
+
+void Engine::RunStarts() {
+    // Start runs once, just before a component's first update, for enabled components of active
+    // objects; Start may add components, which start in the same pass.
+    for (std::size_t i = 0; i < _unstarted.size(); ++i) {
+        Component* c = _unstarted[i];
+        if (c->_started || !c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
+        if (!c->_awoken || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        c->Start();
+    }
+    std::erase_if(_unstarted, [](Component* c) { return c->_started || !c->IsAlive(); });
+}
+
+namespace {
+inline bool Runs(const Component* c) {
+    return c->IsAlive() && !c->IsDestroying() && !c->gameObject()->IsDestroying() && c->isActiveAndEnabled() &&
+           c->enabled();
+}
+} // namespace
+
+void Engine::Tick(float realDelta) {
+    if (!(realDelta >= 0.0f) || !std::isfinite(realDelta)) realDelta = 0.0f;
+    ++_time.frameCount;
+    _time.unscaledDeltaTime = realDelta;
+    _time.unscaledTime += realDelta;
+    const float scaled = std::min(realDelta, _time.maximumDeltaTime) * _time.timeScale;
+    _time.deltaTime = scaled;
+    _time.time += scaled;
+
+    // 1. input
+    for (auto& s : _systems) s->BeginFrame();
+
+    RunStarts();
+
+    // 2. fixed steps
+    _fixedAccumulator += scaled;
+    int steps = 0;
+    const double fixed = _time.fixedDeltaTime;
+    while (_fixedAccumulator + 1e-9 >= fixed && steps < kMaxFixedStepsPerFrame) {
+        _fixedAccumulator -= fixed;
+        _time.fixedTime += fixed;
+        ++steps;
+        _time.inFixedStep = true;
+        const std::size_t n = _behaviours.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = _behaviours[i];
+            if (c->_started && Runs(c)) c->FixedUpdate();
+        }
+        for (auto& s : _systems) s->FixedStep(_time.fixedDeltaTime);
+        _time.inFixedStep = false;
+    }
+    if (steps == kMaxFixedStepsPerFrame && _fixedAccumulator > fixed) _fixedAccumulator = std::fmod(_fixedAccumulator, fixed);
+
+    // 3. Start, Update
+    RunStarts();
+    {
+        const std::size_t n = _behaviours.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = _behaviours[i];
+            if (c->_started && Runs(c)) c->Update();
+        }
+    }
+
+    // 4. timed calls and routines, animators, LateUpdate
+    _scheduler.Update();
+    for (auto& s : _systems) s->AfterRoutines(_time.deltaTime);
+    {
+        const std::size_t n = _behaviours.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = _behaviours[i];
+            if (c->_started && Runs(c)) c->LateUpdate();
+        }
+    }
+
+    // 5. destroys, scene change, then drawing and audio
+    FlushDestroys();
+    if (!_pendingScene.empty()) {
+        std::string name;
+        name.swap(_pendingScene);
+        ReplaceScene(name);
+    }
+    for (auto& s : _systems) s->EndFrame();
+}
+
+void Engine::RunFrames(int frames, float realDelta) {
+    for (int i = 0; i < frames && !_quitRequested; ++i) Tick(realDelta);
+}
+
+void Engine::RunSeconds(float seconds, float realDelta) {
+    const int frames = static_cast<int>(std::ceil(seconds / realDelta - 1e-4));
+    RunFrames(frames, realDelta);
+}
+
+} // namespace engine

@@ -1,0 +1,112 @@
+// A named node of the scene: transform, tag, layer, active flag and the components it owns.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+class GameObject : public Object {
+public:
+    // Creates an object in the running engine's current scene.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The first active object with this name, or nullptr.
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+
+    ~GameObject() override;
+
+    Transform* transform() { return &_transform; }
+    const Transform* transform() const { return &_transform; }
+
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool persistent() const;
+    int sceneHandle() const { return _scene; }
+
+    // Components are created by their default constructor; set fields before or in Awake.
+    template <typename T, typename... Args> T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <typename T> T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        return out;
+    }
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform.children())
+            if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        for (Transform* child : _transform.children())
+            child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T> T* GetComponentInParent() const {
+        for (const Transform* t = &_transform; t; t = t->parent())
+            if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    GameObject(Engine* engine, std::string name);
+
+    void Attach(std::unique_ptr<Component> component);
+    void OnParentChanged();
+    void RefreshActive();
+
+    Engine* _engine;
+    Transform _transform{this};
+    std::vector<std::unique_ptr<Component>> _components;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _persistent = false;
+    int _scene = 0;
+};
+
+template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+
+} // namespace engine

@@ -1,0 +1,80 @@
+// Position, rotation and scale relative to a parent; world values are derived and cached.
+#pragma once
+
+#include "engine/util/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : _gameObject(owner) {}
+
+    GameObject* gameObject() const { return _gameObject; }
+
+    Vector3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localScale() const { return _localScale; }
+    void SetLocalScale(Vector3 s);
+    Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(math::Euler(degrees)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(Vector3 p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f)); }
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(_localRotation * math::Euler(eulerDegrees)); }
+
+    Transform* parent() const { return _parent; }
+    Transform* root();
+    // worldPositionStays keeps the world pose; otherwise the local values stay.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return _children; }
+    // A direct child by name, or a path "a/b/c".
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    int GetSiblingIndex() const;
+
+    // Bumped whenever the world pose of this transform may have changed.
+    std::uint64_t version() const { return _version; }
+
+private:
+    void MarkDirty();
+    void Detach();
+
+    GameObject* _gameObject;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+    mutable Matrix4 _world{1.0f};
+    mutable bool _dirty = true;
+    std::uint64_t _version = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,204 @@
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+
+namespace {
+struct PointerEvent {
+    enum Kind { Down, Move, Up } kind;
+    int button;
+    Vector2 position;
+};
+
+struct InputState {
+    std::vector<PointerEvent> queued;
+    std::vector<std::pair<KeyCode, bool>> queuedKeys;
+    // A release scheduled some frames ahead (ScriptedPointer::Tap).
+    struct Pending {
+        int framesLeft;
+        Vector2 position;
+    };
+    std::vector<Pending> pendingReleases;
+
+    bool held[2] = {false, false};
+    bool down[2] = {false, false};
+    bool up[2] = {false, false};
+    Vector2 mouse{0.0f};
+    Vector2 lastTouchPos{0.0f};
+    std::vector<Touch> touches;
+    bool touchActive = false;
+    std::set<KeyCode> keysHeld, keysDown, keysUp;
+    Vector2 screen{1920.0f, 1080.0f};
+};
+
+InputState& S() {
+    static InputState s;
+    return s;
+}
+
+bool ValidButton(int b) { return b == 0 || b == 1; }
+} // namespace
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = S().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<std::size_t>(index)] : Touch{};
+}
+const std::vector<Touch>& Input::touches() { return S().touches; }
+
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
+Vector2 Input::mousePosition() { return S().mouse; }
+
+bool Input::GetKeyDown(KeyCode k) { return S().keysDown.count(k) > 0; }
+bool Input::GetKey(KeyCode k) { return S().keysHeld.count(k) > 0; }
+bool Input::GetKeyUp(KeyCode k) { return S().keysUp.count(k) > 0; }
+
+Vector2 Input::screenSize() { return S().screen; }
+void Input::SetScreenSize(Vector2 size) {
+    if (size.x > 0 && size.y > 0) S().screen = size;
+}
+
+void Input::FeedPointerDown(int button, Vector2 p) { S().queued.push_back({PointerEvent::Down, button, p}); }
+void Input::FeedPointerMove(Vector2 p) { S().queued.push_back({PointerEvent::Move, 0, p}); }
+void Input::FeedPointerUp(int button, Vector2 p) { S().queued.push_back({PointerEvent::Up, button, p}); }
+void Input::FeedKey(KeyCode key, bool down) { S().queuedKeys.emplace_back(key, down); }
+
+void Input::Reset() {
+    const Vector2 screen = S().screen;
+    S() = InputState{};
+    S().screen = screen;
+}
+
+void Input::BeginFrame() {
+    InputState& s = S();
+    // Scheduled releases of earlier taps.
+    for (auto& p : s.pendingReleases)
+        if (--p.framesLeft <= 0) s.queued.push_back({PointerEvent::Up, 0, p.position});
+    std::erase_if(s.pendingReleases, [](const auto& p) { return p.framesLeft <= 0; });
+
+    for (int b = 0; b < 2; ++b) s.down[b] = s.up[b] = false;
+    s.keysDown.clear();
+    s.keysUp.clear();
+    // Ended touches disappear the frame after they ended.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vector2(0.0f);
+    }
+
+    // One press or release per button per frame: later ones wait for the next frame, so a
+    // tap fed in one go still shows a down frame and then an up frame.
+    std::vector<PointerEvent> later;
+    bool changed[2] = {false, false};
+    for (const PointerEvent& e : s.queued) {
+        if (!later.empty() || (e.kind != PointerEvent::Move && ValidButton(e.button) && changed[e.button])) {
+            later.push_back(e);
+            continue;
+        }
+        s.mouse = e.position;
+        if (e.kind == PointerEvent::Move) {
+            if (s.touchActive && !s.touches.empty()) {
+                Touch& t = s.touches.front();
+                t.deltaPosition += e.position - t.position;
+                t.position = e.position;
+                if (t.phase == TouchPhase::Stationary) t.phase = TouchPhase::Moved;
+            }
+            continue;
+        }
+        if (!ValidButton(e.button)) continue;
+        changed[e.button] = true;
+        if (e.kind == PointerEvent::Down) {
+            if (!s.held[e.button]) s.down[e.button] = true;
+            s.held[e.button] = true;
+            if (e.button == 0 && !s.touchActive) {
+                s.touchActive = true;
+                s.touches.insert(s.touches.begin(), Touch{0, e.position, Vector2(0.0f), TouchPhase::Began});
+            }
+        } else {
+            if (s.held[e.button]) s.up[e.button] = true;
+            s.held[e.button] = false;
+            if (e.button == 0 && s.touchActive && !s.touches.empty()) {
+                Touch& t = s.touches.front();
+                t.deltaPosition += e.position - t.position;
+                t.position = e.position;
+                t.phase = TouchPhase::Ended;
+                s.touchActive = false;
+            }
+        }
+    }
+    s.queued.swap(later);
+
+    for (const auto& [key, isDown] : s.queuedKeys) {
+        if (isDown) {
+            if (!s.keysHeld.count(key)) s.keysDown.insert(key);
+            s.keysHeld.insert(key);
+        } else {
+            if (s.keysHeld.erase(key)) s.keysUp.insert(key);
+        }
+    }
+    s.queuedKeys.clear();
+}
+
+void InputSystem::BeginFrame() {
+    if (_pumpSdl && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+            case SDL_QUIT: Engine::Current().Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+                if (button < 0) break;
+                int w = 0, h = 0;
+                SDL_Window* win = SDL_GetWindowFromID(ev.button.windowID);
+                if (win) SDL_GetWindowSize(win, &w, &h);
+                const Vector2 size = Input::screenSize();
+                const float sx = w > 0 ? size.x / static_cast<float>(w) : 1.0f;
+                const float sy = h > 0 ? size.y / static_cast<float>(h) : 1.0f;
+                const Vector2 p(static_cast<float>(ev.button.x) * sx, size.y - static_cast<float>(ev.button.y) * sy);
+                if (ev.type == SDL_MOUSEBUTTONDOWN)
+                    Input::FeedPointerDown(button, p);
+                else
+                    Input::FeedPointerUp(button, p);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                int w = 0, h = 0;
+                SDL_Window* win = SDL_GetWindowFromID(ev.motion.windowID);
+                if (win) SDL_GetWindowSize(win, &w, &h);
+                const Vector2 size = Input::screenSize();
+                const float sx = w > 0 ? size.x / static_cast<float>(w) : 1.0f;
+                const float sy = h > 0 ? size.y / static_cast<float>(h) : 1.0f;
+                Input::FeedPointerMove(
+                    Vector2(static_cast<float>(ev.motion.x) * sx, size.y - static_cast<float>(ev.motion.y) * sy));
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat) Input::FeedKey(ev.key.keysym.sym, true);
+                break;
+            case SDL_KEYUP: Input::FeedKey(ev.key.keysym.sym, false); break;
+            default: break;
+            }
+        }
+    }
+    Input::BeginFrame();
+}
+
+void ScriptedPointer::Tap(Vector2 p, int holdFrames) {
+    Input::FeedPointerDown(0, p);
+    S().pendingReleases.push_back({std::max(1, holdFrames), p});
+}
+void ScriptedPointer::Press(Vector2 p) { Input::FeedPointerDown(0, p); }
+void ScriptedPointer::Move(Vector2 p) { Input::FeedPointerMove(p); }
+void ScriptedPointer::Release(Vector2 p) { Input::FeedPointerUp(0, p); }
+
+} // namespace engine

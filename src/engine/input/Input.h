@@ -1,0 +1,78 @@
+// Touches, pointer buttons and keys for the current frame, fed by SDL events or by a script
+// (tests and the autoplay player use the same path as a person).
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/util/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0.0f};      // screen pixels, origin at the bottom-left like the game's screen space
+    Vector2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Key codes are SDL keycodes (SDLK_*), so the game never sees an SDL type.
+using KeyCode = int;
+
+class Input {
+public:
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches();
+
+    // Button 0 is the primary pointer (touch 0 or the left button), 1 the secondary (right button).
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition();
+
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // Screen size in pixels that positions refer to.
+    static Vector2 screenSize();
+    static void SetScreenSize(Vector2 size);
+
+    // --- feeding (the SDL pump and scripted sources) ---
+    // Pointer events in screen pixels (origin bottom-left). Touch 0 follows the primary pointer.
+    static void FeedPointerDown(int button, Vector2 position);
+    static void FeedPointerMove(Vector2 position);
+    static void FeedPointerUp(int button, Vector2 position);
+    static void FeedKey(KeyCode key, bool down);
+    // Drops all state (between tests).
+    static void Reset();
+    // Applies what was fed since the last frame; called at the start of each frame.
+    static void BeginFrame();
+};
+
+// Engine system that pumps SDL events into Input at the start of each frame when SDL video is
+// running (and asks the engine to quit on a window close); otherwise it only advances the frame.
+class InputSystem : public EngineSystem {
+public:
+    explicit InputSystem(bool pumpSdl) : _pumpSdl(pumpSdl) {}
+    void BeginFrame() override;
+
+private:
+    bool _pumpSdl;
+};
+
+// A queue of scripted pointer actions, applied one frame at a time (tests, autoplay).
+class ScriptedPointer {
+public:
+    // Press at a point this frame, release after `holdFrames` frames.
+    static void Tap(Vector2 screenPoint, int holdFrames = 1);
+    static void Press(Vector2 screenPoint);
+    static void Move(Vector2 screenPoint);
+    static void Release(Vector2 screenPoint);
+};
+
+} // namespace engine

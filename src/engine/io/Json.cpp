@@ -1,0 +1,113 @@
+#include "engine/io/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace engine::json {
+
+std::optional<Json> Parse(std::string_view text, std::string* error) {
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) {
+        if (error) *error = "not valid JSON";
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Dump(const Json& value, bool pretty) {
+    return value.dump(pretty ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json Float(float value) {
+    if (!std::isfinite(value)) return Json(0.0);
+    char buf[32];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc()) return Json(static_cast<double>(value));
+    *ptr = '\0';
+    // The double nearest to the short decimal prints as that decimal again.
+    return Json(std::strtod(buf, nullptr));
+}
+
+namespace {
+const Json* Member(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+} // namespace
+
+long long AsInt64(const Json& v, long long fallback) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<unsigned long long>();
+            return u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                       ? std::numeric_limits<long long>::max()
+                       : static_cast<long long>(u);
+        }
+        return v.get<long long>();
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d)) return fallback;
+        if (d >= 9.2e18) return std::numeric_limits<long long>::max();
+        if (d <= -9.2e18) return std::numeric_limits<long long>::min();
+        return static_cast<long long>(d);
+    }
+    return fallback;
+}
+
+int AsInt(const Json& v, int fallback) {
+    if (!v.is_number()) return fallback;
+    long long x = AsInt64(v, fallback);
+    if (x > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (x < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(x);
+}
+
+float AsFloat(const Json& v, float fallback) {
+    if (!v.is_number()) return fallback;
+    double d = v.get<double>();
+    if (!std::isfinite(d)) return fallback;
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+    return static_cast<float>(d);
+}
+
+int GetInt(const Json& obj, std::string_view key, int fallback) {
+    const Json* m = Member(obj, key);
+    return m ? AsInt(*m, fallback) : fallback;
+}
+
+long long GetInt64(const Json& obj, std::string_view key, long long fallback) {
+    const Json* m = Member(obj, key);
+    return m && m->is_number() ? AsInt64(*m, fallback) : fallback;
+}
+
+float GetFloat(const Json& obj, std::string_view key, float fallback) {
+    const Json* m = Member(obj, key);
+    return m ? AsFloat(*m, fallback) : fallback;
+}
+
+bool GetBool(const Json& obj, std::string_view key, bool fallback) {
+    const Json* m = Member(obj, key);
+    return m && m->is_boolean() ? m->get<bool>() : fallback;
+}
+
+std::string GetString(const Json& obj, std::string_view key, const std::string& fallback) {
+    const Json* m = Member(obj, key);
+    return m && m->is_string() ? m->get<std::string>() : fallback;
+}
+
+const Json* GetObject(const Json& obj, std::string_view key) {
+    const Json* m = Member(obj, key);
+    return m && m->is_object() ? m : nullptr;
+}
+
+const Json* GetArray(const Json& obj, std::string_view key) {
+    const Json* m = Member(obj, key);
+    return m && m->is_array() ? m : nullptr;
+}
+
+} // namespace engine::json

@@ -1,0 +1,147 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+
+struct Probe : Component {
+    std::string id = "p";
+    void Awake() override { g_calls->push_back(id + ".Awake"); }
+    void OnEnable() override { g_calls->push_back(id + ".OnEnable"); }
+    void Start() override { g_calls->push_back(id + ".Start"); }
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnDisable() override { g_calls->push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_calls->push_back(id + ".OnDestroy"); }
+    int updates = 0;
+    int fixedUpdates = 0;
+};
+
+struct Peer : Component {
+    Ref<Probe> seen;
+    void Awake() override { seen = GetComponent<Probe>(); }
+};
+} // namespace
+
+class ObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls = &calls; }
+    std::vector<std::string> calls;
+    Engine engine;
+};
+
+TEST_F(ObjectTest, LifecycleOrder) {
+    GameObject* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(calls.back(), "p.Start");
+    EXPECT_EQ(p->updates, 1);
+    go->SetActive(false);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(p->updates, 1);
+    go->SetActive(true);
+    Destroy(go);
+    EXPECT_TRUE(go->IsAlive()); // deferred to the end of the frame
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.OnDisable", "p.OnEnable",
+                                               "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(ObjectTest, RefReadsAbsentAfterDestroyIncludingChildren) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    Ref<Probe> probe = child->AddComponent<Probe>();
+    Ref<GameObject> childRef = child;
+    Destroy(parent);
+    EXPECT_TRUE(probe);
+    engine.Tick(0.016f);
+    EXPECT_FALSE(probe);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(probe.get(), nullptr);
+    EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+TEST_F(ObjectTest, DestroyWithDelayUsesGameTime) {
+    GameObject* go = GameObject::Create("timed");
+    Ref<GameObject> ref = go;
+    Destroy(go, 0.5f);
+    engine.RunFrames(29, 1.0f / 60);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(0.0f);
+    engine.RunFrames(100, 1.0f / 60);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(1.0f);
+    engine.RunFrames(2, 1.0f / 60);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectTest, DestroyingAComponentOnlyRemovesIt) {
+    GameObject* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    Destroy(p);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+    engine.Tick(0.016f);
+    EXPECT_TRUE(go->IsAlive());
+    EXPECT_EQ(go->components().size(), 0u);
+}
+
+TEST_F(ObjectTest, PrefabWakesOnlyAfterTheTreeIsBuilt) {
+    Prefab prefab{"thing", [] {
+                      GameObject* root = GameObject::Create("thing");
+                      root->AddComponent<Peer>();
+                      root->AddComponent<Probe>()->id = "built";
+                      return root;
+                  }};
+    GameObject* go = Instantiate(prefab, Vector3(3, 4, 0));
+    auto* peer = go->GetComponent<Peer>();
+    EXPECT_TRUE(peer->seen); // Awake saw a component added after it
+    EXPECT_EQ(calls.front(), "built.Awake");
+    EXPECT_EQ(go->transform()->position(), Vector3(3, 4, 0));
+}
+
+TEST_F(ObjectTest, FindObjectOfTypeSkipsInactiveAndDestroyed) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Probe>()->id = "a";
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Probe>()->id = "b";
+    a->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Probe>()->id, "b");
+    EXPECT_EQ(FindObjectOfType<Probe>(true)->id, "a");
+    Destroy(b);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(FindObjectsOfType<Probe>(true).size(), 1u);
+}
+
+TEST_F(ObjectTest, FixedStepsFollowScaledTime) {
+    auto* p = GameObject::Create("a")->AddComponent<Probe>();
+    engine.RunFrames(60, 1.0f / 60); // one second
+    EXPECT_NEAR(p->fixedUpdates, 50, 1);
+    Time::SetTimeScale(0.0f);
+    engine.RunFrames(60, 1.0f / 60);
+    EXPECT_NEAR(p->fixedUpdates, 50, 1);
+    EXPECT_NEAR(Time::unscaledTime(), 2.0f, 1e-3);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-3);
+}
+
+TEST_F(ObjectTest, TransformHierarchyComposes) {
+    GameObject* parent = GameObject::Create("p");
+    parent->transform()->SetPosition(Vector3(10, 0, 0));
+    parent->transform()->SetRotation(math::RotationZ(90));
+    GameObject* child = GameObject::Create("c", parent->transform());
+    child->transform()->SetLocalPosition(Vector3(1, 0, 0));
+    Vector3 w = child->transform()->position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 1, 1e-5);
+    child->transform()->SetParent(nullptr, true);
+    EXPECT_NEAR(child->transform()->position().y, 1, 1e-5);
+    EXPECT_NEAR(math::AngleZ(child->transform()->rotation()), 90, 1e-3);
+    EXPECT_EQ(parent->transform()->childCount(), 0);
+}
