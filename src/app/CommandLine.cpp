@@ -1,0 +1,83 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out > 0.0 && out <= 1e7;
+}
+} // namespace
+
+const char* UsageText() {
+    return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
+           "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
+           "  --headless         same game loop, no window, no sound device, virtual clock\n"
+           "  --data-dir DIR     where settings.db and bowkeep.log live\n"
+           "  --seed N           random seed (0..4294967295)\n"
+           "  --autoplay         the built-in player plays\n"
+           "  --battles N        stop after N battles have been saved\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of game time\n"
+           "  --screenshot FILE  write the last frame as PNG (works headless)\n"
+           "  --report FILE      one JSON line per battle\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return fail("--data-dir needs a folder");
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshot)) return fail("--screenshot needs a file name");
+        } else if (a == "--report") {
+            if (!value(cl.report)) return fail("--report needs a file name");
+        } else if (a == "--seed") {
+            std::uint32_t seed = 0;
+            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+            cl.seed = seed;
+        } else if (a == "--frames") {
+            long long frames = 0;
+            if (!value(v) || !ParseNumber(v, frames) || frames <= 0) return fail("--frames needs a positive whole number");
+            cl.frames = frames;
+        } else if (a == "--seconds") {
+            double seconds = 0;
+            if (!value(v) || !ParseSeconds(v, seconds)) return fail("--seconds needs a positive number of seconds");
+            cl.seconds = seconds;
+        } else if (a == "--battles") {
+            int battles = 0;
+            if (!value(v) || !ParseNumber(v, battles) || battles <= 0) return fail("--battles needs a positive whole number");
+            cl.battles = battles;
+        } else {
+            return fail("unknown option: " + a);
+        }
+    }
+    if (cl.frames && cl.seconds) return fail("use either --frames or --seconds, not both");
+    return ParseResult{cl, ""};
+}

@@ -1,0 +1,28 @@
+// The bowkeep program's options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool autoplay = false;
+    std::string dataDir;
+    std::optional<std::uint32_t> seed;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<int> battles;
+    std::string screenshot;
+    std::string report;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<CommandLine> options; // nothing when the arguments are bad
+    std::string error;
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();

@@ -1,0 +1,35 @@
+// Announces the moments of the game's flow on the game event bus and pauses game time.
+#pragma once
+
+#include "engine/util/Event.h"
+#include "game/core/GameEventType.h"
+#include "game/core/Singleton.h"
+
+class GameManager : public Veltrano::Singleton<GameManager> {
+public:
+    static constexpr const char* KEY_NEW_LOOT_BOX = "KEY_NEW_LOOT_BOX";
+    static constexpr const char* KEY_NEW_HERO = "KEY_NEW_HERO";
+    static constexpr const char* KEY_NEW_GOODIES = "KEY_NEW_GOODIES";
+
+    // The game event bus: every flow notification goes through it.
+    static inline engine::Event<GameEventType> onGameEvent;
+
+    void PrepareGame();
+    void OnGamePrepared();
+    void OnCameraInGamePosition();
+    void GameWin();
+    void GameOver();
+    // The time scale changes after the raise, so handlers still see the old scale.
+    void Pause();
+    void Resume();
+    void CancelGameAndLoadMenu();
+    void OnInitializeGameResult(bool success);
+
+    void Awake() override;
+
+    // Clears the bus and the cached instance (test fixtures).
+    static void ResetStatics();
+
+private:
+    static void Raise(GameEventType type) { onGameEvent.Invoke(type); }
+};
