@@ -1,0 +1,137 @@
+// Batching of triangles into SDL_RenderGeometry calls, text quads and clip rects.
+#include "engine/render/Painter.h"
+
+#include "engine/render/RenderTarget.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+
+static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 &&
+                  offsetof(SDL_Vertex, tex_coord) == 12,
+              "the painter's vertex must match SDL_Vertex");
+
+Painter::Painter(detail::RenderTarget* target) : _target(target) {
+    _screen = target ? target->logicalSize() : Vector2(1920.0f, 1080.0f);
+    _screenRect = {Vector2(0.0f), _screen};
+    if (_target) {
+        _vertices.reserve(8192);
+        _indices.reserve(16384);
+    }
+}
+
+Painter::~Painter() { Flush(); }
+
+void Painter::Flush() {
+    if (!_target || _indices.empty()) return;
+    SDL_RenderGeometry(_target->renderer(), static_cast<SDL_Texture*>(_texture),
+                       reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
+                       static_cast<int>(_vertices.size()), _indices.data(),
+                       static_cast<int>(_indices.size()));
+    ++_drawCalls;
+    _vertices.clear();
+    _indices.clear();
+}
+
+void Painter::UseTexture(void* texture) {
+    if (texture == _texture) return;
+    Flush();
+    _texture = texture;
+}
+
+void Painter::DrawMesh(const ShapeMesh& mesh, const Affine2D& toScreen, Color multiply,
+                       const Material* material) {
+    if (!_target || mesh.empty()) return;
+    if (!mesh.bounds().Transformed(toScreen).Overlaps(_clips.empty() ? _screenRect : _clips.back())) return;
+    DrawTriangles(mesh.vertices(), mesh.indices(), toScreen, multiply, material);
+}
+
+void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices,
+                            const Affine2D& toScreen, Color multiply, const Material* material) {
+    if (!_target || indices.empty() || _clipEmpty) return;
+    UseTexture(nullptr);
+    if (_vertices.size() + vertices.size() > 60000) Flush();
+    const int base = static_cast<int>(_vertices.size());
+    for (const MeshVertex& v : vertices) {
+        Color c = v.color * multiply;
+        if (material) c = material->Apply(c);
+        _vertices.push_back(Make(toScreen.Apply(v.position), Color32::From(c)));
+    }
+    for (std::uint32_t i : indices)
+        _indices.push_back(base + static_cast<int>(i));
+}
+
+void Painter::DrawText(std::string_view text, const TextStyle& style, const Affine2D& toScreen,
+                       Vector2 anchor) {
+    if (!_target || text.empty() || !(style.size > 0.0f) || style.color.a <= 0.0f || _clipEmpty) return;
+    const float pxPerUnit = toScreen.ScaleY();
+    if (!(pxPerUnit > 0.0f)) return;
+    const float wantedPx = style.size * pxPerUnit;
+    if (wantedPx < 2.0f) return; // unreadable anyway
+    const int q = Fonts::QuantizeSize(wantedPx);
+    const float unitsPerTexel = style.size / static_cast<float>(q);
+    const int outlinePx = style.outlineWidth > 0.0f
+                              ? std::max(1, static_cast<int>(std::lround(style.outlineWidth / unitsPerTexel)))
+                              : 0;
+    const int hAlign = static_cast<int>(static_cast<int>(style.alignment) % 3);
+    const int wrapPx = style.wrapWidth > 0.0f ? static_cast<int>(style.wrapWidth / unitsPerTexel) : 0;
+    const detail::TextTexture* tex = _target->Text(text, q, outlinePx, hAlign, wrapPx);
+    if (!tex) return;
+
+    const Vector2 block(static_cast<float>(tex->width) * unitsPerTexel,
+                        static_cast<float>(tex->height) * unitsPerTexel);
+    const Vector2 origin(anchor.x - AlignX(style.alignment) * block.x,
+                         anchor.y - AlignY(style.alignment) * block.y);
+    auto quad = [&](void* texture, Vector2 mn, Vector2 size, Color color) {
+        UseTexture(texture);
+        const Color32 c = Color32::From(color);
+        const int base = static_cast<int>(_vertices.size());
+        _vertices.push_back(Make(toScreen.Apply({mn.x, mn.y + size.y}), c, 0.0f, 0.0f));
+        _vertices.push_back(Make(toScreen.Apply({mn.x + size.x, mn.y + size.y}), c, 1.0f, 0.0f));
+        _vertices.push_back(Make(toScreen.Apply({mn.x + size.x, mn.y}), c, 1.0f, 1.0f));
+        _vertices.push_back(Make(toScreen.Apply({mn.x, mn.y}), c, 0.0f, 1.0f));
+        _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    if (tex->outline && style.outlineColor.a > 0.0f) {
+        int ow = 0, oh = 0;
+        SDL_QueryTexture(tex->outline, nullptr, nullptr, &ow, &oh);
+        const float o = static_cast<float>(tex->outlinePx) * unitsPerTexel;
+        Color oc = style.outlineColor;
+        oc.a *= style.color.a;
+        quad(tex->outline, origin - Vector2(o, o),
+             Vector2(static_cast<float>(ow), static_cast<float>(oh)) * unitsPerTexel, oc);
+    }
+    quad(tex->fill, origin, block, style.color);
+}
+
+void Painter::ApplyClip() {
+    if (!_target) return;
+    Flush();
+    _clipEmpty = false;
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_target->renderer(), nullptr);
+        return;
+    }
+    const Rect& r = _clips.back();
+    SDL_Rect sr{static_cast<int>(std::floor(r.min.x)), static_cast<int>(std::floor(_screen.y - r.max.y)),
+                static_cast<int>(std::ceil(r.width())), static_cast<int>(std::ceil(r.height()))};
+    // SDL reads an empty clip rect as "no clipping", so an empty clip draws nothing instead.
+    _clipEmpty = sr.w <= 0 || sr.h <= 0;
+    if (!_clipEmpty) SDL_RenderSetClipRect(_target->renderer(), &sr);
+}
+
+void Painter::PushClip(const Rect& screenRect) {
+    const Rect clip =
+        _clips.empty() ? screenRect.Intersect(_screenRect) : screenRect.Intersect(_clips.back());
+    _clips.push_back(clip);
+    ApplyClip();
+}
+
+void Painter::PopClip() {
+    if (_clips.empty()) return;
+    _clips.pop_back();
+    ApplyClip();
+}
+
+} // namespace engine

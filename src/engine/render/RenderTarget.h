@@ -1,0 +1,60 @@
+// Internal: one SDL output (window, software surface) with its renderer and text texture cache.
+#pragma once
+
+#include "engine/render/Color.h"
+#include "engine/util/Math.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace engine::detail {
+
+struct TextTexture {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int width = 0, height = 0; // of the fill texture
+    int outlinePx = 0;
+    std::int64_t lastUsed = 0;
+};
+
+class RenderTarget {
+  public:
+    enum class Kind { Window, Surface };
+    // logicalSize is the game's reference screen; the output is scaled (and letterboxed) to fit.
+    static RenderTarget* OpenWindow(const std::string& title, int width, int height, bool vsync,
+                                    Vector2 logicalSize);
+    static RenderTarget* OpenSurface(int width, int height, Vector2 logicalSize);
+    ~RenderTarget();
+
+    Kind kind() const { return _kind; }
+    SDL_Renderer* renderer() const { return _renderer; }
+    SDL_Surface* surface() const { return _surface; }
+    Vector2 logicalSize() const { return _logical; }
+
+    void Begin(Color clear);
+    void End(); // presents a window; trims the text cache
+    std::int64_t framesDrawn() const { return _frames; }
+
+    // nullptr when text cannot be drawn (no font). Cached by text, size, outline, alignment and wrap.
+    const TextTexture* Text(std::string_view text, int pixelSize, int outlinePx, int hAlign, int wrapPx);
+    std::size_t cachedTexts() const { return _texts.size(); }
+
+  private:
+    RenderTarget() = default;
+    void SetUp(Vector2 logicalSize);
+
+    Kind _kind = Kind::Surface;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;
+    bool _ownsVideo = false;
+    Vector2 _logical{1920.0f, 1080.0f};
+    std::int64_t _frames = 0;
+    std::unordered_map<std::string, TextTexture> _texts;
+    std::string _key;
+};
+
+} // namespace engine::detail
