@@ -1,4 +1,4 @@
-// The ray type lives with the math helpers so rendering and physics share one.
+// The camera's screen rays use the engine's one ray type, shared with the physics layer.
 #pragma once
 
 #include "engine/util/Ray.h"
