@@ -16,6 +16,7 @@ constexpr int kMaxLayers = 16;
 constexpr float kMinLength = 0.001f;
 // A frame never runs more loops than this worth of events (a tiny looping state under a huge step).
 constexpr long kMaxPassesPerStep = 1000;
+bool g_warnedNoSystem = false; // said once per run: a missing system is a wiring mistake
 
 std::string OwnerName(const Component& c) {
     return c.gameObject() ? c.gameObject()->name() : std::string("?");
@@ -109,6 +110,15 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
         return;
     }
     Start(idx, std::isfinite(seconds) ? seconds : 0.0f, normalizedTime);
+    if (!_system && !g_warnedNoSystem) {
+        Engine* e = Engine::TryCurrent();
+        if (!e || !e->GetSystem<AnimationSystem>()) {
+            g_warnedNoSystem = true;
+            Log::Warning(
+                "Animator: the running engine has no AnimationSystem (engine.AddSystem<AnimationSystem>()), "
+                "animators stand still");
+        }
+    }
 }
 
 void Animator::Start(int stateIndex, float fadeSeconds, float normalizedTime) {

@@ -59,7 +59,8 @@ class Animator : public Component {
     // layer -1 = the layer the state lives on. normalizedTime 0 = from the start.
     void Play(std::string_view state, int layer = -1, float normalizedTime = 0.0f);
     // Blends from what plays now into `state` over normalizedDuration x the new state's length,
-    // the way the game's controllers speak of transitions (0.25 = a quarter of the clip).
+    // the way the game's controllers speak of transitions (0.25 = a quarter of the clip). The state
+    // fading out keeps moving for the drawing code but fires no more events.
     void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
                    float normalizedTime = 0.0f);
     void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
@@ -82,7 +83,8 @@ class Animator : public Component {
     float GetBlendWeight(int layer = 0) const;
     int layerCount() const { return static_cast<int>(_layers.size()); }
 
-    // A one-shot state reached its end (after its events at 1.0). Arguments: layer, state.
+    // A one-shot state reached its end (after its events at 1.0; not when one of those events
+    // started another state). Arguments: layer, state.
     Event<int, const std::string&> onStateEnd;
     // Every fired event. Arguments: state, event name (may be empty).
     Event<const std::string&, const std::string&> onEvent;

@@ -210,11 +210,24 @@ Signal& Signal::Resonant(Sweep cutoff, float resonance, FilterMode mode) {
     return *this;
 }
 
-Signal& Signal::Echo(float delaySeconds, float feedback, float wet) {
+Signal& Signal::Echo(float delaySeconds, float feedback, float wet, bool loop) {
     const std::size_t d = SampleCount(delaySeconds, _rate);
-    if (d == 0) return *this;
+    if (d == 0 || _samples.empty()) return *this;
     feedback = std::clamp(std::isfinite(feedback) ? feedback : 0.0f, 0.0f, 0.95f);
-    const double repeats = feedback > 0.0f ? std::ceil(std::log(0.001) / std::log(feedback)) : 1.0;
+    const int repeats =
+        feedback > 0.0f ? static_cast<int>(std::ceil(std::log(0.001) / std::log(feedback))) : 1;
+    if (loop) {
+        // The loop as it sounds when played forever: every repeat lands at its place modulo the length.
+        const std::vector<float> dry = _samples;
+        const std::size_t n = dry.size();
+        float level = wet;
+        for (int k = 1; k <= repeats; ++k, level *= feedback) {
+            const std::size_t shift = (d * static_cast<std::size_t>(k)) % n;
+            for (std::size_t i = 0; i < n; ++i)
+                _samples[i] += level * dry[(i + n - shift) % n];
+        }
+        return *this;
+    }
     const float tail = std::min(4.0f, static_cast<float>(repeats) * delaySeconds);
     const std::size_t dry = _samples.size();
     Resize(duration() + tail);

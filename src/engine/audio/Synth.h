@@ -100,8 +100,9 @@ class Signal {
 
     // Time.
     // Repeats fading by `feedback` every `delay` seconds, mixed in at `wet`; the tail lengthens
-    // the sound until the echoes fall below -60 dB (at most 4 s more).
-    Signal& Echo(float delaySeconds, float feedback, float wet = 0.5f);
+    // the sound until the echoes fall below -60 dB (at most 4 s more). With `loop` the length
+    // stays and the tail wraps round into the start, as a seamless music loop needs.
+    Signal& Echo(float delaySeconds, float feedback, float wet = 0.5f, bool loop = false);
     // Adds `other` starting at `atSeconds`, growing this signal as needed. Another sample rate is
     // resampled.
     Signal& Mix(const Signal& other, float gain = 1.0f, float atSeconds = 0.0f);

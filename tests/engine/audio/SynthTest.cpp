@@ -183,6 +183,14 @@ TEST(SynthTest, MixingNormalisingAndClips) {
     EXPECT_GT(echo.duration(), 0.9f); // ten repeats until -60 dB
     EXPECT_EQ(echo[105], 0.5f);
     EXPECT_EQ(echo[205], 0.25f);
+    // Looped, the length stays and the repeats wrap round: a pulse at 0.9 s echoes at 0.2 s, 0.5 s...
+    Signal loop(1.0f, 1000);
+    loop.samples()[900] = 1.0f;
+    loop.Echo(0.3f, 0.5f, 0.5f, true);
+    EXPECT_EQ(loop.size(), 1000u);
+    EXPECT_EQ(loop[200], 0.5f);
+    EXPECT_EQ(loop[500], 0.25f);
+    EXPECT_EQ(loop[100], 0.0625f);
 
     const AudioClipRef clip = Ones(0.5f, 22050).Gain(1.5f).ToClip("Coin");
     EXPECT_EQ(clip->name(), "Coin");
