@@ -1,0 +1,144 @@
+// Internal to the physics library: the Box2D world and the state kept for each body and collider.
+// Never included outside src/engine/physics.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// Bumped whenever the layer collision matrix changes, so every world refilters.
+std::uint32_t LayerMatrixVersion();
+bool LayersCollide(int a, int b);
+
+// The 2D affine map from a collider's local x-y plane into its host body's frame.
+struct ShapeKey {
+    float ax = 1, ay = 0, bx = 0, by = 1, tx = 0, ty = 0;
+    b2Vec2 Apply(Vector2 p) const { return b2Vec2(ax * p.x + bx * p.y + tx, ay * p.x + by * p.y + ty); }
+    bool Near(const ShapeKey& o) const;
+};
+
+struct ColliderState;
+
+struct BodyState {
+    Rigidbody* owner = nullptr;
+    b2Body* body = nullptr;
+    std::size_t index = 0;
+    std::uint64_t syncedVersion = ~0ull;
+    float syncedAngle = 0.0f;
+    Quaternion syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int depth = 0;
+    std::vector<ColliderState*> colliders;
+    bool massDirty = true;
+    bool badPoseLogged = false;
+    // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
+    bool moving = false;
+    b2Vec2 moveTarget{0.0f, 0.0f};
+    float moveAngle = 0.0f;
+    bool hasMoveZ = false;
+    float moveZ = 0.0f;
+    bool hasMoveRotation = false;
+    Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    b2Vec2 lockedPosition{0.0f, 0.0f};
+};
+
+struct ColliderState {
+    Collider* owner = nullptr;
+    Ref<Collider> ref;
+    std::uint32_t serial = 0;
+    std::size_t index = 0;
+    BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
+    b2Body* host = nullptr;       // rb->body or staticBody
+    b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    std::vector<b2Fixture*> fixtures;
+    bool needsAttach = true;
+    bool needsRebuild = true;
+    std::uint64_t syncedVersion = ~0ull;
+    ShapeKey key;
+    int layer = 0;
+    std::uint32_t filterVersion = 0;
+    std::vector<std::uint64_t> pairs; // trigger pairs it is part of
+    std::uint64_t queryStamp = 0;
+    bool emptyLogged = false;
+    bool layerLogged = false;
+};
+
+struct TriggerPair {
+    ColliderState* a = nullptr; // lower serial
+    ColliderState* b = nullptr;
+    std::uint64_t stamp = 0;
+    bool delivered = false; // its enter has gone out, so it owes an exit
+};
+
+struct TriggerEvent {
+    Ref<Collider> a, b;
+    Ref<GameObject> aBody, bBody; // the bodies' objects when they differ from the colliders'
+    std::uint64_t key = 0;
+    bool enter = false;
+};
+
+struct World : public b2ContactFilter {
+    World();
+    ~World() override;
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    // Components joining and leaving.
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void AddCollider(Collider* c);
+    // Owed exits go out unless `deliver` is false (a collider torn down without its hooks).
+    void RemoveCollider(Collider* c, bool deliver = true);
+    void ColliderChanged(Collider* c);
+    BodyState* FindBody(const Collider* c) const;
+    void ApplyMass(BodyState& b);
+    void ApplyBodyType(BodyState& b);
+
+    // The step.
+    void Sync();
+    void Step(float dt);
+    void WriteBack(float dt);
+    void UpdateTriggers();
+    void Deliver();
+    void Send(Collider& self, GameObject* bodyObject, Collider& other, bool enter);
+
+    // Shapes.
+    void Attach(ColliderState& c, BodyState* rb);
+    void Rebuild(ColliderState& c);
+    void DestroyFixtures(ColliderState& c);
+    ShapeKey ComputeKey(const ColliderState& c) const;
+
+    static ColliderState* StateOf(const b2Fixture* f) {
+        return reinterpret_cast<ColliderState*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+    }
+    static std::uint64_t PairKey(const ColliderState& a, const ColliderState& b) {
+        const std::uint64_t lo = std::min(a.serial, b.serial), hi = std::max(a.serial, b.serial);
+        return (lo << 32) | hi;
+    }
+    void ErasePair(std::uint64_t key);
+
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<BodyState*> writeOrder; // parents before children
+    bool orderDirty = true;
+    std::uint32_t nextSerial = 1;
+    std::uint64_t stepStamp = 0;
+    std::uint64_t queryStamp = 0;
+    float lastDt = 0.02f;
+    std::unordered_map<std::uint64_t, TriggerPair> pairs;
+    std::vector<TriggerEvent> queue;
+    bool delivering = false;
+    std::vector<std::uint64_t> scratchKeys;
+};
+
+} // namespace engine::physics_detail

@@ -1,0 +1,425 @@
+// The world's bookkeeping: bodies and colliders joining and leaving, transforms synced into the
+// world, the step itself and poses written back to the transforms.
+#include "engine/io/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics_detail {
+
+namespace {
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (t = t->parent(); t; t = t->parent())
+        ++d;
+    return d;
+}
+
+float WrapAngle(float a) {
+    a = std::remainder(a, 2.0f * math::Pi);
+    return a;
+}
+
+} // namespace
+
+World::World() { world.SetContactFilter(this); }
+
+World::~World() {
+    // Objects normally leave before the system; anything still here just forgets the world.
+    for (auto& c : colliders) {
+        c->owner->_state = nullptr;
+        c->owner->_world = nullptr;
+    }
+    for (auto& b : bodies) {
+        b->owner->_state = nullptr;
+        b->owner->_world = nullptr;
+    }
+}
+
+bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    // Triggers never make Box2D contacts: their overlaps are found after the step (any body type).
+    if (a->IsSensor() || b->IsSensor()) return false;
+    return LayersCollide(StateOf(a)->layer, StateOf(b)->layer);
+}
+
+BodyState* World::FindBody(const Collider* c) const {
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (const auto& comp : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_state && rb->_world == this)
+                return rb->_state;
+    return nullptr;
+}
+
+void World::AddBody(Rigidbody* rb) {
+    if (rb->_state) return;
+    for (const auto& comp : rb->gameObject()->components())
+        if (auto* other = dynamic_cast<Rigidbody*>(comp.get()); other && other != rb && other->_state) {
+            Log::Error(Log::Format("Physics: '{0}' already has a Rigidbody; the second one is ignored",
+                                   rb->gameObject()->name()));
+            return;
+        }
+    auto state = std::make_unique<BodyState>();
+    BodyState& b = *state;
+    b.owner = rb;
+    b.index = bodies.size();
+    const Transform* tf = rb->transform();
+    Vector3 p = tf->position();
+    const Quaternion q = tf->rotation();
+    b2BodyDef def;
+    def.type = rb->_isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    if (Finite(p)) def.position.Set(p.x, p.y);
+    def.angle = math::AngleZ(q) * math::Deg2Rad;
+    if (!std::isfinite(def.angle)) def.angle = 0.0f;
+    def.gravityScale = rb->_useGravity ? 1.0f : 0.0f;
+    def.linearDamping = rb->_drag;
+    def.angularDamping = rb->_angularDrag;
+    def.fixedRotation = HasFlag(rb->_constraints, RigidbodyConstraints::FreezeRotationZ);
+    if (!rb->_isKinematic) {
+        def.linearVelocity.Set(rb->_velocity.x, rb->_velocity.y);
+        def.angularVelocity = rb->_angularVelocity.z;
+    }
+    b.body = world.CreateBody(&def);
+    b.syncedVersion = tf->version();
+    b.syncedAngle = def.angle;
+    b.syncedRotation = q;
+    b.depth = Depth(tf);
+    rb->_state = &b;
+    rb->_world = this;
+    bodies.push_back(std::move(state));
+    orderDirty = true;
+    // Colliders below it that had no nearer body now belong to it.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>())
+        if (c->_state && c->_world == this) c->_state->needsAttach = true;
+}
+
+void World::RemoveBody(Rigidbody* rb) {
+    BodyState* b = rb->_state;
+    if (!b || rb->_world != this) return;
+    // Keep what the body was doing, so enabling it again picks up where it left off.
+    if (b->body->GetType() == b2_dynamicBody) {
+        rb->_velocity.x = b->body->GetLinearVelocity().x;
+        rb->_velocity.y = b->body->GetLinearVelocity().y;
+        rb->_angularVelocity = Vector3(0.0f, 0.0f, b->body->GetAngularVelocity());
+    }
+    for (ColliderState* c : b->colliders) {
+        c->fixtures.clear(); // destroyed with the body
+        c->host = nullptr;
+        c->rb = nullptr;
+        c->needsAttach = true;
+    }
+    world.DestroyBody(b->body);
+    std::erase(writeOrder, b);
+    const std::size_t i = b->index;
+    std::swap(bodies[i], bodies.back());
+    bodies[i]->index = i;
+    bodies.pop_back();
+    rb->_state = nullptr;
+    rb->_world = nullptr;
+}
+
+void World::AddCollider(Collider* c) {
+    if (c->_state) return;
+    auto state = std::make_unique<ColliderState>();
+    state->owner = c;
+    state->ref = Ref<Collider>(c);
+    state->serial = nextSerial++;
+    state->index = colliders.size();
+    c->_state = state.get();
+    c->_world = this;
+    colliders.push_back(std::move(state));
+}
+
+void World::ColliderChanged(Collider* c) {
+    if (c->_state && c->_world == this) c->_state->needsRebuild = true;
+}
+
+void World::ErasePair(std::uint64_t key) {
+    auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    std::erase(it->second.a->pairs, key);
+    std::erase(it->second.b->pairs, key);
+    pairs.erase(it);
+}
+
+void World::RemoveCollider(Collider* c, bool deliver) {
+    ColliderState* s = c->_state;
+    if (!s || c->_world != this) return;
+    // Pairs it was in owe an exit; take them out of the books before anyone hears of it, so a
+    // handler that disables more colliders sees a consistent world.
+    std::vector<TriggerEvent> exits;
+    const std::vector<std::uint64_t> keys = s->pairs;
+    for (std::uint64_t key : keys) {
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
+        const TriggerPair& p = it->second;
+        if (p.delivered) {
+            TriggerEvent e;
+            e.a = p.a->ref;
+            e.b = p.b->ref;
+            if (p.a->rb) e.aBody = p.a->rb->owner->gameObject();
+            if (p.b->rb) e.bBody = p.b->rb->owner->gameObject();
+            e.key = key;
+            exits.push_back(e);
+        }
+        ErasePair(key);
+    }
+    DestroyFixtures(*s);
+    if (s->rb) std::erase(s->rb->colliders, s);
+    if (s->staticBody) world.DestroyBody(s->staticBody);
+    const std::size_t i = s->index;
+    std::swap(colliders[i], colliders.back());
+    colliders[i]->index = i;
+    colliders.pop_back(); // frees s
+    c->_state = nullptr;
+    c->_world = nullptr;
+
+    if (!deliver) return;
+    if (delivering) {
+        queue.insert(queue.end(), exits.begin(), exits.end());
+        return;
+    }
+    for (const TriggerEvent& e : exits) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        Send(*a, e.aBody.get(), *b, false);
+        Send(*b, e.bBody.get(), *a, false);
+    }
+}
+
+void World::ApplyMass(BodyState& b) {
+    b.massDirty = false;
+    if (b.body->GetType() != b2_dynamicBody) return;
+    b.body->ResetMassData();
+    b2MassData md;
+    b.body->GetMassData(&md);
+    const float target = b.owner->_mass;
+    const float computed = b.body->GetFixtureList() ? md.mass : 0.0f;
+    if (computed > 0.0f) {
+        md.I *= target / computed;
+    } else {
+        // No shape yet: a point mass that still spins like a small disc.
+        md.center.SetZero();
+        md.I = 0.5f * target * 0.25f;
+    }
+    md.mass = target;
+    b.body->SetMassData(&md);
+}
+
+void World::ApplyBodyType(BodyState& b) {
+    Rigidbody& rb = *b.owner;
+    const b2BodyType want = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    if (b.body->GetType() == want) return;
+    b.body->SetType(want);
+    if (want == b2_kinematicBody) {
+        b.body->SetLinearVelocity(b2Vec2_zero);
+        b.body->SetAngularVelocity(0.0f);
+    } else {
+        ApplyMass(b);
+        b.body->SetLinearVelocity(b2Vec2(rb._velocity.x, rb._velocity.y));
+        b.body->SetAngularVelocity(rb._angularVelocity.z);
+    }
+    b.body->SetAwake(true);
+}
+
+void World::Sync() {
+    // Bodies whose transform moved since we last wrote it are placed where the transform says.
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        const Transform* tf = b.owner->transform();
+        if (tf->version() == b.syncedVersion) continue;
+        b.syncedVersion = tf->version();
+        const int depth = Depth(tf);
+        if (depth != b.depth) {
+            b.depth = depth;
+            orderDirty = true;
+        }
+        const Vector3 p = tf->position();
+        const Quaternion q = tf->rotation();
+        if (!Finite(p) || !std::isfinite(q.w)) {
+            if (!b.badPoseLogged)
+                Log::Error(Log::Format("Physics: '{0}' has a non-finite pose; its body stays where it was",
+                                       b.owner->gameObject()->name()));
+            b.badPoseLogged = true;
+            continue;
+        }
+        const b2Vec2 bp2 = b.body->GetPosition();
+        const bool rotated = std::fabs(glm::dot(q, b.syncedRotation)) < 1.0f - 1e-7f;
+        if (!rotated && std::fabs(p.x - bp2.x) <= 1e-6f && std::fabs(p.y - bp2.y) <= 1e-6f) continue;
+        const float angle = rotated ? math::AngleZ(q) * math::Deg2Rad : b.body->GetAngle();
+        b.body->SetTransform(b2Vec2(p.x, p.y), std::isfinite(angle) ? angle : 0.0f);
+        if (b.body->GetType() == b2_dynamicBody) b.body->SetAwake(true);
+        b.syncedAngle = b.body->GetAngle();
+        b.syncedRotation = q;
+    }
+
+    const std::uint32_t matrix = LayerMatrixVersion();
+    for (auto& cp : colliders) {
+        ColliderState& c = *cp;
+        const Transform* tf = c.owner->transform();
+        if (c.needsAttach || tf->version() != c.syncedVersion) {
+            BodyState* rb = FindBody(c.owner);
+            if (c.needsAttach || rb != c.rb) Attach(c, rb);
+            if (!c.rb) {
+                const Vector3 p = tf->position();
+                const float angle = math::AngleZ(tf->rotation()) * math::Deg2Rad;
+                if (Finite(p) && std::isfinite(angle)) {
+                    const b2Transform& xf = c.host->GetTransform();
+                    if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-7f)
+                        c.host->SetTransform(b2Vec2(p.x, p.y), angle);
+                }
+            }
+            if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;
+            c.syncedVersion = tf->version();
+        }
+        int layer = c.owner->gameObject()->layer();
+        if (layer < 0 || layer >= LayerMask::MaxLayers) {
+            if (!c.layerLogged)
+                Log::Error(
+                    Log::Format("Physics: '{0}' is on layer {1}, outside 0..15; it collides as layer 0",
+                                c.owner->gameObject()->name(), layer));
+            c.layerLogged = true;
+            layer = 0;
+        }
+        if (c.needsRebuild) {
+            c.layer = layer;
+            c.filterVersion = matrix;
+            Rebuild(c);
+        } else if (layer != c.layer || c.filterVersion != matrix) {
+            c.layer = layer;
+            c.filterVersion = matrix;
+            for (b2Fixture* f : c.fixtures)
+                f->Refilter();
+        }
+    }
+
+    for (auto& bp : bodies)
+        if (bp->massDirty) ApplyMass(*bp);
+}
+
+void World::Step(float dt) {
+    lastDt = dt;
+    Sync();
+
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool kinematic = body->GetType() == b2_kinematicBody;
+        b.moving = false;
+        b.hasMoveZ = false;
+        b.hasMoveRotation = false;
+        if (rb._hasMovePosition || rb._hasMoveRotation) {
+            b2Vec2 target = body->GetPosition();
+            float angle = body->GetAngle();
+            if (rb._hasMovePosition) {
+                target.Set(rb._movePosition.x, rb._movePosition.y);
+                b.hasMoveZ = true;
+                b.moveZ = rb._movePosition.z;
+            }
+            if (rb._hasMoveRotation) {
+                angle += WrapAngle(math::AngleZ(rb._moveRotation) * math::Deg2Rad - angle);
+                b.hasMoveRotation = true;
+                b.moveRotation = rb._moveRotation;
+            }
+            rb._hasMovePosition = rb._hasMoveRotation = false;
+            if (kinematic) {
+                // Sweep there during the step, so what it passes is pushed; land exactly afterwards.
+                b.moving = true;
+                b.moveTarget = target;
+                b.moveAngle = angle;
+                body->SetLinearVelocity((1.0f / dt) * (target - body->GetPosition()));
+                body->SetAngularVelocity((angle - body->GetAngle()) / dt);
+            } else {
+                body->SetTransform(target, angle);
+                body->SetAwake(true);
+            }
+        }
+        const RigidbodyConstraints k = rb._constraints;
+        const bool lockX = HasFlag(k, RigidbodyConstraints::FreezePositionX);
+        const bool lockY = HasFlag(k, RigidbodyConstraints::FreezePositionY);
+        // Box2D's fixed rotation only drops the inertia; a spin set on the body would still turn it.
+        if (!kinematic && HasFlag(k, RigidbodyConstraints::FreezeRotationZ)) body->SetAngularVelocity(0.0f);
+        if (!kinematic && (lockX || lockY)) {
+            b.lockedPosition = body->GetPosition();
+            b2Vec2 v = body->GetLinearVelocity();
+            if (lockX) v.x = 0.0f;
+            if (lockY) v.y = 0.0f;
+            body->SetLinearVelocity(v);
+        }
+    }
+
+    world.Step(dt, 8, 3);
+
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        b2Body* body = b.body;
+        if (b.moving) {
+            body->SetLinearVelocity(b2Vec2_zero);
+            body->SetAngularVelocity(0.0f);
+            body->SetTransform(b.moveTarget, b.moveAngle);
+        } else if (body->GetType() == b2_dynamicBody) {
+            const RigidbodyConstraints k = b.owner->_constraints;
+            const bool lockX = HasFlag(k, RigidbodyConstraints::FreezePositionX);
+            const bool lockY = HasFlag(k, RigidbodyConstraints::FreezePositionY);
+            if (lockX || lockY) {
+                b2Vec2 p = body->GetPosition();
+                b2Vec2 v = body->GetLinearVelocity();
+                if (lockX) p.x = b.lockedPosition.x, v.x = 0.0f;
+                if (lockY) p.y = b.lockedPosition.y, v.y = 0.0f;
+                body->SetTransform(p, body->GetAngle());
+                body->SetLinearVelocity(v);
+            }
+        }
+    }
+    WriteBack(dt);
+}
+
+void World::WriteBack(float dt) {
+    if (orderDirty) {
+        writeOrder.clear();
+        for (auto& bp : bodies)
+            writeOrder.push_back(bp.get());
+        std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                         [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+        orderDirty = false;
+    }
+    for (BodyState* bp : writeOrder) {
+        BodyState& b = *bp;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool dynamic = body->GetType() == b2_dynamicBody;
+        const bool zMoves = dynamic && rb._velocity.z != 0.0f &&
+                            !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
+        const bool placed = b.moving || b.hasMoveZ || b.hasMoveRotation;
+        // A kinematic body that was not moved stays with its transform (and its parent's moves).
+        if (!dynamic && !placed) continue;
+        if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
+
+        Transform* tf = rb.transform();
+        float z = b.hasMoveZ ? b.moveZ : tf->position().z;
+        if (zMoves) z += rb._velocity.z * dt;
+        const float angle = body->GetAngle();
+        Quaternion q = b.syncedRotation;
+        if (b.hasMoveRotation)
+            q = b.moveRotation;
+        else if (angle != b.syncedAngle)
+            q = glm::normalize(glm::angleAxis(angle - b.syncedAngle, Vector3(0, 0, 1)) * b.syncedRotation);
+        if (q != b.syncedRotation || b.hasMoveRotation) tf->SetRotation(q);
+        const b2Vec2 p = body->GetPosition();
+        tf->SetPosition(Vector3(p.x, p.y, z));
+        b.syncedRotation = q;
+        b.syncedAngle = angle;
+        b.syncedVersion = tf->version();
+        // Its colliders moved with it; nothing to rebuild.
+        for (ColliderState* c : b.colliders)
+            c->syncedVersion = c->owner->transform()->version();
+        b.moving = b.hasMoveZ = b.hasMoveRotation = false;
+    }
+}
+
+} // namespace engine::physics_detail

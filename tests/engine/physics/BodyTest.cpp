@@ -1,0 +1,186 @@
+// Rigidbody behaviour: kinematic/dynamic switching, velocity changes, resting on the ground,
+// constraints, transform and hierarchy sync, and bad input.
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+using namespace physics_test;
+
+TEST_F(PhysicsTest, KinematicTurnedDynamicStartsToFall) {
+    GameObject* go = MakeBox("crate", Vector3(0, 5, 0), Vector2(0.5f, 0.5f), Kind::Kinematic, false);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    Steps(10);
+    EXPECT_FLOAT_EQ(go->transform()->position().y, 5.0f) << "gravity does not move a kinematic body";
+
+    rb->SetIsKinematic(false);
+    Steps(25); // half a second
+    const float y = go->transform()->position().y;
+    EXPECT_LT(y, 5.0f - 0.5f * 9.81f * 0.25f + 0.1f);
+    EXPECT_GT(y, 5.0f - 0.5f * 9.81f * 0.25f - 0.2f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.5f, 0.05f);
+
+    // Back to kinematic: it stops where it is.
+    rb->SetIsKinematic(true);
+    Steps(10);
+    EXPECT_FLOAT_EQ(go->transform()->position().y, y);
+    EXPECT_EQ(rb->velocity(), Vector3(0.0f));
+}
+
+TEST_F(PhysicsTest, VelocityChangesAlongX) {
+    struct Case {
+        ForceMode mode;
+        float amount;
+        float expectedDv; // body of mass 2
+    };
+    const Case cases[] = {{ForceMode::VelocityChange, 3.0f, 3.0f},
+                          {ForceMode::Impulse, 4.0f, 2.0f},
+                          {ForceMode::Force, 100.0f, 1.0f}, // over one 0.02 s step
+                          {ForceMode::Acceleration, 50.0f, 1.0f}};
+    for (const Case& c : cases) {
+        GameObject* go = MakeBox("unit", Vector3(0, 0, 0), Vector2(1, 1), Kind::Dynamic, false);
+        auto* rb = go->GetComponent<Rigidbody>();
+        rb->SetMass(2.0f);
+        Steps(1);
+        rb->AddForce(Vector3(c.amount, 0, 0), c.mode);
+        EXPECT_NEAR(rb->velocity().x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
+        Steps(50);
+        EXPECT_NEAR(go->transform()->position().x, c.expectedDv, 0.01f) << "one second at that speed";
+        EXPECT_NEAR(go->transform()->position().y, 0.0f, 1e-5f);
+        Destroy(go);
+        Steps(1);
+    }
+    // A kinematic body ignores pushes.
+    GameObject* k = MakeBox("k", Vector3(10, 0, 0), Vector2(1, 1), Kind::Kinematic, false);
+    k->GetComponent<Rigidbody>()->AddForce(Vector3(5, 0, 0), ForceMode::VelocityChange);
+    Steps(5);
+    EXPECT_FLOAT_EQ(k->transform()->position().x, 10.0f);
+}
+
+TEST_F(PhysicsTest, FallingPartsComeToRestOnTheGround) {
+    LayerMask::SetLayerName(8, "Ground");
+    LayerMask::SetLayerName(9, "Ragdoll");
+    GameObject* ground = MakeBox("ground", Vector3(0, 0, 0), Vector2(20, 1), Kind::Static, false);
+    GameObject* part = MakeBox("part", Vector3(0, 3, 0), Vector2(0.5f, 0.5f), Kind::Dynamic, false);
+    GameObject* ball = GameObject::Create("ball");
+    ball->transform()->SetPosition(Vector3(2, 4, 0));
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    part->GetComponent<Rigidbody>()->SetUseGravity(true);
+    ground->SetLayer(8);
+    part->SetLayer(9);
+    Steps(150);
+    EXPECT_NEAR(part->transform()->position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(ball->transform()->position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(part->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+
+    // Layers that ignore each other let it drop through.
+    Physics::IgnoreLayerCollision(8, 9);
+    Steps(50);
+    EXPECT_LT(part->transform()->position().y, -1.0f);
+    EXPECT_NEAR(ball->transform()->position().y, 0.75f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ThrownBodyMovesLinearlyInDepth) {
+    GameObject* go = MakeBox("dynamite", Vector3(0, 2, -3), Vector2(0.3f, 0.3f), Kind::Kinematic, false);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    rb->SetIsKinematic(false);
+    rb->SetVelocity(Vector3(10, 2.943f, 5));
+    rb->SetAngularVelocity(Vector3(0, 0, -15));
+    Steps(30); // 0.6 s
+    EXPECT_NEAR(go->transform()->position().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(go->transform()->position().x, 6.0f, 0.01f);
+    EXPECT_NEAR(go->transform()->position().y, 2.0f, 0.1f);
+    EXPECT_NEAR(rb->angularVelocity().z, -15.0f, 0.5f) << "it tumbles clockwise";
+}
+
+TEST_F(PhysicsTest, ConstraintsHoldAgainstPushesButNotAgainstMoves) {
+    GameObject* go = MakeBox("attacker", Vector3(4, 3, 0), Vector2(1, 1), Kind::Dynamic, false);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                       RigidbodyConstraints::FreezeRotation);
+    rb->SetVelocity(Vector3(0, 0, 3));
+    rb->AddForce(Vector3(6, 0, 0), ForceMode::VelocityChange);
+    rb->SetAngularVelocity(Vector3(0, 0, 5));
+    Steps(20);
+    EXPECT_FLOAT_EQ(go->transform()->position().x, 4.0f);
+    EXPECT_FLOAT_EQ(go->transform()->position().z, 0.0f);
+    EXPECT_LT(go->transform()->position().y, 2.5f) << "vertical motion stays free";
+    EXPECT_NEAR(math::AngleZ(go->transform()->rotation()), 0.0f, 1e-4f);
+    rb->MovePosition(Vector3(3.75f, go->transform()->position().y, 0));
+    Steps(1);
+    EXPECT_NEAR(go->transform()->position().x, 3.75f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, TransformMovesCarryBodiesAndPhysicsWritesBackUnderAParent) {
+    GameObject* container = GameObject::Create("container");
+    container->transform()->SetPosition(Vector3(10, 0, 0));
+    GameObject* part =
+        MakeBox("part", Vector3(10, 5, 0), Vector2(0.5f, 0.5f), Kind::Dynamic, false, container->transform());
+    part->GetComponent<Rigidbody>()->SetUseGravity(true);
+    Steps(10);
+    const float y = part->transform()->position().y;
+    EXPECT_LT(y, 5.0f);
+    EXPECT_NEAR(part->transform()->position().x, 10.0f, 1e-4f);
+
+    // Moving the parent moves the body (it keeps falling from there).
+    container->transform()->Translate(Vector3(5, 0, 0));
+    Steps(1);
+    EXPECT_NEAR(part->transform()->position().x, 15.0f, 1e-4f);
+    EXPECT_LT(part->transform()->position().y, y);
+    EXPECT_TRUE(part->GetComponent<Collider>()->OverlapPoint(Vector2(15, part->transform()->position().y)));
+
+    // A teleport through the transform wins over the simulation.
+    part->transform()->SetPosition(Vector3(0, 20, 0));
+    Steps(1);
+    EXPECT_NEAR(part->transform()->position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(part->transform()->position().y, 20.0f, 0.1f);
+}
+
+TEST_F(PhysicsTest, ScaledAndRotatedShapesFollowTheTransform) {
+    GameObject* go = MakeBox("plank", Vector3(0, 0, 0), Vector2(1, 1), Kind::Static, false);
+    go->transform()->SetLocalScale(Vector3(4, 0.5f, 1));
+    EXPECT_NE(Physics::OverlapPoint(Vector2(1.8f, 0)), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(0, 0.4f)), nullptr);
+    go->transform()->SetRotation(math::RotationZ(90));
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(1.8f, 0)), nullptr);
+    EXPECT_NE(Physics::OverlapPoint(Vector2(0, 1.8f)), nullptr);
+}
+
+TEST_F(PhysicsTest, BadInputIsLoggedAndLeftOut) {
+    GameObject* flat = MakeBox("flat", Vector3(0, 0, 0), Vector2(0, 1), Kind::Static, false);
+    GameObject* far = MakeBox("far", Vector3(5, 0, 0), Vector2(1, 1), Kind::Kinematic, false);
+    far->SetLayer(20);
+    auto* rb = far->GetComponent<Rigidbody>();
+    rb->MovePosition(Vector3(NAN, 0, 0));
+    rb->SetMass(-1.0f);
+    Steps(2);
+    EXPECT_TRUE(LogHas("has no area in the x-y plane", LogLevel::Warning));
+    EXPECT_TRUE(LogHas("outside 0..15"));
+    EXPECT_TRUE(LogHas("MovePosition target of 'far' must be finite"));
+    EXPECT_TRUE(LogHas("mass of 'far' must be above 0"));
+    EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(0, 0)), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(5, 0)), far->GetComponent<Collider>()) << "treated as layer 0";
+    EXPECT_FLOAT_EQ(far->transform()->position().x, 5.0f);
+    (void)flat;
+
+    // A transform gone non-finite leaves its body where it was.
+    far->transform()->SetPosition(Vector3(INFINITY, 0, 0));
+    Steps(1);
+    EXPECT_TRUE(LogHas("non-finite pose"));
+}
+
+TEST(PhysicsWithoutSystem, QueriesLogAndFindNothing) {
+    Log::ClearCaptured();
+    Engine engine;
+    GameObject* go = GameObject::Create("lonely");
+    go->AddComponent<BoxCollider>();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Ray(Vector3(0, 0, -10), Vector3(0, 0, 1)), hit));
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0), 1.0f).empty());
+    EXPECT_TRUE(LogHas("no PhysicsSystem"));
+    engine.RunFrames(2);
+}
