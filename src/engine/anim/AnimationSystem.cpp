@@ -33,10 +33,10 @@ std::size_t AnimationSystem::animatorCount() const {
 }
 
 void AnimationSystem::AfterRoutines(float dt) {
-    if (!_swept) {
+    if (!_swept && _engine) {
         // Animators enabled before this system was added enrol now.
         _swept = true;
-        for (Animator* a : Engine::Current().FindObjectsOfType<Animator>())
+        for (Animator* a : _engine->FindObjectsOfType<Animator>())
             if (a->isActiveAndEnabled() && !a->IsDestroying()) Enrol(a);
     }
     const float unscaled = Time::unscaledDeltaTime();

@@ -13,6 +13,8 @@ class Animator;
 
 class AnimationSystem : public EngineSystem {
   public:
+    // Belongs to the engine that is current when it is made (the one AddSystem is called on).
+    AnimationSystem() : _engine(Engine::TryCurrent()) {}
     void AfterRoutines(float dt) override;
     std::size_t animatorCount() const;
 
@@ -21,6 +23,7 @@ class AnimationSystem : public EngineSystem {
     void Enrol(Animator* animator);
     void Withdraw(Animator* animator);
 
+    Engine* _engine;
     std::vector<Animator*> _animators; // null slots are withdrawn ones, dropped after the step
     bool _stepping = false;
     bool _swept = false;
