@@ -1,0 +1,103 @@
+// The local provider's lives requests and its clock.
+#include "game/backend/BackendProviderLocalSave.h"
+#include "game/backend/GameData.h"
+#include "game/backend/SafeMath.h"
+
+namespace BackendCore {
+
+namespace {
+std::int32_t Refill(const GameDataScriptable& cfg) {
+    return cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
+}
+
+void FillLives(RefillLivesResponse& r, const User& user) {
+    r.hardCurrency = user.wallet.hardCurrency;
+    r.currentLives = user.userLives.current;
+    r.maxLives = user.userLives.max;
+    r.timer = user.userLives.timer;
+}
+} // namespace
+
+void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callback) {
+    auto user = LoadForRequest("ConsumeLive");
+    ConsumeLiveResponse response(false);
+    response.serverTime = Now();
+    if (!user) {
+        if (callback) callback(response);
+        return;
+    }
+    LivesData& lives = user->userLives;
+    const std::int32_t refill = Refill(Config());
+    lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    if (lives.current <= 0) {
+        response.lives = 0;
+        response.totalLives = lives.max;
+        response.liveTimer = lives.timer;
+        if (callback) callback(response);
+        return;
+    }
+    lives.current -= 1;
+    lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    SavePlayerPrefs(*user);
+    response.success = true;
+    response.serverTime = Now();
+    response.lives = lives.current;
+    response.totalLives = lives.max;
+    response.liveTimer = lives.timer;
+    if (callback) callback(response);
+}
+
+void BackendProviderLocalSave::RefillLivesForVideo(Callback<RefillLivesResponse> callback) {
+    auto user = LoadForRequest("RefillLivesForVideo");
+    RefillLivesResponse response(false);
+    if (!user) {
+        if (callback) callback(response);
+        return;
+    }
+    LivesData& lives = user->userLives;
+    const std::int32_t refill = Refill(Config());
+    lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    if (lives.current < lives.max) {
+        lives.current = SaturatingAdd(lives.current, Config().numberOfLivesForAd);
+        if (lives.current >= lives.max) {
+            lives.current = lives.max;
+            lives.timer = Timer{};
+        }
+        lives.RecalculateLiveTimer(Now(), *_clock, refill);
+        SavePlayerPrefs(*user);
+        response.success = true;
+    }
+    FillLives(response, *user);
+    if (callback) callback(response);
+}
+
+void BackendProviderLocalSave::RefillAllLives(Callback<RefillLivesResponse> callback) {
+    auto user = LoadForRequest("RefillAllLives");
+    RefillLivesResponse response(false);
+    if (!user) {
+        if (callback) callback(response);
+        return;
+    }
+    LivesData& lives = user->userLives;
+    const std::int32_t refill = Refill(Config());
+    lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    const std::int32_t cost = Config().refillAllLivesCost;
+    if (lives.current < lives.max && user->wallet.hardCurrency >= cost) {
+        user->wallet.hardCurrency = SaturatingAdd(user->wallet.hardCurrency, -static_cast<long long>(cost));
+        lives.current = lives.max;
+        lives.timer = Timer{};
+        lives.RecalculateLiveTimer(Now(), *_clock, refill);
+        SavePlayerPrefs(*user);
+        response.success = true;
+    }
+    FillLives(response, *user);
+    if (callback) callback(response);
+}
+
+void BackendProviderLocalSave::GetServerTime(Callback<GetServerTimeResponse> callback) {
+    GetServerTimeResponse response(true);
+    response.serverTime = Now();
+    if (callback) callback(response);
+}
+
+} // namespace BackendCore

@@ -1,0 +1,121 @@
+// The local provider's loot-box timers, immediate unlocks and reward claims.
+#include "game/backend/BackendProviderLocalSave.h"
+#include "game/backend/GameData.h"
+#include "game/backend/SafeMath.h"
+
+#include <cmath>
+
+namespace BackendCore {
+
+namespace {
+// Remaining time of a box in seconds, fractions included; negative once it has run out.
+double RemainingSeconds(const LootBox& box, Ticks now) {
+    return ticks::ToSeconds(ticks::Sub(box.currentTimer.timerEnd, now));
+}
+} // namespace
+
+void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
+                                                 Callback<StartLootBoxTimerResponse> callback) {
+    auto user = LoadForRequest("StartLootBoxTimer");
+    auto fail = [&] {
+        if (!callback) return;
+        StartLootBoxTimerResponse response(false);
+        response.lootBoxUid = lootBoxUid;
+        response.serverTime = Now();
+        callback(response);
+    };
+    if (!user) return fail();
+    LootBox* target = nullptr;
+    for (auto& box : user->inventory.lootBoxes) {
+        if (!target && box.uid == lootBoxUid) target = &box;
+        if (box.unlocked || !box.currentTimer.IsRunning()) continue;
+        if (RemainingSeconds(box, Now()) > 0.0) return fail(); // one box counts down at a time
+        box.unlocked = true;
+        box.currentTimer = Timer{};
+        SavePlayerPrefs(*user);
+    }
+    if (!target || target->unlocked) return fail();
+    Timer timer;
+    timer.timerEnd =
+        ticks::ClampTime(ticks::Add(Now(), ticks::FromMinutesToMillisecond(target->data.unlockTime)));
+    timer.timerStart = Now();
+    target->currentTimer = timer;
+    SavePlayerPrefs(*user);
+    if (!callback) return;
+    StartLootBoxTimerResponse response(true);
+    response.lootBoxUid = lootBoxUid;
+    response.serverTime = Now();
+    response.timer = timer;
+    callback(response);
+}
+
+void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootBoxUid,
+                                                        Callback<UnlockLootBoxImmediatelyResponse> callback) {
+    auto user = LoadForRequest("UnlockLootBoxImmediately");
+    UnlockLootBoxImmediatelyResponse response(false);
+    response.lootBoxUid = lootBoxUid;
+    auto answer = [&] {
+        if (user) response.hardCurrencyLeft = user->wallet.hardCurrency;
+        if (callback) callback(response);
+    };
+    LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
+    if (!box) return answer();
+    float minutesLeft = box->data.unlockTime;
+    if (!box->unlocked && box->currentTimer.IsRunning()) {
+        const double remaining = RemainingSeconds(*box, Now());
+        if (remaining <= 0.0) {
+            // Already run out: free, and the timer is left as it was.
+            box->unlocked = true;
+            SavePlayerPrefs(*user);
+            response.success = true;
+            return answer();
+        }
+        minutesLeft = static_cast<float>(std::trunc(remaining / 60.0));
+    }
+    const std::int32_t cost = Config().GetUnlockNowCost(minutesLeft);
+    if (user->wallet.hardCurrency < cost) return answer();
+    user->wallet.hardCurrency -= cost;
+    box->unlocked = true;
+    box->currentTimer = Timer{};
+    SavePlayerPrefs(*user);
+    response.success = true;
+    answer();
+}
+
+void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
+                                                  Callback<ClaimLootBoxRewardResponse> callback) {
+    auto user = LoadForRequest("ClaimLootBoxReward");
+    ClaimLootBoxRewardResponse response(false);
+    response.uid = lootBoxUid;
+    auto answer = [&] {
+        if (user) {
+            response.totalCoins = user->wallet.softCurrency;
+            response.totalGems = user->wallet.hardCurrency;
+        }
+        if (callback) callback(response);
+    };
+    LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
+    if (!box) return answer();
+    if (!box->unlocked) {
+        if (!box->currentTimer.IsRunning()) return answer();
+        if (box->currentTimer.TimeLeft(Now()) > 0) return answer();
+        box->currentTimer = Timer{};
+        box->unlocked = true;
+    }
+    const LootBoxData data = box->data;
+    Wallet& wallet = user->wallet;
+    if (data.rewardCoins > 0) wallet.softCurrency = SaturatingAdd(wallet.softCurrency, data.rewardCoins);
+    if (data.rewardGems > 0) wallet.hardCurrency = SaturatingAdd(wallet.hardCurrency, data.rewardGems);
+    if (!data.rewardHero.empty() && Config().FindHero(data.rewardHero) &&
+        !user->inventory.HasHero(data.rewardHero))
+        user->inventory.heroes.push_back(data.rewardHero);
+    if (data.itemType != InventoryItemType::None && data.itemAmount > 0)
+        user->inventory.AddItem(data.itemType, data.itemAmount, 0);
+    user->inventory.RemoveLootBox(lootBoxUid);
+    SavePlayerPrefs(*user);
+    response.success = true;
+    response.rewardData = data;
+    answer();
+}
+
+} // namespace BackendCore

@@ -1,0 +1,83 @@
+// The backend facade the game uses: owns the configuration, the provider and the game's copy of the
+// player record, forwards requests and patches the copy (raising its events) before each callback.
+#pragma once
+
+#include "engine/util/Event.h"
+#include "game/backend/BackendTime.h"
+#include "game/backend/GameDataScriptable.h"
+#include "game/backend/IBackendProvider.h"
+#include "game/backend/User.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace BackendCore {
+
+class GameData {
+  public:
+    GameData() = delete;
+
+    // Raised whenever a response brings the provider's current time.
+    static inline engine::Event<Ticks> onServerTimeUpdated;
+    // Raised once initialisation has been answered, with its success.
+    static inline engine::Event<bool> onBackendInitialized;
+
+    // The progression configuration; nullptr until set.
+    static const GameDataScriptable* Config() { return _config.get(); }
+    static void SetConfig(std::shared_ptr<const GameDataScriptable> config) { _config = std::move(config); }
+    // The provider in use; nullptr before initialisation.
+    static IBackendProvider* Api() { return _api.get(); }
+    static void SetApi(std::shared_ptr<IBackendProvider> api) { _api = std::move(api); }
+    // The game's copy of the player record; nullptr until initialisation succeeds.
+    static BackendCore::User* User() { return _user.get(); }
+    static void SetUser(std::shared_ptr<BackendCore::User> user) { _user = std::move(user); }
+    static bool Initialized() { return _user != nullptr; }
+
+    // The device clock (local time) and the settings store used by the local provider; tests swap them.
+    static const IClock& GetClock() { return *_clock; }
+    static std::shared_ptr<const IClock> ClockPtr() { return _clock; }
+    static void SetClock(std::shared_ptr<const IClock> clock);
+    static void SetSettingsStore(engine::SettingsStore* store) { _store = store; }
+
+    static void InitializeGameData(BackendProviderType provider,
+                                   std::shared_ptr<const GameDataScriptable> config);
+    static void PushSessionResult(const SessionResult& sessionResult,
+                                  Callback<SessionResultResponse> callback = {});
+    static void SelectHero(const std::string& heroToSelect, Callback<BaseResponse> response = {});
+    static void UpgradeInventoryItem(InventoryItemType type, Callback<UpgradeItemResponse> resp = {});
+    static void UpdateServerTime();
+    static void PurchaseInventoryItem(InventoryItemType type, Callback<PurchaseItemResponse> resp = {});
+    static void ConsumeInventoryItem(InventoryItemType type, Callback<ConsumeItemResponse> resp = {});
+    static void StartLootBoxTimer(const std::string& uid, Callback<StartLootBoxTimerResponse> callback = {});
+    static void UnlockLootBoxImmediately(const std::string& boxUid,
+                                         Callback<UnlockLootBoxImmediatelyResponse> resp = {});
+    static void ClaimLootBoxReward(const std::string& uid,
+                                   Callback<ClaimLootBoxRewardResponse> callback = {});
+    static void ConsumeLive(Callback<ConsumeLiveResponse> resp = {});
+    static void RefillLivesForVideoAd(Callback<RefillLivesResponse> resp = {});
+    static void RefillAllLives(Callback<RefillLivesResponse> resp = {});
+    static void AddInventoryItem(InventoryItemType type, Callback<BaseResponse> resp = {});
+    static void PurchaseHero(const std::string& heroId, Callback<PurchaseHeroResponse> resp = {});
+    static void ClaimRewardedVdo(Callback<ClaimRewardedVideoResponse> resp = {});
+    static void Debug_GrantLootBox();
+    static void Debug_AddCurrencies();
+
+    // Drops the configuration, provider, record, events, clock and store (test fixtures).
+    static void ResetForTests();
+
+  private:
+    // True when there is a provider; otherwise logs and the caller answers a local failure.
+    static bool HasApi(const char* operation);
+
+    static inline std::shared_ptr<const GameDataScriptable> _config;
+    static inline std::shared_ptr<IBackendProvider> _api;
+    static inline std::shared_ptr<BackendCore::User> _user;
+    static inline std::shared_ptr<const IClock> _clock = SystemClock::Shared();
+    static inline engine::SettingsStore* _store = nullptr;
+};
+
+} // namespace BackendCore

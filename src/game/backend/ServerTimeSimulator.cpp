@@ -1,0 +1,28 @@
+// The simulated server clock on a repeating timed call.
+#include "game/backend/ServerTimeSimulator.h"
+
+#include "game/backend/GameData.h"
+
+namespace BackendCore {
+
+void ServerTimeSimulator::Awake() {
+    _serverTime = GameData::GetClock().Now();
+    InvokeRepeating("UpdateServerTimeLoop", 0.0f, 1.0f, [this] { UpdateServerTimeLoop(); });
+    _serverTimeSubscription =
+        GameData::onServerTimeUpdated.Subscribe([this](Ticks t) { OnServerTimeUpdated(t); });
+}
+
+void ServerTimeSimulator::OnDestroy() { _serverTimeSubscription.Reset(); }
+
+void ServerTimeSimulator::UpdateServerTimeLoop() {
+    _serverTime = ticks::Add(_serverTime, ticks::PerSecond);
+    onSimulatedServerTimeUpdated(_serverTime);
+}
+
+void ServerTimeSimulator::OnServerTimeUpdated(Ticks time) { _serverTime = time; }
+
+void ServerTimeSimulator::OnApplicationPause(bool paused) {
+    if (!paused && GameData::Initialized()) GameData::UpdateServerTime();
+}
+
+} // namespace BackendCore
