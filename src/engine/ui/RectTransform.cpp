@@ -1,0 +1,167 @@
+// Anchor layout and the walk up to the root canvas.
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UINode.h"
+
+#include <vector>
+
+namespace engine {
+
+UINode UINode::Of(const GameObject* go) {
+    UINode n;
+    for (const auto& c : go->components()) {
+        if (c->IsDestroying() || !c->IsAlive()) continue;
+        auto* u = dynamic_cast<UIBehaviour*>(c.get());
+        if (!u) continue;
+        switch (u->uiKind()) {
+        case UIBehaviour::Kind::RectTransform:
+            if (!n.rect) n.rect = static_cast<RectTransform*>(u);
+            break;
+        case UIBehaviour::Kind::Canvas:
+            if (!n.canvas) n.canvas = static_cast<Canvas*>(u);
+            break;
+        case UIBehaviour::Kind::Graphic:
+            if (!n.graphic) n.graphic = static_cast<Graphic*>(u);
+            break;
+        case UIBehaviour::Kind::CanvasGroup:
+            if (!n.group) n.group = static_cast<CanvasGroup*>(u);
+            break;
+        case UIBehaviour::Kind::Button:
+            if (!n.button) n.button = static_cast<Button*>(u);
+            break;
+        case UIBehaviour::Kind::ScrollView:
+            if (!n.scroll) n.scroll = static_cast<ScrollView*>(u);
+            break;
+        }
+    }
+    return n;
+}
+
+RectTransform* RectTransform::Create(std::string name, Transform* parent) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    return go->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::Of(GameObject* go) {
+    if (!go) return nullptr;
+    if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+    return go->AddComponent<RectTransform>();
+}
+
+RectTransform& RectTransform::Place(Vector2 anchor, Vector2 position, Vector2 size) {
+    anchorMin = anchorMax = anchor;
+    anchoredPosition = position;
+    sizeDelta = size;
+    return *this;
+}
+
+RectTransform& RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    anchorMin = Vector2(0.0f);
+    anchorMax = Vector2(1.0f);
+    sizeDelta = -(insetMin + insetMax);
+    anchoredPosition = insetMin - (insetMin + insetMax) * pivot;
+    return *this;
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const Vector2 size = (anchorMax - anchorMin) * parentRect.size() + sizeDelta;
+    return {-pivot * size, (Vector2(1.0f) - pivot) * size};
+}
+
+Affine2D RectTransform::LocalMatrix(const Rect& parentRect, float extraScale) const {
+    const Vector2 psize = parentRect.size();
+    const Vector2 aMin = parentRect.min + anchorMin * psize;
+    const Vector2 aMax = parentRect.min + anchorMax * psize;
+    const Vector2 ref = aMin + (aMax - aMin) * pivot;
+    const Transform* t = transform();
+    const float roll = math::AngleZ(t->localRotation()) * math::Deg2Rad;
+    return Affine2D::TRS(ref + anchoredPosition + Vector2(t->localPosition()), roll,
+                         Vector2(t->localScale()) * extraScale);
+}
+
+RectTransform::Resolved RectTransform::Resolve() const {
+    std::vector<const GameObject*> chain;
+    for (const Transform* t = transform(); t; t = t->parent())
+        chain.push_back(t->gameObject());
+    int root = -1;
+    for (int i = 0; i < static_cast<int>(chain.size()); ++i)
+        if (chain[static_cast<std::size_t>(i)]->GetComponent<Canvas>()) root = i;
+    Resolved r;
+    Rect current;
+    int start;
+    if (root >= 0) {
+        r.canvas = chain[static_cast<std::size_t>(root)]->GetComponent<Canvas>();
+        current = r.canvas->rect();
+        start = root - 1;
+    } else {
+        current = {Vector2(0.0f), Input::screenSize()};
+        start = static_cast<int>(chain.size()) - 1;
+    }
+    r.parentRect = current;
+    r.rect = current;
+    for (int i = start; i >= 0; --i) {
+        const RectTransform* rt = chain[static_cast<std::size_t>(i)]->GetComponent<RectTransform>();
+        if (!rt) continue; // a plain object passes its parent's rect on
+        if (i == 0) {
+            r.parentToCanvas = r.toCanvas;
+            r.parentRect = current;
+        }
+        r.toCanvas = r.toCanvas * rt->LocalMatrix(current);
+        current = rt->RectIn(current);
+    }
+    r.rect = current;
+    return r;
+}
+
+Rect RectTransform::rect() const { return Resolve().rect; }
+Affine2D RectTransform::LocalToCanvas() const { return Resolve().toCanvas; }
+Canvas* RectTransform::canvas() const { return Resolve().canvas; }
+float RectTransform::canvasScale() const {
+    const Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+Rect RectTransform::canvasRect() const {
+    const Resolved r = Resolve();
+    return r.rect.Transformed(r.toCanvas);
+}
+
+Rect RectTransform::screenRect() const {
+    const Resolved r = Resolve();
+    const float s = r.canvas ? r.canvas->scaleFactor() : 1.0f;
+    return r.rect.Transformed(Affine2D::Scale(Vector2(s)) * r.toCanvas);
+}
+
+bool RectTransform::ScreenToLocalPoint(Vector2 screen, Vector2& local) const {
+    const Resolved r = Resolve();
+    const float s = r.canvas ? r.canvas->scaleFactor() : 1.0f;
+    const Affine2D toScreen = Affine2D::Scale(Vector2(s)) * r.toCanvas;
+    if (std::fabs(toScreen.Determinant()) < 1e-9f) return false;
+    local = toScreen.Inverse().Apply(screen);
+    return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+    Vector2 local;
+    return ScreenToLocalPoint(screen, local) && rect().Contains(local);
+}
+
+void RectTransform::SetCanvasPosition(Vector2 canvasPoint) {
+    const Resolved r = Resolve();
+    if (std::fabs(r.parentToCanvas.Determinant()) < 1e-9f) return;
+    const Vector2 inParent = r.parentToCanvas.Inverse().Apply(canvasPoint);
+    const Vector2 psize = r.parentRect.size();
+    const Vector2 aMin = r.parentRect.min + anchorMin * psize;
+    const Vector2 aMax = r.parentRect.min + anchorMax * psize;
+    const Vector2 ref = aMin + (aMax - aMin) * pivot;
+    anchoredPosition = inParent - ref - Vector2(transform()->localPosition());
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+// A viewport that clips its children and lets the pointer drag its content (lists of upgrades, heroes).
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/ui/UIBehaviour.h"
+#include "engine/util/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+class ScrollView : public UIBehaviour {
+  public:
+    ScrollView() : UIBehaviour(Kind::ScrollView) {}
+
+    Ref<RectTransform> content; // a child whose anchored position scrolls
+    bool horizontal = false;
+    bool vertical = true;
+    bool clip = true;
+    float dragThreshold = 10.0f; // screen pixels before a press turns into a drag
+
+    // Moves the content by a delta in canvas pixels, kept inside the viewport's bounds.
+    void ScrollBy(Vector2 delta);
+    // Keeps the content covering the viewport (call after resizing the content).
+    void ClampContent();
+};
+
+} // namespace engine
