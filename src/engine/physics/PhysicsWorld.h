@@ -67,6 +67,11 @@ struct ColliderState {
     int layer = 0;
     std::uint32_t filterVersion = 0;
     std::vector<std::uint64_t> pairs; // trigger pairs it is part of
+    // Trigger bookkeeping: where it was at the last overlap pass, and its fixtures' tight boxes then.
+    bool triggerDirty = true;
+    bool moved = false;
+    b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+    std::vector<b2AABB> boxes;
     std::uint64_t queryStamp = 0;
     bool emptyLogged = false;
     bool layerLogged = false;

@@ -191,6 +191,7 @@ void World::Attach(ColliderState& c, BodyState* rb) {
 void World::Rebuild(ColliderState& c) {
     DestroyFixtures(c);
     c.needsRebuild = false;
+    c.triggerDirty = true;
     if (!c.host) return;
     c.key = ComputeKey(c);
     const Collider& col = *c.owner;

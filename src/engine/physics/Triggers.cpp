@@ -16,6 +16,16 @@ struct CandidateQuery : b2QueryCallback {
     }
 };
 
+bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, const b2Transform& xb) {
+    if (a->GetType() == b2Shape::e_circle && b->GetType() == b2Shape::e_circle) {
+        const auto* ca = static_cast<const b2CircleShape*>(a);
+        const auto* cb = static_cast<const b2CircleShape*>(b);
+        const float r = ca->m_radius + cb->m_radius;
+        return b2DistanceSquared(b2Mul(xa, ca->m_p), b2Mul(xb, cb->m_p)) < r * r;
+    }
+    return b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
 bool Receives(const Component* c) {
     const GameObject* go = c->gameObject();
     return c->IsAlive() && !c->IsDestroying() && c->enabled() && go->IsAlive() && !go->IsDestroying() &&
@@ -51,45 +61,100 @@ void World::UpdateTriggers() {
     const std::uint64_t stamp = ++stepStamp;
     std::vector<std::uint64_t>& entered = scratchKeys;
     entered.clear();
+
+    // What moved or changed since the last pass; their tight boxes are refreshed once here.
+    for (auto& cp : colliders) {
+        ColliderState& c = *cp;
+        c.moved = false;
+        if (c.fixtures.empty()) {
+            c.moved = !c.pairs.empty(); // lost its shape: its pairs end
+            c.boxes.clear();
+            continue;
+        }
+        const b2Transform& xf = c.host->GetTransform();
+        const b2Transform& was = c.lastTransform;
+        if (!c.triggerDirty && xf.p.x == was.p.x && xf.p.y == was.p.y && xf.q.s == was.q.s &&
+            xf.q.c == was.q.c)
+            continue;
+        c.moved = true;
+        c.triggerDirty = false;
+        c.lastTransform = xf;
+        c.boxes.resize(c.fixtures.size());
+        for (std::size_t i = 0; i < c.fixtures.size(); ++i)
+            c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
+    }
+    // Two colliders that both stood still still overlap as they did.
+    for (auto& [key, p] : pairs)
+        if (!p.a->moved && !p.b->moved) p.stamp = stamp;
+
+    // Each moved body looks around once, for all its moved colliders together.
     std::vector<b2Fixture*> candidates;
     CandidateQuery query;
     query.out = &candidates;
-
-    for (auto& cp : colliders) {
-        ColliderState& c = *cp;
-        if (c.fixtures.empty() || !c.owner->isTrigger()) continue;
-        for (b2Fixture* f : c.fixtures) {
-            const b2Transform& xf = c.host->GetTransform();
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, xf, 0);
-            candidates.clear();
-            world.QueryAABB(&query, box);
-            for (b2Fixture* g : candidates) {
-                ColliderState& o = *StateOf(g);
-                if (&o == &c) continue;
-                if (!c.rb && !o.rb) continue;                       // two static colliders never meet
-                if (c.rb && c.rb == o.rb) continue;                 // parts of one body
-                if (g->IsSensor() && o.serial < c.serial) continue; // the other trigger's query has it
-                if (!LayersCollide(c.layer, o.layer)) continue;
-                const std::uint64_t key = PairKey(c, o);
-                auto it = pairs.find(key);
-                if (it != pairs.end() && it->second.stamp == stamp) continue;
-                if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, xf, o.host->GetTransform())) continue;
-                if (it != pairs.end()) {
-                    it->second.stamp = stamp;
-                    continue;
-                }
-                TriggerPair p;
-                p.a = c.serial < o.serial ? &c : &o;
-                p.b = c.serial < o.serial ? &o : &c;
-                p.stamp = stamp;
-                pairs.emplace(key, p);
-                c.pairs.push_back(key);
-                o.pairs.push_back(key);
-                entered.push_back(key);
+    auto scan = [&](ColliderState* const* group, std::size_t count) {
+        b2AABB all;
+        bool any = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!group[i]->moved) continue;
+            for (const b2AABB& b : group[i]->boxes) {
+                if (any)
+                    all.Combine(b);
+                else
+                    all = b;
+                any = true;
             }
         }
-    }
+        if (!any) return;
+        candidates.clear();
+        world.QueryAABB(&query, all);
+        for (b2Fixture* g : candidates) {
+            ColliderState& o = *StateOf(g);
+            std::size_t gi = 0;
+            while (gi < o.fixtures.size() && o.fixtures[gi] != g)
+                ++gi;
+            if (gi >= o.boxes.size()) continue;
+            const b2AABB& otherBox = o.boxes[gi];
+            for (std::size_t i = 0; i < count; ++i) {
+                ColliderState& c = *group[i];
+                if (!c.moved || &c == &o) continue;
+                if (!c.rb && !o.rb) continue;                 // two static colliders never meet
+                if (c.rb && c.rb == o.rb) continue;           // parts of one body
+                if (o.moved && o.serial < c.serial) continue; // its own look around finds this pair
+                if (!LayersCollide(c.layer, o.layer)) continue;
+                for (std::size_t fi = 0; fi < c.fixtures.size(); ++fi) {
+                    b2Fixture* f = c.fixtures[fi];
+                    if (!f->IsSensor() && !g->IsSensor()) continue;
+                    if (!b2TestOverlap(c.boxes[fi], otherBox)) continue;
+                    const std::uint64_t key = PairKey(c, o);
+                    auto it = pairs.find(key);
+                    if (it != pairs.end() && it->second.stamp == stamp) break;
+                    if (!ShapesOverlap(f->GetShape(), c.host->GetTransform(), g->GetShape(),
+                                       o.host->GetTransform()))
+                        continue;
+                    if (it != pairs.end()) {
+                        it->second.stamp = stamp;
+                        break;
+                    }
+                    TriggerPair p;
+                    p.a = c.serial < o.serial ? &c : &o;
+                    p.b = c.serial < o.serial ? &o : &c;
+                    p.stamp = stamp;
+                    pairs.emplace(key, p);
+                    c.pairs.push_back(key);
+                    o.pairs.push_back(key);
+                    entered.push_back(key);
+                    break;
+                }
+            }
+        }
+    };
+    for (auto& bp : bodies)
+        if (!bp->colliders.empty()) scan(bp->colliders.data(), bp->colliders.size());
+    for (auto& cp : colliders)
+        if (!cp->rb && cp->moved) {
+            ColliderState* one = cp.get();
+            scan(&one, 1);
+        }
 
     auto event = [](const TriggerPair& p, std::uint64_t key, bool enter) {
         TriggerEvent e;

@@ -292,6 +292,7 @@ void World::Sync() {
         } else if (layer != c.layer || c.filterVersion != matrix) {
             c.layer = layer;
             c.filterVersion = matrix;
+            c.triggerDirty = true;
             for (b2Fixture* f : c.fixtures)
                 f->Refilter();
         }
