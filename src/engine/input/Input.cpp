@@ -41,6 +41,22 @@ InputState& S() {
 }
 
 bool ValidButton(int b) { return b == 0 || b == 1; }
+
+// Window pixels (top-left origin) to screen pixels (bottom-left origin). A renderer with a logical size
+// (the letterboxed game screen) has already mapped mouse events into that size, bars included.
+Vector2 WindowToScreen(Uint32 windowID, int x, int y) {
+    int w = 0, h = 0;
+    SDL_Window* win = SDL_GetWindowFromID(windowID);
+    if (win) {
+        SDL_Renderer* renderer = SDL_GetRenderer(win);
+        if (renderer) SDL_RenderGetLogicalSize(renderer, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetWindowSize(win, &w, &h);
+    }
+    const Vector2 size = Input::screenSize();
+    const float sx = w > 0 ? size.x / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? size.y / static_cast<float>(h) : 1.0f;
+    return Vector2(static_cast<float>(x) * sx, size.y - static_cast<float>(y) * sy);
+}
 } // namespace
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
@@ -82,11 +98,14 @@ void Input::BeginFrame() {
         if (--p.framesLeft <= 0) s.queued.push_back({PointerEvent::Up, 0, p.position});
     std::erase_if(s.pendingReleases, [](const auto& p) { return p.framesLeft <= 0; });
 
-    for (int b = 0; b < 2; ++b) s.down[b] = s.up[b] = false;
+    for (int b = 0; b < 2; ++b)
+        s.down[b] = s.up[b] = false;
     s.keysDown.clear();
     s.keysUp.clear();
     // Ended touches disappear the frame after they ended.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2(0.0f);
@@ -150,21 +169,19 @@ void InputSystem::BeginFrame() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-            case SDL_QUIT: Engine::Current().Quit(); break;
+            case SDL_QUIT:
+                Engine::Current().Quit();
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+                const int button = ev.button.button == SDL_BUTTON_LEFT    ? 0
+                                   : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                          : -1;
                 if (button < 0) break;
-                int w = 0, h = 0;
-                SDL_Window* win = SDL_GetWindowFromID(ev.button.windowID);
-                if (win) SDL_GetWindowSize(win, &w, &h);
-                const Vector2 size = Input::screenSize();
-                const float sx = w > 0 ? size.x / static_cast<float>(w) : 1.0f;
-                const float sy = h > 0 ? size.y / static_cast<float>(h) : 1.0f;
-                const Vector2 p(static_cast<float>(ev.button.x) * sx, size.y - static_cast<float>(ev.button.y) * sy);
+                const Vector2 p = WindowToScreen(ev.button.windowID, ev.button.x, ev.button.y);
                 if (ev.type == SDL_MOUSEBUTTONDOWN)
                     Input::FeedPointerDown(button, p);
                 else
@@ -172,21 +189,17 @@ void InputSystem::BeginFrame() {
                 break;
             }
             case SDL_MOUSEMOTION: {
-                int w = 0, h = 0;
-                SDL_Window* win = SDL_GetWindowFromID(ev.motion.windowID);
-                if (win) SDL_GetWindowSize(win, &w, &h);
-                const Vector2 size = Input::screenSize();
-                const float sx = w > 0 ? size.x / static_cast<float>(w) : 1.0f;
-                const float sy = h > 0 ? size.y / static_cast<float>(h) : 1.0f;
-                Input::FeedPointerMove(
-                    Vector2(static_cast<float>(ev.motion.x) * sx, size.y - static_cast<float>(ev.motion.y) * sy));
+                Input::FeedPointerMove(WindowToScreen(ev.motion.windowID, ev.motion.x, ev.motion.y));
                 break;
             }
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) Input::FeedKey(ev.key.keysym.sym, true);
                 break;
-            case SDL_KEYUP: Input::FeedKey(ev.key.keysym.sym, false); break;
-            default: break;
+            case SDL_KEYUP:
+                Input::FeedKey(ev.key.keysym.sym, false);
+                break;
+            default:
+                break;
             }
         }
     }
