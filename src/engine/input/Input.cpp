@@ -98,14 +98,11 @@ void Input::BeginFrame() {
         if (--p.framesLeft <= 0) s.queued.push_back({PointerEvent::Up, 0, p.position});
     std::erase_if(s.pendingReleases, [](const auto& p) { return p.framesLeft <= 0; });
 
-    for (int b = 0; b < 2; ++b)
-        s.down[b] = s.up[b] = false;
+    for (int b = 0; b < 2; ++b) s.down[b] = s.up[b] = false;
     s.keysDown.clear();
     s.keysUp.clear();
     // Ended touches disappear the frame after they ended.
-    std::erase_if(s.touches, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2(0.0f);
@@ -169,17 +166,13 @@ void InputSystem::BeginFrame() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-            case SDL_QUIT:
-                Engine::Current().Quit();
-                break;
+            case SDL_QUIT: Engine::Current().Quit(); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const int button = ev.button.button == SDL_BUTTON_LEFT    ? 0
-                                   : ev.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                          : -1;
+                const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
                 if (button < 0) break;
                 const Vector2 p = WindowToScreen(ev.button.windowID, ev.button.x, ev.button.y);
                 if (ev.type == SDL_MOUSEBUTTONDOWN)
@@ -195,11 +188,8 @@ void InputSystem::BeginFrame() {
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) Input::FeedKey(ev.key.keysym.sym, true);
                 break;
-            case SDL_KEYUP:
-                Input::FeedKey(ev.key.keysym.sym, false);
-                break;
-            default:
-                break;
+            case SDL_KEYUP: Input::FeedKey(ev.key.keysym.sym, false); break;
+            default: break;
             }
         }
     }
