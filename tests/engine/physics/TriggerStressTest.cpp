@@ -1,0 +1,113 @@
+// The incremental trigger pass against a brute-force check over a shuffled, moving, switching scene.
+#include "PhysicsFixture.h"
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/util/Random.h"
+
+#include <map>
+#include <set>
+
+using namespace physics_test;
+using namespace engine::physics_detail;
+
+namespace {
+
+// Every pair that should be in contact right now, found the slow way.
+std::set<std::uint64_t> BruteForcePairs(World& w) {
+    std::set<std::uint64_t> out;
+    for (std::size_t i = 0; i < w.colliders.size(); ++i)
+        for (std::size_t j = i + 1; j < w.colliders.size(); ++j) {
+            ColliderState& a = *w.colliders[i];
+            ColliderState& b = *w.colliders[j];
+            if (!a.rb && !b.rb) continue;
+            if (a.rb && a.rb == b.rb) continue;
+            if (!LayersCollide(a.layer, b.layer)) continue;
+            bool hit = false;
+            for (b2Fixture* f : a.fixtures)
+                for (b2Fixture* g : b.fixtures)
+                    if ((f->IsSensor() || g->IsSensor()) &&
+                        b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, a.host->GetTransform(),
+                                      b.host->GetTransform()))
+                        hit = true;
+            if (hit) out.insert(World::PairKey(a, b));
+        }
+    return out;
+}
+
+} // namespace
+
+TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
+    Random rng(1234);
+    LayerMask::SetLayerName(3, "A");
+    LayerMask::SetLayerName(4, "B");
+    Physics::IgnoreLayerCollision(3, 4);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 60; ++i) {
+        const Kind kind = static_cast<Kind>(rng.NextRange(0, 3));
+        const Vector3 pos(rng.NextRange(-6.0f, 6.0f), rng.NextRange(-3.0f, 3.0f), 0.0f);
+        GameObject* go = MakeBox("o" + std::to_string(i), pos, Vector2(rng.NextRange(0.3f, 2.0f), 0.6f), kind,
+                                 rng.NextRange(0, 2) == 0);
+        go->SetLayer(rng.NextRange(0, 4) == 0 ? 3 + rng.NextRange(0, 2) : 0);
+        if (rng.NextRange(0, 3) == 0) {
+            // A circular part on a child, carried by the same body.
+            GameObject* part = GameObject::Create(go->name() + "p", go->transform());
+            part->transform()->SetLocalPosition(Vector3(0.5f, 0.5f, 0));
+            auto* c = part->AddComponent<CircleCollider>();
+            c->SetRadius(0.4f);
+            c->SetIsTrigger(true);
+            Record(part);
+        }
+        Record(go);
+        objects.push_back(go);
+    }
+    World& w = physics.world();
+    for (int step = 0; step < 300; ++step) {
+        for (GameObject* go : objects) {
+            const int roll = rng.NextRange(0, 100);
+            auto* rb = go->GetComponent<Rigidbody>();
+            if (roll < 30) {
+                const Vector3 d(rng.NextRange(-0.3f, 0.3f), rng.NextRange(-0.3f, 0.3f), 0.0f);
+                if (rb && roll < 15)
+                    rb->MovePosition(rb->position() + d);
+                else
+                    go->transform()->Translate(d);
+            } else if (roll < 32) {
+                go->transform()->Rotate(Vector3(0, 0, rng.NextRange(-40.0f, 40.0f)));
+            } else if (roll < 34) {
+                auto* box = go->GetComponent<BoxCollider>();
+                box->SetEnabled(!box->enabled());
+            } else if (roll < 35) {
+                // An object switched off hears no exits of its own; mark where its count restarts.
+                if (go->activeSelf()) log.push_back("# " + go->name());
+                go->SetActive(!go->activeSelf());
+            } else if (roll < 36 && rb) {
+                rb->SetIsKinematic(!rb->isKinematic());
+            }
+        }
+        Steps(1);
+        std::set<std::uint64_t> have;
+        for (const auto& [key, p] : w.pairs)
+            have.insert(key);
+        ASSERT_EQ(have, BruteForcePairs(w)) << "step " << step;
+    }
+
+    // Per receiver and other collider, exits never outrun enters. A body's object hears for each of
+    // its colliders, so with one child part it may be in up to two contacts with the same collider.
+    std::map<std::string, int> depth;
+    for (const std::string& line : log) {
+        if (line[0] == '#') {
+            const std::string name = line.substr(2);
+            std::erase_if(depth, [&](const auto& e) {
+                return e.first.rfind(name + "|", 0) == 0 || e.first.rfind(name + "p|", 0) == 0;
+            });
+            continue;
+        }
+        const auto first = line.find(' ');
+        const auto second = line.find(' ', first + 1);
+        int& d = depth[line.substr(0, first) + "|" + line.substr(second + 1)];
+        d += line.compare(first + 1, second - first - 1, "enter") == 0 ? 1 : -1;
+        ASSERT_GE(d, 0) << line;
+        ASSERT_LE(d, 2) << line;
+    }
+    EXPECT_GT(log.size(), 100u);
+}
