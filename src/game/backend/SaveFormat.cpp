@@ -20,12 +20,9 @@ Json ItemToJson(const InventoryItem& item) {
     return j;
 }
 
-bool KnownItemType(std::int32_t v) { return v >= -1 && v <= 5; }
-
+// A type this version does not know is kept as it stands and written back unchanged.
 InventoryItemType ReadItemType(JsonFields& f, std::string_view key) {
-    const std::int32_t v = f.Int(key, -1);
-    if (!KnownItemType(v)) f.Issues().Add(f.Path(key) + ": unknown item type " + std::to_string(v));
-    return static_cast<InventoryItemType>(v);
+    return static_cast<InventoryItemType>(f.Int(key, -1));
 }
 
 Timer ReadTimer(JsonFields& parent, std::string_view key) {
