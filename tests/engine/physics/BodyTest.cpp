@@ -184,3 +184,41 @@ TEST(PhysicsWithoutSystem, QueriesLogAndFindNothing) {
     EXPECT_TRUE(LogHas("no PhysicsSystem"));
     engine.RunFrames(2);
 }
+
+TEST_F(PhysicsTest, ReparentingMovesCollidersBetweenBodies) {
+    // A shield collider detached from its walker becomes a static collider of its own ...
+    GameObject* walker = MakeBox("walker", Vector3(0, 0, 0), Vector2(0.5f, 1), Kind::Kinematic, false);
+    GameObject* shield =
+        MakeBox("shield", Vector3(0.5f, 0, 0), Vector2(0.2f, 1), Kind::Static, false, walker->transform());
+    Steps(1);
+    auto* shieldCollider = shield->GetComponent<Collider>();
+    EXPECT_EQ(shieldCollider->attachedRigidbody(), walker->GetComponent<Rigidbody>());
+    shield->transform()->SetParent(nullptr, true);
+    EXPECT_EQ(shieldCollider->attachedRigidbody(), nullptr);
+    walker->GetComponent<Rigidbody>()->MovePosition(Vector3(-3, 0, 0));
+    Steps(1);
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(0.5f, 0)), shieldCollider) << "left where it was";
+
+    // ... and one given a body of its own later falls on its own.
+    auto* rb = shield->AddComponent<Rigidbody>();
+    Steps(10);
+    EXPECT_EQ(shieldCollider->attachedRigidbody(), rb);
+    EXPECT_LT(shield->transform()->position().y, -0.1f);
+    EXPECT_EQ(physics.bodyCount(), 2);
+}
+
+TEST_F(PhysicsTest, KinematicChildRidesOnAFallingBody) {
+    // An arrow stuck in a ragdoll limb goes wherever the limb falls.
+    GameObject* limb = MakeBox("limb", Vector3(0, 5, 0), Vector2(0.5f, 0.5f), Kind::Dynamic, false);
+    limb->GetComponent<Rigidbody>()->SetUseGravity(true);
+    GameObject* arrow = MakeBox("arrow", Vector3(0.3f, 5, 0), Vector2(1, 0.1f), Kind::Kinematic, true);
+    Steps(1);
+    arrow->transform()->SetParent(limb->transform(), true);
+    const float offset = arrow->transform()->position().y - limb->transform()->position().y;
+    Steps(20);
+    const Vector3 l = limb->transform()->position();
+    EXPECT_LT(l.y, 4.5f);
+    EXPECT_NEAR(arrow->transform()->position().y, l.y + offset, 1e-4f);
+    EXPECT_TRUE(arrow->GetComponent<Collider>()->OverlapPoint(Vector2(0.7f, l.y + offset)))
+        << "its shape went along";
+}
