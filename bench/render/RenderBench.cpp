@@ -35,13 +35,21 @@ struct Scene {
             go->transform()->SetPosition({rng.NextRange(-1.0f, 31.0f), rng.NextRange(-1.0f, 17.0f), 0});
             go->transform()->SetRotation(math::RotationZ(rng.NextRange(0.0f, 360.0f)));
             auto* r = go->AddComponent<ShapeRenderer>();
-            const Color c(rng.NextRange(0.2f, 1.0f), rng.NextRange(0.2f, 1.0f), rng.NextRange(0.2f, 1.0f), 1.0f);
+            const Color c(rng.NextRange(0.2f, 1.0f), rng.NextRange(0.2f, 1.0f), rng.NextRange(0.2f, 1.0f),
+                          1.0f);
             switch (i % 4) {
-            case 0: r->mesh().AddRoundedRect({0, 0}, {0.8f, 1.1f}, 0.2f, c); break;
-            case 1: r->mesh().AddCircle({0, 0}, 0.35f, c); break;
-            case 2: r->mesh().AddLine({0, 0}, {0.9f, 0.2f}, 0.15f, c, true); break;
+            case 0:
+                r->mesh().AddRoundedRect({0, 0}, {0.8f, 1.1f}, 0.2f, c);
+                break;
+            case 1:
+                r->mesh().AddCircle({0, 0}, 0.35f, c);
+                break;
+            case 2:
+                r->mesh().AddLine({0, 0}, {0.9f, 0.2f}, 0.15f, c, true);
+                break;
             default: {
-                const Vector2 pts[] = {{-0.4f, -0.5f}, {0.4f, -0.5f}, {0.5f, 0.2f}, {0.0f, 0.6f}, {-0.5f, 0.2f}};
+                const Vector2 pts[] = {
+                    {-0.4f, -0.5f}, {0.4f, -0.5f}, {0.5f, 0.2f}, {0.0f, 0.6f}, {-0.5f, 0.2f}};
                 r->mesh().AddPolygon(pts, c);
             }
             }
@@ -64,18 +72,26 @@ struct Scene {
 static void BM_OffscreenFrame500Shapes50Labels(benchmark::State& state) {
     Scene scene;
     scene.render->DrawNow(); // warm the text cache, as a running game has it
-    for (auto _ : state) scene.render->DrawNow();
+    for (auto _ : state)
+        scene.render->DrawNow();
     state.counters["drawCalls"] = scene.render->lastDrawCalls();
 }
-BENCHMARK(BM_OffscreenFrame500Shapes50Labels)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrame500Shapes50Labels)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same with every label changing its text each frame (counting damage numbers): no cache hits.
 static void BM_OffscreenFrameChangingLabels(benchmark::State& state) {
     Scene scene;
     int n = 0;
     for (auto _ : state) {
-        for (TextRenderer* t : scene.labels) t->text = Log::Format("{0}", ++n);
+        for (TextRenderer* t : scene.labels)
+            t->text = Log::Format("{0}", ++n);
         scene.render->DrawNow();
     }
 }
-BENCHMARK(BM_OffscreenFrameChangingLabels)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrameChangingLabels)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -25,6 +25,8 @@ Painter::~Painter() { Flush(); }
 
 void Painter::Flush() {
     if (!_target || _indices.empty()) return;
+    SDL_SetRenderDrawBlendMode(_target->renderer(),
+                               _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_target->renderer(), static_cast<SDL_Texture*>(_texture),
                        reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
                        static_cast<int>(_vertices.size()), _indices.data(),
@@ -51,13 +53,20 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
                             const Affine2D& toScreen, Color multiply, const Material* material) {
     if (!_target || indices.empty() || _clipEmpty) return;
     UseTexture(nullptr);
-    if (_vertices.size() + vertices.size() > 60000) Flush();
-    const int base = static_cast<int>(_vertices.size());
+    _colors.clear();
+    bool opaque = true;
     for (const MeshVertex& v : vertices) {
         Color c = v.color * multiply;
         if (material) c = material->Apply(c);
-        _vertices.push_back(Make(toScreen.Apply(v.position), Color32::From(c)));
+        _colors.push_back(Color32::From(c));
+        opaque = opaque && _colors.back().a == 255;
     }
+    // The software rasteriser fills opaque triangles much faster without blending.
+    if (opaque != _opaqueBatch || _vertices.size() + vertices.size() > 60000) Flush();
+    _opaqueBatch = opaque;
+    const int base = static_cast<int>(_vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        _vertices.push_back(Make(toScreen.Apply(vertices[i].position), _colors[i]));
     for (std::uint32_t i : indices)
         _indices.push_back(base + static_cast<int>(i));
 }

@@ -64,6 +64,8 @@ class Painter {
     void* _texture = nullptr;
     std::vector<Rect> _clips;
     bool _clipEmpty = false;
+    bool _opaqueBatch = false;
+    std::vector<Color32> _colors;
     int _drawCalls = 0;
 };
 

@@ -67,6 +67,7 @@ void RenderSystem::DrawScene(detail::RenderTarget& target) {
     Engine* engine = Engine::TryCurrent();
     RenderLists& lists = RenderLists::For(engine);
     Camera* cam = Camera::main();
+    target.SetLogicalSize(Input::screenSize());
     target.Begin(cam ? cam->backgroundColor : Color::Black());
     {
         Painter painter(&target);
@@ -129,7 +130,6 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
         Log::Error("Screenshot: could not write " + path);
         return false;
     }
-    Log::Info("Screenshot: wrote " + path);
     return true;
 }
 

@@ -33,6 +33,10 @@ class RenderTarget {
     SDL_Renderer* renderer() const { return _renderer; }
     SDL_Surface* surface() const { return _surface; }
     Vector2 logicalSize() const { return _logical; }
+    // Follows a change of the game's screen size.
+    void SetLogicalSize(Vector2 size) {
+        if (size != _logical && size.x > 0 && size.y > 0) SetUp(size);
+    }
 
     void Begin(Color clear);
     void End(); // presents a window; trims the text cache
