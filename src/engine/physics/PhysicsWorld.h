@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -77,6 +78,14 @@ struct ColliderState {
     bool layerLogged = false;
 };
 
+struct JointState {
+    HingeJoint* owner = nullptr;
+    b2Joint* joint = nullptr; // made once both bodies exist
+    b2Body* bodyA = nullptr;
+    b2Body* bodyB = nullptr;
+    bool warned = false;
+};
+
 struct TriggerPair {
     ColliderState* a = nullptr; // lower serial
     ColliderState* b = nullptr;
@@ -104,6 +113,11 @@ struct World : public b2ContactFilter {
     // Owed exits go out unless `deliver` is false (a collider torn down without its hooks).
     void RemoveCollider(Collider* c, bool deliver = true);
     void ColliderChanged(Collider* c);
+    void AddJoint(HingeJoint* j);
+    void RemoveJoint(HingeJoint* j);
+    void DropJoint(JointState& j);
+    void ForgetJointsOf(b2Body* body);
+    void MakeJoints();
     BodyState* FindBody(const Collider* c) const;
     void ApplyMass(BodyState& b);
     void ApplyBodyType(BodyState& b);
@@ -134,6 +148,8 @@ struct World : public b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<JointState>> joints;
+    b2Body* ground = nullptr;           // what joints without a connected body hold on to
     std::vector<BodyState*> writeOrder; // parents before children
     bool orderDirty = true;
     std::uint32_t nextSerial = 1;

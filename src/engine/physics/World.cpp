@@ -38,6 +38,10 @@ World::~World() {
         b->owner->_state = nullptr;
         b->owner->_world = nullptr;
     }
+    for (auto& j : joints) {
+        j->owner->_state = nullptr;
+        j->owner->_world = nullptr;
+    }
 }
 
 bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
@@ -111,6 +115,7 @@ void World::RemoveBody(Rigidbody* rb) {
         c->rb = nullptr;
         c->needsAttach = true;
     }
+    ForgetJointsOf(b->body);
     world.DestroyBody(b->body);
     std::erase(writeOrder, b);
     const std::size_t i = b->index;
@@ -300,6 +305,7 @@ void World::Sync() {
 
     for (auto& bp : bodies)
         if (bp->massDirty) ApplyMass(*bp);
+    if (!joints.empty()) MakeJoints();
 }
 
 void World::Step(float dt) {

@@ -222,3 +222,38 @@ TEST_F(PhysicsTest, KinematicChildRidesOnAFallingBody) {
     EXPECT_TRUE(arrow->GetComponent<Collider>()->OverlapPoint(Vector2(0.7f, l.y + offset)))
         << "its shape went along";
 }
+
+TEST_F(PhysicsTest, HingesHoldRagdollLimbsTogether) {
+    // A pendulum pinned to the world at the origin, and a second limb hanging from it.
+    GameObject* upper = MakeBox("upper", Vector3(1, 0, 0), Vector2(2, 0.2f), Kind::Dynamic, false);
+    upper->GetComponent<Rigidbody>()->SetUseGravity(true);
+    upper->AddComponent<HingeJoint>()->SetAnchor(Vector2(-1, 0));
+    GameObject* lower =
+        MakeBox("lower", Vector3(3, 0, 0), Vector2(2, 0.2f), Kind::Kinematic, false, upper->transform());
+    lower->GetComponent<Rigidbody>()->SetUseGravity(true);
+    auto* knee = lower->AddComponent<HingeJoint>();
+    knee->SetConnectedBody(upper->GetComponent<Rigidbody>());
+    knee->SetAnchor(Vector2(-1, 0));
+    knee->SetLimits(-30, 30);
+    Steps(5);
+    EXPECT_NEAR(lower->transform()->position().y, upper->transform()->TransformPoint(Vector3(2, 0, 0)).y,
+                0.02f)
+        << "a kinematic limb still rides with its parent";
+
+    lower->GetComponent<Rigidbody>()->SetIsKinematic(false); // the body goes limp
+    Steps(60);
+    const Vector3 u = upper->transform()->position();
+    EXPECT_NEAR(glm::length(Vector2(u)), 1.0f, 0.02f) << "pinned at the origin";
+    EXPECT_LT(u.y, -0.3f) << "and swung down";
+    const Vector3 kneeFromUpper = upper->transform()->TransformPoint(Vector3(1, 0, 0));
+    const Vector3 kneeFromLower = lower->transform()->TransformPoint(Vector3(-1, 0, 0));
+    EXPECT_NEAR(glm::distance(kneeFromUpper, kneeFromLower), 0.0f, 0.03f);
+    const float bend =
+        math::AngleZ(glm::inverse(upper->transform()->rotation()) * lower->transform()->rotation());
+    EXPECT_LE(std::fabs(bend), 31.0f);
+
+    // Removing the upper body frees the joint without a dangling pointer.
+    Destroy(upper->GetComponent<Rigidbody>());
+    Steps(5);
+    EXPECT_EQ(physics.bodyCount(), 1);
+}

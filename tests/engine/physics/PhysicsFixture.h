@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
