@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kMaxCoordinate = 1.0e5f;
+}
+
 static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 &&
                   offsetof(SDL_Vertex, tex_coord) == 12,
               "the painter's vertex must match SDL_Vertex");
@@ -65,8 +69,15 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
     if (opaque != _opaqueBatch || _vertices.size() + vertices.size() > 60000) Flush();
     _opaqueBatch = opaque;
     const int base = static_cast<int>(_vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i)
-        _vertices.push_back(Make(toScreen.Apply(vertices[i].position), _colors[i]));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vector2 p = toScreen.Apply(vertices[i].position);
+        // A runaway transform (NaN, astronomic values) must not reach the rasteriser.
+        if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) {
+            _vertices.resize(static_cast<std::size_t>(base));
+            return;
+        }
+        _vertices.push_back(Make(p, _colors[i]));
+    }
     for (std::uint32_t i : indices)
         _indices.push_back(base + static_cast<int>(i));
 }
@@ -92,6 +103,8 @@ void Painter::DrawText(std::string_view text, const TextStyle& style, const Affi
                         static_cast<float>(tex->height) * unitsPerTexel);
     const Vector2 origin(anchor.x - AlignX(style.alignment) * block.x,
                          anchor.y - AlignY(style.alignment) * block.y);
+    const Vector2 at = toScreen.Apply(anchor);
+    if (!(std::fabs(at.x) < kMaxCoordinate && std::fabs(at.y) < kMaxCoordinate)) return;
     auto quad = [&](void* texture, Vector2 mn, Vector2 size, Color color) {
         UseTexture(texture);
         const Color32 c = Color32::From(color);

@@ -57,6 +57,8 @@ void RenderSystem::EndFrame() {
     DrawScene(*_target);
 }
 
+std::size_t RenderSystem::cachedTextCount() const { return _target ? _target->cachedTexts() : 0; }
+
 bool RenderSystem::DrawNow() {
     if (!_target) return false;
     DrawScene(*_target);

@@ -55,6 +55,7 @@ class RenderSystem : public EngineSystem {
 
     void EndFrame() override;
     int lastDrawCalls() const { return _lastDrawCalls; }
+    std::size_t cachedTextCount() const;
 
   private:
     void DrawScene(detail::RenderTarget& target);

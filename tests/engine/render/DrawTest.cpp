@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -155,6 +158,32 @@ TEST_F(DrawTest, WorldTextIsDrawnAroundItsAnchor) {
     text->alignment = TextAlignment::MiddleLeft; // the block now starts at the object
     Frame();
     EXPECT_TRUE(Is(At({-0.6f, 0.2f}), kBackground));
+}
+
+TEST_F(DrawTest, RunawayTransformsAreSkippedAndBigShapesStillDraw) {
+    Box({std::nanf(""), 0, 0}, {1, 1}, Color::White());
+    Box({1e9f, 0, 0}, {1, 1}, Color::White());
+    ShapeRenderer* huge = Box({0, 0, 0}, {700, 700}, Color::RGB8(0, 0, 200)); // about 75000 px across
+    Box({2, 2, 0}, {1, 1}, Color::RGB8(200, 0, 0), 1);
+    GameObject* lost = GameObject::Create("Lost");
+    lost->transform()->SetPosition({std::nanf(""), 0, 0});
+    lost->AddComponent<TextRenderer>()->text = "NaN";
+    Frame();
+    EXPECT_TRUE(Is(At({-3, -3}), Color::RGB8(0, 0, 200)));
+    EXPECT_TRUE(Is(At({2, 2}), Color::RGB8(200, 0, 0)));
+    huge->transform()->SetLocalScale({1e6f, 1e6f, 1});
+    Frame();
+    EXPECT_TRUE(Is(At({-3, -3}), kBackground)) << "dropped, not rasterised";
+}
+
+TEST_F(DrawTest, CountingLabelsDoNotGrowTheTextCache) {
+    if (!Fonts::Available()) GTEST_SKIP() << "no font on this machine";
+    auto* text = GameObject::Create("Counter")->AddComponent<TextRenderer>();
+    for (int i = 0; i < 700; ++i) {
+        text->text = std::to_string(i);
+        render->DrawNow();
+    }
+    EXPECT_LE(render->cachedTextCount(), 513u);
 }
 
 TEST(FontsTest, MeasurementWorksWithoutAnyRenderer) {
