@@ -1,0 +1,130 @@
+// The shipped progression configuration: it loads without a complaint and keeps the rules the battle,
+// the level designer and the menus rely on.
+#include "BackendFixture.h"
+
+#include <set>
+
+using namespace BackendTest;
+
+class ConfigAssetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::ClearCaptured();
+        cfg = GameDataScriptable::Load("Scriptables/GameDataConfig");
+        ASSERT_TRUE(cfg);
+    }
+    std::shared_ptr<GameDataScriptable> cfg;
+};
+
+TEST_F(ConfigAssetTest, LoadsWithoutAnyProblem) {
+    for (const auto& line : engine::Log::Lines())
+        ADD_FAILURE() << line.text;
+    EXPECT_TRUE(cfg->Validate().empty());
+}
+
+TEST_F(ConfigAssetTest, HeroesDefaultAndForSale) {
+    EXPECT_GE(cfg->heroes.size(), 4u);
+    EXPECT_EQ(cfg->defaultHeroes.size(), 2u);
+    std::set<std::vector<std::pair<int, int>>> mixes;
+    for (const auto& h : cfg->heroes) {
+        std::vector<std::pair<int, int>> mix;
+        for (const auto& s : h.skills)
+            mix.push_back({static_cast<int>(s.type), s.value});
+        mixes.insert(mix);
+    }
+    EXPECT_EQ(mixes.size(), cfg->heroes.size()) << "every hero plays differently";
+    int previous = -1;
+    bool coins = false, gems = false;
+    for (const auto& offer : cfg->purchasableHeroes) {
+        EXPECT_GT(offer.minLevel, previous) << offer.heroId;
+        previous = offer.minLevel;
+        coins = coins || offer.hardPrice <= 0;
+        gems = gems || offer.hardPrice > 0;
+        for (const auto& d : cfg->defaultHeroes)
+            EXPECT_NE(offer.heroId, d);
+    }
+    EXPECT_TRUE(coins && gems);
+}
+
+TEST_F(ConfigAssetTest, UpgradeTablesRise) {
+    for (auto type :
+         {InventoryItemType::WeaponPrimary, InventoryItemType::WeaponSecondary, InventoryItemType::Castle,
+          InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
+        const UpgradableItem* item = cfg->GetUpgradableItemData(type);
+        ASSERT_TRUE(item) << ToString(type);
+        EXPECT_GE(item->upgradePrices.size(), 8u) << ToString(type);
+        EXPECT_LE(item->upgradePrices.size(), 15u) << ToString(type);
+        for (std::size_t i = 1; i < item->upgradePrices.size(); ++i)
+            EXPECT_GT(item->upgradePrices[i], item->upgradePrices[i - 1]) << ToString(type);
+    }
+    // The dynamite lesson's dummy has 15 hit points: one throw must break it.
+    const auto* dynamite = cfg->GetUpgradableItemData(InventoryItemType::PowerUpDynamite);
+    EXPECT_GE(dynamite->GetProperty("Damage")->GetValue(0, 8), 15.0f);
+}
+
+TEST_F(ConfigAssetTest, DynamiteArrivesForItsLessonAndFreezeLater) {
+    int dynamite = -1, freeze = -1;
+    for (const auto& u : cfg->unlockedOverTimeItems) {
+        if (u.itemType == InventoryItemType::PowerUpDynamite) dynamite = u.unlockedAfterLevel;
+        if (u.itemType == InventoryItemType::PowerUpFreeze) freeze = u.unlockedAfterLevel;
+    }
+    EXPECT_EQ(dynamite, 3) << "the win reaching level 3 hands it over; level index 3 teaches it";
+    EXPECT_GT(freeze, dynamite);
+    EXPECT_TRUE(cfg->GetPurchasableItemData(InventoryItemType::PowerUpDynamite));
+    EXPECT_TRUE(cfg->GetPurchasableItemData(InventoryItemType::PowerUpFreeze));
+}
+
+TEST_F(ConfigAssetTest, EnemyKindsArriveOneEveryFewLevels) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i < cfg->unitUnlockData.size(); ++i) {
+        const auto& u = cfg->unitUnlockData[i];
+        EXPECT_TRUE(seen.insert(static_cast<int>(u.unit)).second) << ToString(u.unit);
+        EXPECT_NE(u.unit, UnitType::SkeletonBoss) << "bosses come by scene, never as regular units";
+        EXPECT_NE(u.unit, UnitType::GoblinBoss);
+        if (i > 0) {
+            const int gap = u.lvl - cfg->unitUnlockData[i - 1].lvl;
+            EXPECT_GE(gap, 2);
+            EXPECT_LE(gap, 4);
+        }
+    }
+    EXPECT_EQ(seen.size(), 14u) << "every regular kind of both families";
+}
+
+TEST_F(ConfigAssetTest, LevelsStartShortAndGrow) {
+    const auto& p = cfg->proceduralLevelConfig;
+    EXPECT_LE(static_cast<int>(p.levelDurationCurve.Evaluate(0)), 12);
+    float previousWaves = 0, previousDps = 0;
+    for (int level = 0; level <= 120; ++level) {
+        const float waves = p.levelDurationCurve.Evaluate(static_cast<float>(level));
+        const float dps = p.playerMinimumDpsCurve.Evaluate(static_cast<float>(level));
+        EXPECT_GE(waves, previousWaves) << level;
+        EXPECT_GE(dps, previousDps) << level;
+        previousWaves = waves;
+        previousDps = dps;
+        if ((level + 1) % cfg->changeThemeRate == 0) {
+            EXPECT_GE(static_cast<int>(waves), 4) << "room for a boss wave";
+        }
+    }
+    for (float t = 0; t < 1.0f; t += 0.01f) {
+        EXPECT_GT(p.inLevelDpsMultiplierCurve.Evaluate(t), 0.3f) << t;
+        EXPECT_GT(p.inBossLevelDpsMultiplierCurve.Evaluate(t), 0.3f) << t;
+    }
+    EXPECT_LE(p.dynamicDpsMultiplierRange.x, 0.95f);
+    EXPECT_GE(p.dynamicDpsMultiplierRange.y, 0.95f);
+    EXPECT_LE(p.waveBreakAfter.x, p.waveBreakAfter.y);
+    EXPECT_LE(p.waveBreakDuration.x, p.waveBreakDuration.y);
+}
+
+TEST(ConfigLoaderTest, ReportsWhatItCannotTake) {
+    engine::Log::ClearCaptured();
+    auto json = engine::json::Parse(R"({"defaultHeroes": [1], "randomLootBoxRate": "seven", "typo": 1,
+        "upgradableItems": [{"type": "Sword"}]})");
+    auto cfg = GameDataScriptable::FromJson(*json);
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(cfg->randomLootBoxRate, 7) << "the default stays";
+    EXPECT_TRUE(engine::Log::Contains("GameDataConfig: randomLootBoxRate: not a number"));
+    EXPECT_TRUE(engine::Log::Contains("GameDataConfig: typo: unknown key"));
+    EXPECT_TRUE(engine::Log::Contains("GameDataConfig: upgradableItems[0].type: unknown item type Sword"));
+    EXPECT_TRUE(engine::Log::Contains("GameDataConfig: randomLootBoxes is empty"));
+    EXPECT_EQ(GameDataScriptable::Load("Scriptables/NoSuchConfig"), nullptr);
+}
