@@ -1,8 +1,13 @@
 #include "app/App.h"
 
 #include "content/Content.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/UI.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/util/Random.h"
@@ -58,12 +63,23 @@ int RunGame(const CommandLine& o) {
     int status = 0;
     {
         Engine engine;
-        engine.AddSystem<InputSystem>(!o.headless);
+        bool headless = o.headless;
+        engine.AddSystem<InputSystem>(!headless);
+        engine.AddSystem<UISystem>();
+        engine.AddSystem<PhysicsSystem>();
+        engine.AddSystem<AnimationSystem>();
+        engine.AddSystem<AudioSystem>(!headless);
+        auto& render = engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None : RenderSystem::Backend::Window);
+        if (!render.ok()) {
+            Log::Warning("No display could be opened: running headless");
+            render.SetBackend(RenderSystem::Backend::None);
+            headless = true;
+        }
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
 
         long long frames = 0;
-        if (o.headless) {
+        if (headless) {
             CommandLine limits = o;
             if (!o.frames && !o.seconds) limits.seconds = kHeadlessDefaultSeconds;
             const float dt = 1.0f / 60.0f;
@@ -84,6 +100,13 @@ int RunGame(const CommandLine& o) {
                 const auto budget = std::chrono::duration<double>(1.0 / fps);
                 const auto spent = clock::now() - frameStart;
                 if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            }
+        }
+        if (!o.screenshot.empty()) {
+            if (render.SaveScreenshot(o.screenshot)) {
+                Log::Info("Screenshot written: " + o.screenshot);
+            } else {
+                status = 1;
             }
         }
         Log::Info("Bowkeep stopping after " + std::to_string(frames) + " frames, " +

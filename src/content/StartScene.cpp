@@ -1,24 +1,79 @@
-// The start scene: the objects that live for the whole run.
+// The start scene: the objects that live for the whole run, over the current theme's backdrop.
 #include "content/Content.h"
 
+#include "content/Layers.h"
+#include "content/Sorting.h"
+#include "content/scenes/BattleScenes.h"
+#include "content/scenes/CameraRig.h"
+#include "content/scenes/Scenery.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/render/TextRenderer.h"
+#include "game/backend/ServerTimeSimulator.h"
+#include "game/battle/LevelDesigner.h"
 #include "game/core/GameManager.h"
 #include "game/core/LateInvoker.h"
+#include "game/core/LevelManager.h"
+#include "game/fx/FxManager.h"
+#include "game/fx/SoundManager.h"
+
+using namespace engine;
+using BackendCore::GameSceneType;
 
 namespace content {
 
 namespace {
+void Keep(GameObject* go) { DontDestroyOnLoad(go); }
+} // namespace
+
 void BuildStartScene() {
-    using engine::GameObject;
     GameObject* gm = GameObject::Create("GameManager");
     gm->AddComponent<GameManager>();
     gm->AddComponent<LateInvoker>();
+    Keep(gm);
+    Keep(BuildCameraRig());
+
+    GameObject* levels = GameObject::Create("LevelManager");
+    levels->AddComponent<LevelManager>();
+    levels->AddComponent<LevelDesigner>();
+    Keep(levels);
+
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<BackendCore::ServerTimeSimulator>();
+    services->AddComponent<SoundManager>();
+    services->AddComponent<FxManager>();
+    Keep(services);
+
+    BuildInterface();
+
+    // Behind the start-up panel and the menu: the current theme's field, with the title in the sky.
+    const int stored = SettingsStore::Main().GetInt(LevelManager::KEY_THEME_ID, 0);
+    const GameSceneType theme = stored >= 0 && stored <= 2 ? static_cast<GameSceneType>(stored) : GameSceneType::Night_01;
+    GameObject* backdrop = GameObject::Create("Backdrop");
+    BuildBackdrop(theme, backdrop->transform());
+    BuildGroundLook(theme, backdrop->transform());
+    BuildCastle(theme, backdrop->transform());
+    GameObject* title = GameObject::Create("Title", backdrop->transform());
+    title->transform()->SetPosition(Vector3(4.6f, 6.2f, 0.0f));
+    auto* text = title->AddComponent<TextRenderer>();
+    text->text = "BOWKEEP";
+    text->fontSize = 1.1f;
+    text->color = Color::Hex("#F2C230");
+    text->outlineWidth = 0.08f;
+    text->sortingLayer = sorting::Labels;
 }
-} // namespace
+
+void RegisterScenes() {
+    Engine::RegisterScene(kStartScene, BuildStartScene);
+    Engine::RegisterScene("Night_01", [] { BuildBattleScene(GameSceneType::Night_01); });
+    Engine::RegisterScene("Day_01", [] { BuildBattleScene(GameSceneType::Day_01); });
+    Engine::RegisterScene("Night_02", [] { BuildBattleScene(GameSceneType::Night_02); });
+}
 
 void RegisterContent() {
-    engine::Engine::RegisterScene(kStartScene, BuildStartScene);
+    DefineLayers();
+    RegisterScenes();
 }
 
 } // namespace content

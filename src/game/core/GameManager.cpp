@@ -1,6 +1,11 @@
 #include "game/core/GameManager.h"
 
+#include "engine/io/Log.h"
 #include "engine/time/Time.h"
+#include "game/backend/GameData.h"
+#include "game/battle/GamePlayConfigScriptable.h"
+#include "game/core/LateInvoker.h"
+#include "game/ui/ScreenFade.h"
 #include "game/core/VibrationDevice.h"
 
 const char* ToString(GameEventType type) {
@@ -42,11 +47,44 @@ void GameManager::Resume() {
 
 void GameManager::CancelGameAndLoadMenu() { Raise(GameEventType::OnGameCancel); }
 
+void GameManager::Start() {
+    using BackendCore::GameData;
+    _backendInitialized = GameData::onBackendInitialized.Subscribe([this](bool ok) { OnInitializeGameResult(ok); });
+    auto gameData = BackendCore::GameDataScriptable::Load("Scriptables/GameDataConfig");
+    if (!gameData) engine::Log::Error("Game data configuration missing: Scriptables/GameDataConfig");
+    _gamePlayConfig = GamePlayConfigScriptable::Load("Scriptables/GamePlayConfig");
+    if (!_gamePlayConfig) engine::Log::Error("Gameplay configuration missing: Scriptables/GamePlayConfig");
+    std::shared_ptr<const BackendCore::GameDataScriptable> config = std::move(gameData);
+    auto start = [config] { GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config); };
+    if (LateInvoker* invoker = LateInvoker::instance()) {
+        invoker->Invoke(kBackendStartDelay, start);
+    } else {
+        // Without the shared invoker the manager waits on its own timed call.
+        Invoke("InitializeGameData", kBackendStartDelay, start);
+    }
+}
+
 void GameManager::OnInitializeGameResult(bool success) {
-    if (success) Raise(GameEventType::OnGameInitialized);
+    _backendInitialized.Reset();
+    if (!success) {
+        engine::Log::Error("TODO! retry initialization...");
+        return;
+    }
+    Raise(GameEventType::OnGameInitialized);
+    const BackendCore::User* user = BackendCore::GameData::User();
+    if (!user) return;
+    if (user->isNew || user->lastUnlockedLevel == 0) {
+        const std::string caption = "LEVEL " + std::to_string(user->lastUnlockedLevel + 1);
+        if (ScreenFade* fade = ScreenFade::Instance()) {
+            fade->FadeIn([this] { PrepareGame(); }, caption, true);
+        } else {
+            PrepareGame();
+        }
+    }
 }
 
 void GameManager::ResetStatics() {
     onGameEvent.Reset();
+    _gamePlayConfig.reset();
     ResetInstance();
 }

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "engine/util/Event.h"
+#include <memory>
 #include "game/core/GameEventType.h"
 #include "game/core/Singleton.h"
+
+class GamePlayConfigScriptable;
 
 class GameManager : public Veltrano::Singleton<GameManager> {
 public:
@@ -26,10 +29,22 @@ public:
     void OnInitializeGameResult(bool success);
 
     void Awake() override;
+    // The start-up sequence: configuration, then the backend 3 seconds later.
+    void Start() override;
+
+    // The in-battle configuration, loaded once at start-up.
+    static const GamePlayConfigScriptable* GamePlayConfig() { return _gamePlayConfig.get(); }
+    static void SetGamePlayConfig(std::shared_ptr<const GamePlayConfigScriptable> config) {
+        _gamePlayConfig = std::move(config);
+    }
+    // Seconds of game time between the first scene's start and the backend's start.
+    static constexpr float kBackendStartDelay = 3.0f;
 
     // Clears the bus and the cached instance (test fixtures).
     static void ResetStatics();
 
 private:
+    static inline std::shared_ptr<const GamePlayConfigScriptable> _gamePlayConfig;
+    engine::Subscription _backendInitialized;
     static void Raise(GameEventType type) { onGameEvent.Invoke(type); }
 };

@@ -1,0 +1,79 @@
+#include "content/scenes/CameraRig.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/core/CameraController.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+float Ease(float t) {
+    t = math::Clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+CameraView Blend(const CameraView& a, const CameraView& b, float t) {
+    const float e = Ease(t);
+    return {a.center + (b.center - a.center) * e, a.halfHeight + (b.halfHeight - a.halfHeight) * e};
+}
+
+// Poses the rig from its animator: the menu view, the zoom into the battle, and the pull-backs
+// of a win or a loss. The end pose of a state holds until the next one plays.
+class CameraRigPose : public Component {
+public:
+    Ref<Camera> camera;
+    void LateUpdate() override {
+        auto* anim = GetComponent<Animator>();
+        if (!anim) return;
+        const AnimatorStateInfo s = anim->GetCurrentAnimatorStateInfo(0);
+        CameraView view = kMenuView;
+        if (s.IsName("ZoomIn")) {
+            view = Blend(kMenuView, kBattleView, s.phase);
+        } else if (s.IsName("GameWin")) {
+            view = Blend(kBattleView, kMenuView, s.phase);
+        } else if (s.IsName("GameFail")) {
+            view = Blend(kBattleView, kFailView, s.phase);
+        }
+        transform()->SetPosition(Vector3(view.center, 0.0f));
+        if (camera) camera->orthographicSize = view.halfHeight;
+    }
+};
+} // namespace
+
+GameObject* BuildCameraRig() {
+    GameObject* rig = GameObject::Create("CameraRig");
+    GameObject* camObject = GameObject::Create("Main Camera", rig->transform());
+    camObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, -10.0f));
+    auto* camera = camObject->AddComponent<Camera>();
+    camera->orthographicSize = kMenuView.halfHeight;
+    auto* shake = camObject->AddComponent<CameraShake>();
+
+    auto* anim = rig->AddComponent<Animator>();
+    anim->AddState("Menu", 1.0f, true);
+    anim->AddState("ZoomIn", kZoomInSeconds, false);
+    anim->AddState("GameWin", 2.0f, false);
+    anim->AddState("GameFail", 2.5f, false);
+    auto* controller = rig->AddComponent<CameraController>();
+    controller->cameraShake = shake;
+    Ref<CameraController> ref = controller;
+    anim->AddEvent("ZoomIn", 1.0f, [ref] {
+        if (ref) ref->OnInGamePosition();
+    });
+    anim->Play("Menu");
+    rig->AddComponent<CameraRigPose>()->camera = camera;
+
+    // The throw point stays put while the camera moves; it is part of the rig for the thrower.
+    GameObject* spawn = GameObject::Create("PowerUpSpawnPoint");
+    spawn->transform()->SetPosition(Vector3(6.0f, 11.0f, -8.0f));
+    DontDestroyOnLoad(spawn);
+    controller->powerUpSpawnPoint = spawn;
+    rig->transform()->SetPosition(Vector3(kMenuView.center, 0.0f));
+    return rig;
+}
+
+} // namespace content
