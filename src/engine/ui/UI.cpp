@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
@@ -87,13 +88,14 @@ void UISystem::BeginFrame() {
         if (view && !_dragging && glm::length(pos - _pressPosition) > view->dragThreshold) {
             // The press became a drag: the button under it no longer clicks.
             _dragging = true;
+            view->BeginDrag();
             if (Button* b = _pressed.get()) b->CancelPress();
             _pressed.Reset();
         }
         if (_dragging && view) {
             const Canvas* canvas = view->GetComponentInParent<Canvas>();
             const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-            view->ScrollBy((pos - _lastPosition) / scale);
+            view->Drag((pos - _lastPosition) / scale, Time::unscaledDeltaTime());
         }
         if (Button* b = _pressed.get()) {
             UIRaycastHit hit;
@@ -108,6 +110,7 @@ void UISystem::BeginFrame() {
             _pressed.Reset();
             b->PointerUp(inside && b->IsInteractable());
         }
+        if (ScrollView* view = _scroll.get(); view && _dragging) view->EndDrag();
         _scroll.Reset();
         _dragging = false;
     }

@@ -154,6 +154,7 @@ TEST_F(LayoutTest, ScrollViewDragsContentClipsItAndCancelsTheClick) {
     viewport->Place({0.5f, 0.5f}, {0, 0}, {400, 300}); // 760..1160 x 390..690
     viewport->gameObject()->AddComponent<Image>()->color = Color::Clear();
     auto* scroll = viewport->gameObject()->AddComponent<ScrollView>();
+    scroll->inertia = false;
     RectTransform* content = RectTransform::Create("Content", viewport->transform());
     content->anchorMin = {0, 1};
     content->anchorMax = {1, 1};
@@ -194,4 +195,36 @@ TEST_F(LayoutTest, ScrollViewDragsContentClipsItAndCancelsTheClick) {
     EXPECT_GT(nowVisible.y, 390.0f);
     Tap(nowVisible);
     EXPECT_EQ(rowClicks, 1);
+}
+
+TEST_F(LayoutTest, FlickedScrollGlidesSlowsAndStopsAtTheEdge) {
+    RectTransform* viewport = RectTransform::Create("List", panel->transform());
+    viewport->Place({0.5f, 0.5f}, {0, 0}, {400, 300});
+    viewport->gameObject()->AddComponent<Image>()->color = Color::Clear();
+    auto* scroll = viewport->gameObject()->AddComponent<ScrollView>();
+    RectTransform* content = RectTransform::Create("Content", viewport->transform());
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 3000};
+    scroll->content = content;
+
+    ScriptedPointer::Press({960, 450});
+    engine.RunFrames(1);
+    for (int i = 1; i <= 4; ++i) {
+        ScriptedPointer::Move({960, 450.0f + 30.0f * static_cast<float>(i)});
+        engine.RunFrames(1);
+    }
+    ScriptedPointer::Release({960, 570});
+    engine.RunFrames(1);
+    const float released = content->anchoredPosition.y;
+    EXPECT_GT(released, 120.0f) << "the glide starts in the frame of the release";
+    engine.RunFrames(10);
+    const float glided = content->anchoredPosition.y;
+    EXPECT_GT(glided, released + 100.0f) << "30 px a frame is 1800 px/s";
+    engine.RunFrames(10);
+    EXPECT_LT(content->anchoredPosition.y - glided, glided - released) << "and it slows down";
+    engine.RunFrames(600);
+    EXPECT_LE(content->anchoredPosition.y, 2700.0f + 1e-3f);
+    EXPECT_LT(glm::length(scroll->velocity()), 1.0f);
 }
