@@ -1,0 +1,20 @@
+// The fire bow's arrow: burns through every target it kills while damage is left, shakes the camera
+// where it lands.
+#pragma once
+
+#include "game/battle/BaseProjectile.h"
+
+class BaseTarget;
+
+class ProjectileFireArrow : public BaseProjectile {
+  public:
+    void Shoot(engine::Vector3 target, int arrowDamage, float pushForcePower, bool isCritical) override;
+    void OnTriggerTargetPoint(engine::Collider& other) override;
+    void OnTriggerGround() override;
+    void OnTriggerKillZone() override;
+
+    const std::vector<engine::Ref<BaseTarget>>& targetedTargets() const { return _targeted_targets; }
+
+  private:
+    std::vector<engine::Ref<BaseTarget>> _targeted_targets;
+};
