@@ -2,14 +2,12 @@
 #include "content/Content.h"
 
 #include "content/Layers.h"
-#include "content/Sorting.h"
 #include "content/scenes/BattleScenes.h"
 #include "content/scenes/CameraRig.h"
 #include "content/scenes/Scenery.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/render/TextRenderer.h"
 #include "game/backend/ServerTimeSimulator.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/core/GameManager.h"
@@ -47,21 +45,13 @@ void BuildStartScene() {
 
     BuildInterface();
 
-    // Behind the start-up panel and the menu: the current theme's field, with the title in the sky.
+    // Behind the start-up panel and the menu: the current theme's field.
     const int stored = SettingsStore::Main().GetInt(LevelManager::KEY_THEME_ID, 0);
     const GameSceneType theme = stored >= 0 && stored <= 2 ? static_cast<GameSceneType>(stored) : GameSceneType::Night_01;
     GameObject* backdrop = GameObject::Create("Backdrop");
     BuildBackdrop(theme, backdrop->transform());
     BuildGroundLook(theme, backdrop->transform());
     BuildCastle(theme, backdrop->transform());
-    GameObject* title = GameObject::Create("Title", backdrop->transform());
-    title->transform()->SetPosition(Vector3(4.6f, 6.2f, 0.0f));
-    auto* text = title->AddComponent<TextRenderer>();
-    text->text = "BOWKEEP";
-    text->fontSize = 1.1f;
-    text->color = Color::Hex("#F2C230");
-    text->outlineWidth = 0.08f;
-    text->sortingLayer = sorting::Labels;
 }
 
 void RegisterScenes() {

@@ -48,6 +48,7 @@ public:
 GameObject* BuildCameraRig() {
     GameObject* rig = GameObject::Create("CameraRig");
     GameObject* camObject = GameObject::Create("Main Camera", rig->transform());
+    camObject->SetTag("MainCamera");
     camObject->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, -10.0f));
     auto* camera = camObject->AddComponent<Camera>();
     camera->orthographicSize = kMenuView.halfHeight;

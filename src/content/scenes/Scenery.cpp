@@ -110,9 +110,10 @@ void AddStars(Transform* root, Random& rng) {
 
 void AddMoon(Transform* root, Vector2 at, float radius, Color body, Color glow, bool craters) {
     ShapeRenderer* moon = Shape(root, "Moon", at, sorting::Sky, 2);
-    for (int i = 4; i >= 1; --i)
-        moon->mesh().AddCircle(Vector2(0.0f), radius * (1.0f + 0.35f * static_cast<float>(i)),
-                               glow.WithAlpha(0.05f * static_cast<float>(5 - i)), 48);
+    // A soft halo: many faint rings read as a glow rather than bands.
+    for (int i = 10; i >= 1; --i)
+        moon->mesh().AddCircle(Vector2(0.0f), radius * (1.0f + 0.12f * static_cast<float>(i)),
+                               glow.WithAlpha(0.022f), 48);
     moon->mesh().AddCircle(Vector2(0.0f), radius, body, 48);
     if (craters) {
         const Color shade = Mix(body, Color::Black(), 0.12f);
@@ -195,9 +196,9 @@ void BuildBackdrop(GameSceneType theme, Transform* root) {
     } else {
         AddStars(root, rng);
         if (theme == GameSceneType::Night_02) {
-            AddMoon(root, Vector2(23.0f, 13.0f), 2.1f, p.accent, Color::Hex("#FF7A50"), false);
+            AddMoon(root, Vector2(23.0f, 13.0f), 1.7f, p.accent, Color::Hex("#FF7A50"), false);
         } else {
-            AddMoon(root, Vector2(24.0f, 13.5f), 1.6f, p.accent, Color::Hex("#B8C8F0"), true);
+            AddMoon(root, Vector2(24.0f, 13.5f), 1.25f, p.accent, Color::Hex("#B8C8F0"), true);
         }
     }
     // Two ranges of hills: far and pale, near and dark.

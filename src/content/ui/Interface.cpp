@@ -44,6 +44,15 @@ Label* AddLabel(Transform* parent, const char* name, const std::string& text, Ve
     return label;
 }
 
+// A three-quarter ring with a bright head, for spinners.
+void AddRing(GameObject* go, Color color) {
+    auto* ring = go->AddComponent<Image>();
+    ring->shape = ImageShape::Mesh;
+    ring->raycastTarget = false;
+    ring->mesh.AddArc(Vector2(0.5f), 0.4f, 0.12f, 0.0f, 270.0f, color.WithAlpha(0.85f), 40);
+    ring->mesh.AddCircle(Vector2(0.5f, 0.9f), 0.08f, color, 16);
+}
+
 // A ring that turns while its object is shown.
 class Spinner : public Component {
 public:
@@ -94,12 +103,7 @@ void BuildPanels(Transform* canvas, Veltrano::BaseUiController* controller) {
              48.0f, Color::White());
     RectTransform* spin = RectTransform::Create("Spinner", init->transform());
     spin->Place(Vector2(0.5f, 0.3f), Vector2(0.0f), Vector2(90, 90));
-    auto* ring = spin->gameObject()->AddComponent<Image>();
-    ring->shape = ImageShape::Circle;
-    ring->color = ui::kCoins;
-    ring->fillMethod = FillMethod::Radial360;
-    ring->fillAmount = 0.7f;
-    ring->raycastTarget = false;
+    AddRing(spin->gameObject(), ui::kCoins);
     spin->gameObject()->AddComponent<Spinner>();
     AddLabel(init->transform(), "Loading", "LOADING", Vector2(0.5f, 0.2f), Vector2(0.0f), Vector2(600, 70), 40.0f,
              Color::White())
@@ -150,11 +154,7 @@ void BuildWaitingScreen() {
     dim->color = Color::Hex("#05070D", 0.6f); // catches every touch while a request is out
     RectTransform* spin = RectTransform::Create("Spinner", content->transform());
     spin->Place(Vector2(0.5f, 0.5f), Vector2(0.0f), Vector2(120, 120));
-    auto* ring = spin->gameObject()->AddComponent<Image>();
-    ring->shape = ImageShape::Circle;
-    ring->color = Color::White();
-    ring->fillMethod = FillMethod::Radial360;
-    ring->fillAmount = 0.75f;
+    AddRing(spin->gameObject(), Color::White());
     spin->gameObject()->AddComponent<Spinner>();
     AddLabel(content->transform(), "Text", "PLEASE WAIT", Vector2(0.5f, 0.38f), Vector2(0.0f), Vector2(800, 80),
              44.0f, Color::White());
