@@ -19,6 +19,15 @@ int Depth(const Transform* t) {
     return d;
 }
 
+// Box2D does not wake anything for a teleport: a body left asleep would hang in the air, or sit
+// through a collider put on top of it.
+void Teleport(b2Body* body, b2Vec2 p, float angle) {
+    body->SetTransform(p, angle);
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next)
+        e->other->SetAwake(true);
+}
+
 float WrapAngle(float a) {
     a = std::remainder(a, 2.0f * math::Pi);
     return a;
@@ -256,8 +265,7 @@ void World::Sync() {
         const bool rotated = std::fabs(glm::dot(q, b.syncedRotation)) < 1.0f - 1e-7f;
         if (!rotated && std::fabs(p.x - bp2.x) <= 1e-6f && std::fabs(p.y - bp2.y) <= 1e-6f) continue;
         const float angle = rotated ? math::AngleZ(q) * math::Deg2Rad : b.body->GetAngle();
-        b.body->SetTransform(b2Vec2(p.x, p.y), std::isfinite(angle) ? angle : 0.0f);
-        if (b.body->GetType() == b2_dynamicBody) b.body->SetAwake(true);
+        Teleport(b.body, b2Vec2(p.x, p.y), std::isfinite(angle) ? angle : 0.0f);
         b.syncedAngle = b.body->GetAngle();
         b.syncedRotation = q;
     }
@@ -275,7 +283,7 @@ void World::Sync() {
                 if (Finite(p) && std::isfinite(angle)) {
                     const b2Transform& xf = c.host->GetTransform();
                     if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-7f)
-                        c.host->SetTransform(b2Vec2(p.x, p.y), angle);
+                        Teleport(c.host, b2Vec2(p.x, p.y), angle);
                 }
             }
             if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;

@@ -257,3 +257,15 @@ TEST_F(PhysicsTest, HingesHoldRagdollLimbsTogether) {
     Steps(5);
     EXPECT_EQ(physics.bodyCount(), 1);
 }
+
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportIsMoved) {
+    GameObject* ground = MakeBox("ground", Vector3(0, 0, 0), Vector2(10, 1), Kind::Static, false);
+    GameObject* crate = MakeBox("crate", Vector3(0, 1, 0), Vector2(1, 1), Kind::Dynamic, false);
+    auto* rb = crate->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    Steps(150);
+    ASSERT_TRUE(rb->IsSleeping());
+    ground->transform()->SetPosition(Vector3(0, -3, 0));
+    Steps(40);
+    EXPECT_NEAR(crate->transform()->position().y, -2.0f, 0.05f) << "fell onto the ground where it is now";
+}
