@@ -122,6 +122,8 @@ struct HostileCase {
     std::function<void(const User&)> check;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileSaveTest : public BackendFixture, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileSaveTest, StartUpNeverCrashesHangsOrLosesTheText) {
