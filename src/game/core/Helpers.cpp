@@ -1,5 +1,7 @@
 #include "game/core/Helpers.h"
 
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/util/Random.h"
 
 #include <cmath>
@@ -22,7 +24,8 @@ int Helpers::GetRandomInt(glm::ivec2 range) { return engine::Random::Range(range
 
 float Helpers::GetRandomFloat(engine::Vector2 range) { return engine::Random::Range(range.x, range.y); }
 
-Vector3 Helpers::Gravity() { return g_gravity; }
+// The running physics world's gravity, so launch velocities match what the bodies will feel.
+Vector3 Helpers::Gravity() { return engine::PhysicsSystem::Current() ? engine::Physics::gravity() : g_gravity; }
 void Helpers::SetGravity(Vector3 gravity) { g_gravity = gravity; }
 
 Vector3 Helpers::GetProjectileVelocity(Vector3 target, Vector3 origin, float time) {

@@ -16,7 +16,7 @@ public:
     static float GetRandomFloat(engine::Vector2 range);
     // Launch velocity that carries a body from origin to target in `time` seconds under gravity.
     static engine::Vector3 GetProjectileVelocity(engine::Vector3 target, engine::Vector3 origin, float time);
-    // The gravity the velocity is computed for (the physics world's).
+    // The gravity the velocity is computed for: the physics world's, or (0, -9.81, 0) without one.
     static engine::Vector3 Gravity();
     static void SetGravity(engine::Vector3 gravity);
 };
