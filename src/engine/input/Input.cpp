@@ -198,7 +198,8 @@ void InputSystem::BeginFrame() {
 
 void ScriptedPointer::Tap(Vector2 p, int holdFrames) {
     Input::FeedPointerDown(0, p);
-    S().pendingReleases.push_back({std::max(1, holdFrames), p});
+    // Counted down from the frame that applies the press.
+    S().pendingReleases.push_back({std::max(1, holdFrames) + 1, p});
 }
 void ScriptedPointer::Press(Vector2 p) { Input::FeedPointerDown(0, p); }
 void ScriptedPointer::Move(Vector2 p) { Input::FeedPointerMove(p); }
