@@ -1,12 +1,78 @@
-// An enemy unit (the whole damage model and states arrive with the enemy families).
+// The abstract enemy: base hit points plus armour, coins, a state machine, zones, freezing,
+// stunning, fall damage and the whole damage model; its families decide states and death.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/util/Event.h"
 #include "engine/util/Math.h"
+#include "game/core/FsmBaseMachine.h"
+#include "game/enemies/BaseTarget.h"
+#include "game/enemies/BaseUnitFsmState.h"
+#include "game/enemies/HpBar.h"
+#include "game/enemies/TargetZone.h"
+#include "game/enemies/UnitEnums.h"
 
-class BaseUnit : public engine::Component {
+#include <cstdint>
+#include <map>
+#include <string>
+
+class BaseUnit : public BaseTarget {
   public:
     // Raised once when a unit dies, with its position.
     static inline engine::Event<engine::Vector3> onUnitDestroyed;
+
+    int initialArmor = 0;
+    int initialHp = 10;
+    engine::Ref<HpBar> hpBar;
+    engine::Vector2 coinDropRange{1.0f, 2.0f}; // minimum, maximum
+
+    Veltrano::FsmBaseMachine<BaseUnitFsmState>& Fsm() { return _fsm; }
+    const Veltrano::FsmBaseMachine<BaseUnitFsmState>& Fsm() const { return _fsm; }
+    engine::Rigidbody* Rigidbody() const { return _rigidbody.get(); }
+
+    int InitialTotalHp() const override { return initialArmor + initialHp; }
+    // A random real between the ends of coinDropRange, truncated toward zero.
+    int CoinDrop() const;
+
+    void PerformDamage(int damage, float pushForce, engine::Vector3 damagePoint, bool isCritical,
+                       int stunTime) override;
+    void Freeze(float duration) override;
+    void OnUnitFallOnMe() override;
+
+    // The creation handler: families run this first.
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    virtual void OnEnterZone(ZoneType zone) = 0;
+    virtual void OnExitZone(ZoneType zone) = 0;
+    virtual void OnFreezeStart() = 0;
+    virtual void OnFreezeEnd() = 0;
+    virtual void OnStun(float time) = 0;
+    virtual void OnArmorInitialize() = 0;
+    virtual void OnArmorDestroyed() = 0;
+    virtual void OnUnitDestroyed() = 0;
+
+    bool isDestroyed() const { return _isDestroyed; }
+    bool hasCurrentlyArmor() const { return _hasCurrentlyArmor; }
+    // The current state's identifier, or "" before the machine runs.
+    std::string CurrentStateId() const;
+    // Asks the machine for a transition; one the current state lacks is ignored.
+    void RequestTransition(UnitTransition transition);
+
+    // The damage label of a hit: the damage, capped at the hit points left.
+    static std::string DamageLabel(int damage, int currentHp);
+    // Drops every handler of the class-wide event (test fixtures).
+    static void ResetStatics() { onUnitDestroyed.Reset(); }
+
+  protected:
+    Veltrano::FsmBaseMachine<BaseUnitFsmState> _fsm;
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    bool _isDestroyed = false;
+    bool _hasCurrentlyArmor = false;
+
+  private:
+    // Several colliders of one unit may overlap the same zone: it is entered with the first and
+    // left with the last.
+    std::map<std::uint64_t, int> _zoneOverlaps;
 };
