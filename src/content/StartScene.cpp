@@ -2,6 +2,7 @@
 #include "content/Content.h"
 
 #include "content/Layers.h"
+#include "content/hero/HeroTemplates.h"
 #include "content/scenes/BattleScenes.h"
 #include "content/scenes/CameraRig.h"
 #include "content/scenes/Scenery.h"
@@ -63,6 +64,7 @@ void RegisterScenes() {
 
 void RegisterContent() {
     DefineLayers();
+    RegisterHeroTemplates();
     RegisterScenes();
 }
 

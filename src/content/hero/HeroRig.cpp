@@ -1,0 +1,205 @@
+#include "content/hero/HeroRig.h"
+
+#include "engine/physics/HingeJoint.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/time/Time.h"
+#include "game/battle/BaseProjectile.h"
+#include "game/battle/PlayerController.h"
+#include "game/battle/WeaponBow.h"
+#include "game/enemies/RagDollController.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+Vector2 Dir(float degrees) {
+    const float r = degrees * math::Deg2Rad;
+    return {std::cos(r), std::sin(r)};
+}
+Vector2 Rotate(Vector2 v, float degrees) {
+    const float r = degrees * math::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+void Place(const Ref<GameObject>& part, Vector2 p, float degrees, Vector2 scale = {1, 1}) {
+    if (!part) return;
+    Transform* t = part->transform();
+    t->SetLocalPosition(Vector3(p, 0.0f));
+    t->SetLocalRotation(math::RotationZ(degrees));
+    t->SetLocalScale(Vector3(scale, 1.0f));
+}
+// Upper and fore arm angles that put the hand at `hand` (elbow bent upward).
+void TwoBone(Vector2 shoulder, Vector2 hand, float& upper, float& fore) {
+    using namespace hero_dims;
+    const Vector2 d = hand - shoulder;
+    const float len = math::Clamp(glm::length(d), 0.05f, UpperArm + ForeArm - 0.001f);
+    const float base = std::atan2(d.y, d.x) * math::Rad2Deg;
+    const float c =
+        math::Clamp((UpperArm * UpperArm + len * len - ForeArm * ForeArm) / (2 * UpperArm * len), -1, 1);
+    upper = base + std::acos(c) * math::Rad2Deg;
+    const Vector2 elbow = shoulder + Dir(upper) * UpperArm;
+    const Vector2 e = hand - elbow;
+    fore = std::atan2(e.y, e.x) * math::Rad2Deg;
+}
+} // namespace
+
+void HeroSkin::OnEnable() {
+    for (const auto& p : parts)
+        if (p) p->SetActive(true);
+}
+
+void HeroSkin::OnDisable() {
+    for (const auto& p : parts)
+        if (p) p->SetActive(false);
+}
+
+void BowString::LateUpdate() {
+    if (!_renderer) _renderer = GetComponent<ShapeRenderer>();
+    if (!_renderer || std::fabs(draw - _drawn) < 1e-4f) return;
+    _drawn = draw;
+    const Vector2 nock(topTip.x - hero_dims::FullDraw * draw, 0.0f);
+    ShapeMesh& m = _renderer->mesh();
+    m.Clear();
+    m.AddLine(topTip, nock, 0.025f, color, true).AddLine(nock, bottomTip, 0.025f, color, true);
+}
+
+void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
+    using namespace hero_dims;
+    PlayerController* p = player.get();
+    if (p && p->playerAim) {
+        const Vector3 f = p->playerAim->transform()->rotation() * Vector3(0, 0, 1);
+        if (f.x * f.x + f.y * f.y > 1e-6f) _aim = std::atan2(f.y, f.x) * math::Rad2Deg;
+    }
+    BaseWeapon* weapon = p ? p->CurrentWeapon() : nullptr;
+    float phase = 1.0f;
+    if (ikAnimator) {
+        const AnimatorStateInfo info = ikAnimator->GetCurrentAnimatorStateInfo(0);
+        if (info.IsName("BowShoot")) phase = info.phase;
+    }
+    float target = weapon && weapon->CanShoot() ? 1.0f : 0.0f;
+    if (phase < 0.3f) target = 0.0f;
+    _draw = target < _draw ? target : std::min(target, _draw + Time::deltaTime() * 3.5f);
+    const float recoil = phase < 0.3f ? (1.0f - phase / 0.3f) * 7.0f : 0.0f;
+    const float arm = _aim + recoil;
+
+    Place(parts.armFront, frontShoulder, arm);
+    const float nockX = StringRestX - FullDraw * _draw;
+    const Vector2 hand = frontShoulder + Dir(arm) * (BowGrip + nockX);
+    float upper = 0, fore = 0;
+    TwoBone(backShoulder, hand, upper, fore);
+    Place(parts.armBackUpper, backShoulder, upper);
+    Place(parts.armBackFore, backShoulder + Dir(upper) * UpperArm, fore);
+
+    if (auto* bow = dynamic_cast<WeaponBow*>(weapon)) {
+        if (BaseProjectile* nocked = bow->currentArrow())
+            nocked->transform()->SetLocalPosition(Vector3(nockX + ArrowHalf, 0.0f, 0.0f));
+        if (BowString* s = bow->GetComponentInChildren<BowString>()) s->draw = _draw;
+    }
+    (void)lean;
+}
+
+void HeroBodyPose::LateUpdate() {
+    using namespace hero_dims;
+    Animator* a = animator.get();
+    if (!a || !a->enabled()) return;
+    const float t = Time::time();
+    const AnimatorStateInfo state = a->GetCurrentAnimatorStateInfo(0);
+    const float win = state.IsName("Win") ? a->GetBlendWeight(0) : 0.0f;
+    const float breath = std::sin(t * 2.0f * math::Pi / 2.4f);
+    const float jump = win * 0.16f * std::fabs(std::sin(t * 2.0f * math::Pi / 0.75f));
+    const bool aiming = aimRig && aimRig->isActiveAndEnabled();
+    const float aim = aiming ? aimRig->aimDegrees() : 0.0f;
+
+    const Vector2 hip(0.0f, HipY + 0.012f * breath + jump);
+    const float lean = aim * 0.1f - 2.0f * (1.0f - win);
+    const float stretch = 1.0f + 0.018f * breath;
+    Place(parts.torso, hip, lean, {1.0f, stretch});
+    const Vector2 neck = hip + Rotate({0.0f, TorsoLength * stretch}, lean);
+    const float headTilt = aim * 0.25f + win * 12.0f + 1.5f * breath;
+    Place(parts.head, neck + Rotate({0.02f, HeadRadius - 0.03f}, lean), lean * 0.5f + headTilt);
+    const float tuck = jump * 60.0f;
+    Place(parts.legFront, hip + Vector2(0.05f, 0.0f), 9.0f + tuck);
+    Place(parts.legBack, hip + Vector2(-0.05f, 0.0f), -9.0f + tuck * 0.5f);
+
+    const Vector2 front = hip + Rotate({0.05f, 0.5f}, lean);
+    const Vector2 back = hip + Rotate({-0.05f, 0.48f}, lean);
+    if (aiming) {
+        aimRig->Pose(front, back, lean);
+        return;
+    }
+    // Without the rig: a cheer when winning, arms at rest otherwise.
+    const float wave = std::sin(t * 2.0f * math::Pi / 0.75f) * 12.0f * win;
+    Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 70.0f + wave, win));
+    const float upper = math::LerpUnclamped(-100.0f, 115.0f - wave, win);
+    Place(parts.armBackUpper, back, upper);
+    Place(parts.armBackFore, back + Dir(upper) * UpperArm, upper - 15.0f * win);
+}
+
+void HeroRagdollJoints::LateUpdate() {
+    if (_joined || !ragdoll || !ragdoll->activated()) return;
+    _joined = true;
+    Rigidbody* torso = parts.torso ? parts.torso->GetComponent<Rigidbody>() : nullptr;
+    auto join = [](const Ref<GameObject>& part, Rigidbody* to, Vector2 anchor, float limit) {
+        if (!part || !to) return;
+        auto* joint = part->AddComponent<HingeJoint>();
+        joint->SetConnectedBody(to);
+        joint->SetAnchor(anchor);
+        joint->SetLimits(-limit, limit);
+    };
+    join(parts.head, torso, Vector2(-0.02f, -hero_dims::HeadRadius + 0.03f), 35.0f);
+    join(parts.legFront, torso, Vector2(0.0f), 70.0f);
+    join(parts.legBack, torso, Vector2(0.0f), 70.0f);
+    join(parts.armFront, torso, Vector2(0.0f), 120.0f);
+    join(parts.armBackUpper, torso, Vector2(0.0f), 120.0f);
+    join(parts.armBackFore, parts.armBackUpper ? parts.armBackUpper->GetComponent<Rigidbody>() : nullptr,
+         Vector2(0.0f), 100.0f);
+}
+
+void StunStars::LateUpdate() {
+    _time += Time::deltaTime();
+    Transform* head = transform()->parent();
+    if (head) transform()->SetPosition(head->position() + Vector3(0.0f, height, -0.05f));
+    transform()->SetRotation(Quaternion(1, 0, 0, 0));
+    const int n = transform()->childCount();
+    for (int i = 0; i < n; ++i) {
+        const float a = _time * 4.0f + 2.0f * math::Pi * static_cast<float>(i) / static_cast<float>(n);
+        Transform* star = transform()->GetChild(i);
+        const float depth = 0.75f + 0.25f * std::sin(a);
+        star->SetLocalPosition(Vector3(std::cos(a) * radius, std::sin(a) * radius * 0.3f, 0.0f));
+        star->SetLocalScale(Vector3(depth));
+        star->SetLocalRotation(math::RotationZ(_time * 200.0f));
+    }
+}
+
+void ArrowTrail::Start() { _parent = transform()->parent(); }
+
+void ArrowTrail::LateUpdate() {
+    if (!_left && transform()->parent() != _parent) {
+        _left = true;
+        if (auto* ps = GetComponent<ParticleSystem>()) ps->Stop();
+        Destroy(gameObject(), fadeSeconds);
+    }
+    if (_left)
+        if (auto* r = GetComponent<ShapeRenderer>())
+            r->color.a = std::max(0.0f, r->color.a - Time::deltaTime() * 6.0f);
+}
+
+void ArrowFlame::LateUpdate() {
+    BaseProjectile* arrow = GetComponentInParent<BaseProjectile>();
+    auto* ps = GetComponent<ParticleSystem>();
+    if (!ps || !arrow) return;
+    if (arrow->inGame()) _flew = true;
+    if (_flew && _landed < 0.0f && !arrow->inGame()) _landed = Time::time();
+    if (_landed >= 0.0f && Time::time() - _landed > burnAfterLanding && ps->isEmitting()) ps->Stop();
+}
+
+void CollectibleBob::LateUpdate() {
+    _time += Time::deltaTime();
+    if (!look) return;
+    look->transform()->SetLocalPosition(Vector3(0.0f, 0.12f * std::sin(_time * 2.2f), 0.0f));
+    look->transform()->SetLocalScale(Vector3(1.0f + 0.06f * std::sin(_time * 4.4f)));
+}
+
+} // namespace content
