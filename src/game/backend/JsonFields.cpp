@@ -114,11 +114,19 @@ float JsonFields::Float(std::string_view key, float fallback, float min, float m
         Note(key, "not a finite number");
         return fallback;
     }
-    if (d < min || d > max) {
+    // Doubles below this round to a finite float; the largest float itself is written as 3.4028235e38,
+    // a double just above it, so it must read back without a repair.
+    constexpr double FloatLimit = 3.4028235677973366e38;
+    if (std::fabs(d) >= FloatLimit) {
         Note(key, "out of range");
-        return d < min ? min : max;
+        return d < 0 ? min : max;
     }
-    return static_cast<float>(d);
+    const float f = static_cast<float>(d);
+    if (f < min || f > max) {
+        Note(key, "out of range");
+        return f < min ? min : max;
+    }
+    return f;
 }
 
 bool JsonFields::Bool(std::string_view key, bool fallback) {

@@ -4,6 +4,7 @@
 #include "game/backend/Uuid.h"
 
 #include <functional>
+#include <limits>
 
 using namespace BackendTest;
 
@@ -103,6 +104,19 @@ TEST_F(SaveFormatTest, RecordRoundTripsWithFloatsAsWritten) {
     EXPECT_EQ(SaveFormat::Write(*back.user), text);
     EXPECT_EQ(back.user->dynamicDPSMultiplier, 1.1f);
     EXPECT_EQ(back.user->inventory.lootBoxes[0], box);
+}
+
+// Found by the fuzzer: the largest float is written as a decimal just above it and must read back clean.
+TEST_F(SaveFormatTest, ExtremeFloatsRoundTripWithoutRepairs) {
+    for (float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::denorm_min(), 0.1f, 1e-30f}) {
+        User u;
+        u.dynamicDPSMultiplier = v;
+        SaveReadResult back = SaveFormat::Read(SaveFormat::Write(u));
+        ASSERT_TRUE(back.user);
+        EXPECT_TRUE(back.issues.Empty()) << v << ": " << back.issues.Summary();
+        EXPECT_EQ(back.user->dynamicDPSMultiplier, v);
+    }
 }
 
 TEST_F(SaveFormatTest, WhitespaceCarriesNoMeaning) {
@@ -212,6 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(u.userLives.timer.timerStart, 0);
                     }},
         HostileCase{"NumberBeyondDouble", Replace(NewPlayerText, "0.95", "1e400"), false, {}},
+        HostileCase{
+            "MultiplierBeyondFloat", Replace(NewPlayerText, "0.95", "3e143"), true,
+            [](const User& u) { EXPECT_FLOAT_EQ(u.dynamicDPSMultiplier, 1.2f) << "top of the range"; }},
         HostileCase{"MultiplierAsText", Replace(NewPlayerText, "0.95", "\"high\""), true,
                     [](const User& u) { EXPECT_FLOAT_EQ(u.dynamicDPSMultiplier, 0.95f); }},
         HostileCase{"ItemsNotAList",
