@@ -3,6 +3,7 @@
 #include "content/scenes/BattleScenes.h"
 
 #include "content/Layers.h"
+#include "content/hero/HeroTemplates.h"
 #include "content/Sorting.h"
 #include "content/scenes/Scenery.h"
 #include "engine/core/Engine.h"
@@ -15,10 +16,6 @@
 #include "game/enemies/TargetZone.h"
 #include "game/tutorial/TutorialController.h"
 
-#if __has_include("content/hero/HeroTemplates.h")
-#include "content/hero/HeroTemplates.h"
-#define BOWKEEP_HAS_HERO 1
-#endif
 
 using namespace engine;
 using BackendCore::GameSceneType;
@@ -114,9 +111,7 @@ void BuildBattleScene(GameSceneType theme) {
     lc->levelReferences.castleDestroyFx = [destroy] {
         if (destroy) destroy->Play();
     };
-#ifdef BOWKEEP_HAS_HERO
     if (GameObject* hero = BuildHero(t)) lc->_playerController = hero->GetComponent<PlayerController>();
-#endif
 }
 
 } // namespace content
