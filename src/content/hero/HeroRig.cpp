@@ -30,19 +30,6 @@ void Place(const Ref<GameObject>& part, Vector2 p, float degrees, Vector2 scale 
     t->SetLocalRotation(math::RotationZ(degrees));
     t->SetLocalScale(Vector3(scale, 1.0f));
 }
-// Upper and fore arm angles that put the hand at `hand` (elbow bent upward).
-void TwoBone(Vector2 shoulder, Vector2 hand, float& upper, float& fore) {
-    using namespace hero_dims;
-    const Vector2 d = hand - shoulder;
-    const float len = math::Clamp(glm::length(d), 0.05f, UpperArm + ForeArm - 0.001f);
-    const float base = std::atan2(d.y, d.x) * math::Rad2Deg;
-    const float c =
-        math::Clamp((UpperArm * UpperArm + len * len - ForeArm * ForeArm) / (2 * UpperArm * len), -1, 1);
-    upper = base + std::acos(c) * math::Rad2Deg;
-    const Vector2 elbow = shoulder + Dir(upper) * UpperArm;
-    const Vector2 e = hand - elbow;
-    fore = std::atan2(e.y, e.x) * math::Rad2Deg;
-}
 } // namespace
 
 void HeroSkin::OnEnable() {
@@ -86,11 +73,17 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
 
     Place(parts.armFront, frontShoulder, arm);
     const float nockX = StringRestX - FullDraw * _draw;
-    const Vector2 hand = frontShoulder + Dir(arm) * (BowGrip + nockX);
-    float upper = 0, fore = 0;
-    TwoBone(backShoulder, hand, upper, fore);
-    Place(parts.armBackUpper, backShoulder, upper);
-    Place(parts.armBackFore, backShoulder + Dir(upper) * UpperArm, fore);
+    // The draw hand rests at the chest while the next arrow comes, then takes the string back to the
+    // cheek; the elbow trails behind along the arrow's line, as an archer's does.
+    const Vector2 nock = frontShoulder + Dir(arm) * (BowGrip + nockX);
+    const Vector2 chest = backShoulder + Vector2(0.12f, -0.2f);
+    const Vector2 hand = chest + (nock - chest) * math::Clamp01(0.15f + _draw);
+    const Vector2 elbow = backShoulder - Dir(arm) * (0.08f + 0.1f * _draw) + Dir(arm - 90.0f) * 0.07f;
+    const Vector2 upper = elbow - backShoulder, fore = hand - elbow;
+    Place(parts.armBackUpper, backShoulder, std::atan2(upper.y, upper.x) * math::Rad2Deg,
+          {std::max(0.35f, glm::length(upper) / UpperArm), 1.0f});
+    Place(parts.armBackFore, elbow, std::atan2(fore.y, fore.x) * math::Rad2Deg,
+          {std::max(0.35f, glm::length(fore) / ForeArm), 1.0f});
 
     if (auto* bow = dynamic_cast<WeaponBow*>(weapon)) {
         if (BaseProjectile* nocked = bow->currentArrow())
