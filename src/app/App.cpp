@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
+
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -77,6 +79,8 @@ int RunGame(const CommandLine& o) {
         }
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
+        if (o.autoplay || !o.report.empty() || o.battles)
+            InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay});
 
         long long frames = 0;
         if (headless) {

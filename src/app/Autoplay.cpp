@@ -1,0 +1,326 @@
+#include "app/Autoplay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
+#include "engine/util/Random.h"
+#include "game/backend/GameData.h"
+#include "game/battle/BaseWeapon.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/PlayerController.h"
+#include "game/battle/WeaponBow.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/enemies/BaseUnit.h"
+#include "game/enemies/Collectible.h"
+#include "game/enemies/TargetPoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <unordered_map>
+#include <vector>
+
+using namespace engine;
+using BackendCore::InventoryItemType;
+
+namespace {
+
+// An arrow covers one unit per physics step.
+constexpr float kArrowSpeed = 50.0f;
+// From the tap to the arrow's first step: the tap is read next frame, the arrow moves the one after.
+constexpr float kShotLatency = 0.035f;
+
+struct Track {
+    Vector3 position{0.0f};
+    Vector3 velocity{0.0f};
+    double seen = 0.0;
+    bool fresh = true;
+};
+
+struct Pending {
+    Ref<BaseUnit> unit;
+    float damage;
+    double until;
+};
+
+class AutoplaySystem : public EngineSystem {
+  public:
+    AutoplaySystem(Engine& engine, AutoplayOptions options)
+        : _engine(engine), _options(std::move(options)), _rng(Random::Seed() ^ 0x9E3779B9u) {
+        _events = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
+        if (!_options.reportPath.empty()) {
+            std::ofstream out(_options.reportPath, std::ios::trunc);
+            if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        }
+        if (_options.play) Log::Info("Autoplay: playing");
+    }
+
+    void EndFrame() override {
+        ++_frame;
+        if (_quitAt >= 0.0 && Time::timeAsDouble() >= _quitAt) {
+            _engine.Quit();
+            return;
+        }
+        if (_cooldown > 0) {
+            --_cooldown;
+            return;
+        }
+        if (_options.play) Play();
+    }
+
+  private:
+    void OnGameEvent(GameEventType type) {
+        if (type == GameEventType::OnGameStart) {
+            _battleStart = Time::timeAsDouble();
+            _battleStartFrame = _frame;
+            _inBattle = true;
+            const LevelManager* lm = LevelManager::InstanceIfAlive();
+            const BackendCore::User* user = BackendCore::GameData::User();
+            _levelIndex = lm && lm->levelTestingData.enabled ? lm->levelTestingData.completedLevels
+                                                             : (user ? user->lastUnlockedLevel : 0);
+            _nextShot = Time::timeAsDouble() + _rng.NextRange(0.2f, 0.5f);
+        } else if ((type == GameEventType::OnGameWin || type == GameEventType::OnGameFail) && _inBattle) {
+            _inBattle = false;
+            Report(type == GameEventType::OnGameWin);
+            ++_battlesDone;
+            if (_battlesDone >= _options.battles) {
+                _quitAt = Time::timeAsDouble() + 1.5;
+            } else if (!_chainWarned) {
+                // Chaining needs the result screens' buttons; without them the run ends here.
+                _chainWarned = true;
+                Log::Warning("Autoplay: no result screen to continue from; stopping after " +
+                             std::to_string(_battlesDone) + " battle(s)");
+                _quitAt = Time::timeAsDouble() + 1.5;
+            }
+        }
+    }
+
+    static LevelController* Controller() {
+        LevelManager* lm = LevelManager::InstanceIfAlive();
+        if (!lm) lm = FindObjectOfType<LevelManager>();
+        return lm ? lm->GetLevelController() : nullptr;
+    }
+
+    void Report(bool win) {
+        LevelController* lc = Controller();
+        const float hp = lc ? lc->CurrentCastleHp : 0.0f;
+        const float fraction = lc ? lc->CastleHpPercent() : 0.0f;
+        const int stars = !win ? 0 : fraction >= 0.8f ? 3 : fraction >= 0.6f ? 2 : fraction >= 0.4f ? 1 : 0;
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "{\"level\":%d,\"result\":\"%s\",\"kills\":%d,\"coins\":%d,\"stars\":%d,\"waves\":%d,"
+                      "\"gameSeconds\":%.3f,\"frames\":%lld,\"castleHpLeft\":%.2f}",
+                      _levelIndex + 1, win ? "win" : "loss", lc ? lc->killedUnits() : 0,
+                      lc ? lc->SessionCoins : 0, stars, lc ? lc->currentWave() : 0,
+                      Time::timeAsDouble() - _battleStart, static_cast<long long>(_frame - _battleStartFrame),
+                      hp);
+        Log::Info(std::string("Autoplay report: ") + line);
+        if (_options.reportPath.empty()) return;
+        std::ofstream out(_options.reportPath, std::ios::app);
+        if (out) out << line << '\n';
+        if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+    }
+
+    void Tap(Vector2 screen) {
+        ScriptedPointer::Tap(screen, 1);
+        _cooldown = 2; // press and release before the next touch
+    }
+
+    static bool OnScreen(const Camera* camera, Vector3 p) {
+        const Rect view = camera->ViewRect();
+        return p.x > view.min.x + 0.3f && p.x < view.max.x - 0.3f && p.y > view.min.y &&
+               p.y < view.max.y - 0.3f;
+    }
+
+    void UpdateTracks(const std::vector<BaseUnit*>& units) {
+        const double now = Time::timeAsDouble();
+        std::unordered_map<std::uint64_t, Track> next;
+        for (const BaseUnit* u : units) {
+            Track t;
+            t.position = u->transform()->position();
+            t.seen = now;
+            auto it = _tracks.find(u->GetInstanceID());
+            if (it != _tracks.end() && now > it->second.seen) {
+                const Vector3 v =
+                    (t.position - it->second.position) / static_cast<float>(now - it->second.seen);
+                t.velocity = it->second.fresh ? v : it->second.velocity * 0.6f + v * 0.4f;
+                t.fresh = false;
+            }
+            next.emplace(u->GetInstanceID(), t);
+        }
+        _tracks = std::move(next);
+        std::erase_if(_pending, [now](const Pending& p) { return !p.unit || p.until < now; });
+    }
+
+    float PendingDamage(const BaseUnit* u) const {
+        float sum = 0.0f;
+        for (const Pending& p : _pending)
+            if (p.unit.get() == u) sum += p.damage;
+        return sum;
+    }
+
+    // The damage point to aim at: the head of a slow unit, the body of a quick one.
+    static Vector3 AimPointOf(BaseUnit* u, float speed) {
+        TargetPoint* best = nullptr;
+        for (TargetPoint* tp : u->gameObject()->GetComponentsInChildren<TargetPoint>()) {
+            if (tp->target.get() != u) continue;
+            if (!best) best = tp;
+            const bool slow = speed < 1.2f;
+            if (slow ? tp->damageMultiplier > best->damageMultiplier
+                     : std::fabs(tp->damageMultiplier - 1.0f) < std::fabs(best->damageMultiplier - 1.0f))
+                best = tp;
+        }
+        return best ? best->transform()->position() : u->transform()->position() + Vector3(0, 0.6f, 0);
+    }
+
+    void Play() {
+        if (!_inBattle) return;
+        LevelManager* lm = LevelManager::InstanceIfAlive();
+        LevelController* lc = Controller();
+        Camera* camera = Camera::main();
+        if (!lm || !lm->InGame() || !lc || !lc->inGame() || !camera) return;
+        PlayerController* player = lc->GetPlayerController();
+        if (!player || !player->enabled()) return;
+
+        std::vector<BaseUnit*> units;
+        for (BaseUnit* u : FindObjectsOfType<BaseUnit>())
+            if (!u->isDestroyed() && u->CurrentHp() > 0) units.push_back(u);
+        UpdateTracks(units);
+
+        // Pick-ups first: a touch on one takes it without shooting.
+        for (Collectible* c : FindObjectsOfType<Collectible>()) {
+            const Vector3 p = c->transform()->position();
+            const Vector2 s(camera->WorldToScreenPoint(p));
+            if (OnScreen(camera, p) && !UI::IsPointerOverUI(s)) {
+                Tap(s);
+                return;
+            }
+        }
+
+        BaseWeapon* weapon = player->CurrentWeapon();
+        if (!weapon) return;
+        if (MaybeSwitch(player, units, camera)) return;
+        if (!weapon->CanShoot() || Time::timeAsDouble() < _nextShot) return;
+
+        auto* bow = dynamic_cast<WeaponBow*>(weapon);
+        const Vector3 origin = bow && bow->spawnPoint
+                                   ? bow->spawnPoint->transform()->position()
+                                   : player->transform()->position() + Vector3(0.6f, 1.2f, 0);
+        const float damage = weapon->BaseWeaponStats.damage;
+        BaseUnit* target = nullptr;
+        float bestScore = 1e9f;
+        Vector3 aim(0.0f);
+        for (BaseUnit* u : units) {
+            const Track& t = _tracks[u->GetInstanceID()];
+            if (!OnScreen(camera, t.position)) continue;
+            if (PendingDamage(u) >= static_cast<float>(u->CurrentHp())) continue;
+            // Nearest to the gate first; archers shoot from afar, so they count as closer.
+            float score = t.position.x;
+            if (u->CurrentStateId() == "Attack") score -= 6.0f;
+            if (score < bestScore) {
+                bestScore = score;
+                target = u;
+            }
+        }
+        if (!target) return;
+        const Track& t = _tracks[target->GetInstanceID()];
+        Vector3 point = AimPointOf(target, glm::length(t.velocity));
+        const Vector3 offset = point - t.position;
+        // Lead the target: where it will be when the arrow gets there.
+        Vector3 predicted = point;
+        for (int i = 0; i < 3; ++i) {
+            const float flight = glm::length(predicted - origin) / kArrowSpeed + kShotLatency;
+            predicted = t.position + t.velocity * flight + offset;
+        }
+        predicted.y = std::max(predicted.y, 0.15f);
+        predicted += Vector3(_rng.NextRange(-0.12f, 0.12f), _rng.NextRange(-0.15f, 0.15f), 0.0f);
+        aim = predicted;
+        // Any point on the line from the bow aims the same way: find one on the field, clear of buttons.
+        const Vector3 dir = glm::normalize(aim - origin);
+        for (float k : {1.0f, 0.8f, 1.25f, 0.65f, 1.5f}) {
+            const Vector3 p = origin + dir * glm::length(aim - origin) * k;
+            if (p.x < PlayerController::MIN_AIM_X || !OnScreen(camera, p)) continue;
+            const Vector2 s(camera->WorldToScreenPoint(p));
+            if (UI::IsPointerOverUI(s)) continue;
+            Tap(s);
+            const float flight = glm::length(aim - origin) / kArrowSpeed;
+            _pending.push_back({target, damage, Time::timeAsDouble() + flight + 0.25});
+            _nextShot = Time::timeAsDouble() + _rng.NextRange(0.08f, 0.25f);
+            return;
+        }
+    }
+
+    // The fire bow pays against a crowd or a tough unit; the switch is the interface's button.
+    bool MaybeSwitch(PlayerController* player, const std::vector<BaseUnit*>& units, Camera* camera) {
+        if (player->playerWeapons.size() < 2) return false;
+        BaseWeapon* primary = player->playerWeapons[0].get();
+        BaseWeapon* fire = player->playerWeapons[1].get();
+        if (!primary || !fire) return false;
+        int near = 0;
+        bool tough = false;
+        for (BaseUnit* u : units) {
+            const Vector3 p = u->transform()->position();
+            if (!OnScreen(camera, p)) continue;
+            if (p.x < 18.0f) ++near;
+            if (static_cast<float>(u->CurrentHp()) > primary->BaseWeaponStats.damage * 3.0f) tough = true;
+        }
+        const bool wantFire = fire->CanShoot() && (near >= 3 || tough);
+        const bool onFire = player->CurrentWeapon() == fire;
+        if (wantFire == onFire && (onFire ? fire->CanShoot() : true)) return false;
+        if (onFire && !fire->CanShoot() && !primary->CanShoot()) return false;
+        Button* button = SwitchButton();
+        if (!button) {
+            if (!_switchWarned) Log::Info("Autoplay: no weapon switch on screen; keeping the bow in hand");
+            _switchWarned = true;
+            return false;
+        }
+        Tap(button->GetComponent<RectTransform>()->screenRect().center());
+        return true;
+    }
+
+    Button* SwitchButton() {
+        if (_switch && _switch->isActiveAndEnabled()) return _switch.get();
+        for (Button* b : FindObjectsOfType<Button>()) {
+            const std::string& n = b->gameObject()->name();
+            if (n.find("WeaponSwitch") != std::string::npos && b->interactable) {
+                _switch = b;
+                return b;
+            }
+        }
+        return nullptr;
+    }
+
+    Engine& _engine;
+    AutoplayOptions _options;
+    Random _rng;
+    Subscription _events;
+    std::unordered_map<std::uint64_t, Track> _tracks;
+    std::vector<Pending> _pending;
+    Ref<Button> _switch;
+    long long _frame = 0;
+    long long _battleStartFrame = 0;
+    double _battleStart = 0.0;
+    double _nextShot = 0.0;
+    double _quitAt = -1.0;
+    int _levelIndex = 0;
+    int _battlesDone = 0;
+    int _cooldown = 0;
+    bool _inBattle = false;
+    bool _chainWarned = false;
+    bool _switchWarned = false;
+};
+
+} // namespace
+
+void InstallAutoplay(Engine& engine, const AutoplayOptions& options) {
+    AutoplayOptions o = options;
+    if (o.battles < 1) o.battles = 1;
+    engine.AddSystem<AutoplaySystem>(engine, o);
+}
