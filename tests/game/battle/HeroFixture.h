@@ -111,7 +111,7 @@ inline UpgradableItem Bow(InventoryItemType type, Vector2 damage, Vector2 reload
 // A battle-ready hero on the wall: camera, level manager, configuration and record.
 class HeroTest : public ::testing::Test {
   protected:
-    HeroTest() : physics(engine.AddSystem<PhysicsSystem>()) {
+    HeroTest() : input(engine.AddSystem<InputSystem>(false)), physics(engine.AddSystem<PhysicsSystem>()) {
         engine.AddSystem<AnimationSystem>();
         Log::ClearCaptured();
         Input::Reset();
@@ -218,6 +218,7 @@ class HeroTest : public ::testing::Test {
     void Frames(int n) { engine.RunFrames(n, 1.0f / 60.0f); }
 
     Engine engine;
+    InputSystem& input;
     PhysicsSystem& physics;
     Veltrano::RecordingVibrationDevice* vibration = nullptr;
     SoundManager* sound = nullptr;
