@@ -150,7 +150,7 @@ void HeroRagdollJoints::LateUpdate() {
          Vector2(0.0f), 100.0f);
 }
 
-void StunStars::LateUpdate() {
+void HeroStunStars::LateUpdate() {
     _time += Time::deltaTime();
     Transform* head = transform()->parent();
     if (head) transform()->SetPosition(head->position() + Vector3(0.0f, height, -0.05f));

@@ -97,7 +97,7 @@ class HeroRagdollJoints : public engine::Component {
 };
 
 // Stars circling over the fallen hero's head, kept level whatever the head does.
-class StunStars : public engine::Component {
+class HeroStunStars : public engine::Component {
   public:
     float radius = 0.32f;
     float height = 0.38f;

@@ -227,7 +227,7 @@ GameObject* BuildSparkle() {
 
 GameObject* BuildStunStars() {
     GameObject* go = GameObject::Create(kStun);
-    go->AddComponent<StunStars>();
+    go->AddComponent<HeroStunStars>();
     for (int i = 0; i < 3; ++i) {
         GameObject* star = Child("Star", go->transform());
         hero_art::Star(Shape(star, sorting::Effects, 1)->mesh(), 0.11f, Color::Hex("#FFE27A"));
