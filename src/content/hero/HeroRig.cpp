@@ -124,8 +124,8 @@ void HeroBodyPose::LateUpdate() {
     }
     // Without the rig: a cheer when winning, arms at rest otherwise.
     const float wave = std::sin(t * 2.0f * math::Pi / 0.75f) * 12.0f * win;
-    Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 70.0f + wave, win));
-    const float upper = math::LerpUnclamped(-100.0f, 115.0f - wave, win);
+    Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 50.0f + wave, win));
+    const float upper = math::LerpUnclamped(-100.0f, 130.0f - wave, win);
     Place(parts.armBackUpper, back, upper);
     Place(parts.armBackFore, back + Dir(upper) * UpperArm, upper - 15.0f * win);
 }
