@@ -28,6 +28,8 @@ void DefineLayers() {
     Physics::IgnoreLayerCollision(layer::Arrow, layer::Castle, true);
     Physics::IgnoreLayerCollision(layer::EnemyArrow, layer::EnemyArrow, true);
     Physics::IgnoreLayerCollision(layer::EnemyArrow, layer::Enemy, true);
+    // Units walk through each other; a falling flyer's sensor (on Default) still finds them.
+    Physics::IgnoreLayerCollision(layer::Enemy, layer::Enemy, true);
     Physics::IgnoreLayerCollision(layer::EnemyArrow, layer::Ground, true);
     Physics::IgnoreLayerCollision(layer::Castle, layer::Enemy, true);
     Physics::IgnoreLayerCollision(layer::Castle, layer::Ground, true);

@@ -2,6 +2,7 @@
 #include "content/Content.h"
 
 #include "content/Layers.h"
+#include "content/enemies/EnemyTemplates.h"
 #include "content/hero/HeroTemplates.h"
 #include "content/scenes/BattleScenes.h"
 #include "content/scenes/CameraRig.h"
@@ -65,6 +66,7 @@ void RegisterScenes() {
 void RegisterContent() {
     DefineLayers();
     RegisterHeroTemplates();
+    RegisterEnemyTemplates();
     RegisterScenes();
 }
 

@@ -1,0 +1,256 @@
+// Whole battles with the real templates: every unit type walks or flies to the castle and hurts it,
+// and a crowded battle is drawn to a picture.
+#include "content/Content.h"
+#include "content/enemies/EnemyTemplates.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/io/Log.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/util/Random.h"
+#include "game/backend/GameData.h"
+#include "game/battle/GamePlayConfigScriptable.h"
+#include "game/battle/LevelController.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/enemies/UnitFamily.h"
+#include "game/enemies/UnitKinds.h"
+#include "game/enemies/UnitStateFly.h"
+#include "game/enemies/UnitStateShootArrow.h"
+#include "game/enemies/UnitStateWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+using namespace engine;
+using BackendCore::GameData;
+
+namespace {
+
+class BattleScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::ClearCaptured();
+        SettingsStore::Main().DeleteAll();
+        GameData::ResetForTests();
+        GameManager::ResetStatics();
+        BaseUnit::ResetStatics();
+        Random::InitState(7);
+        engine.AddSystem<PhysicsSystem>();
+        engine.AddSystem<AnimationSystem>();
+        render = &engine.AddSystem<RenderSystem>(RenderSystem::Backend::None);
+    }
+    void TearDown() override {
+        GameManager::ResetStatics();
+        LevelController::ResetStatics();
+        BaseUnit::ResetStatics();
+        GameData::ResetForTests();
+        SettingsStore::Main().DeleteAll();
+    }
+
+    // A new player's first battle, with the waves of the test settings instead of a designed level.
+    LevelController* StartBattle(const std::string& waves, int scene = 0) {
+        content::RegisterContent();
+        engine.LoadSceneNow(content::kStartScene);
+        LevelManager* lm = engine.FindObjectOfType<LevelManager>();
+        EXPECT_NE(lm, nullptr);
+        if (!lm) return nullptr;
+        lm->levelTestingData.enabled = true;
+        lm->levelTestingData.manualLevel = true;
+        lm->levelTestingData.json = "{\"scene\": " + std::to_string(scene) + ", \"waves\": [" + waves + "]}";
+        for (int i = 0; i < 60 * 12; ++i) {
+            engine.Tick(1.0f / 60);
+            if (LevelController* lc = lm->GetLevelController(); lc && lc->inGame()) {
+                // A castle that outlasts every blow, so each one is counted.
+                lc->BaseCastleHp = lc->CurrentCastleHp = 100000.0f;
+                return lc;
+            }
+        }
+        ADD_FAILURE() << "the battle never started";
+        return nullptr;
+    }
+
+    // Units of the level container by template name.
+    std::vector<UnitFamily*> Units() const {
+        std::vector<UnitFamily*> out;
+        for (UnitFamily* u : engine.FindObjectsOfType<UnitFamily>())
+            out.push_back(u);
+        return out;
+    }
+
+    Engine engine;
+    RenderSystem* render = nullptr;
+};
+
+struct Tally {
+    std::string type;
+    int blows = 0;
+    int arrows = 0;
+    float closestX = 1e9f;
+    bool reachedGate = false;
+    Subscription events;
+};
+
+// Runs the battle and follows every unit: its blows on the gate (attack events) and arrows shot.
+void Follow(Engine& engine, LevelController* lc, float seconds, std::map<std::uint64_t, Tally>& tallies) {
+    const int frames = static_cast<int>(seconds * 60.0f);
+    for (int f = 0; f < frames; ++f) {
+        engine.Tick(1.0f / 60);
+        for (UnitFamily* u : engine.FindObjectsOfType<UnitFamily>()) {
+            auto [it, fresh] = tallies.try_emplace(u->GetInstanceID());
+            Tally& t = it->second;
+            if (fresh) {
+                t.type = u->gameObject()->name();
+                if (Animator* a = u->animator.get())
+                    t.events = a->onEvent.Subscribe([&t](const std::string& state, const std::string&) {
+                        if (state == "Attack") ++t.blows;
+                    });
+            }
+            t.closestX = std::min(t.closestX, u->transform()->position().x);
+            if (u->CurrentStateId() == "Attack") t.reachedGate = true;
+            if (auto* shoot = u->GetComponent<UnitStateShootArrow>()) t.arrows = shoot->arrowsShot();
+        }
+    }
+    (void)lc;
+}
+
+float DamageOf(const std::string& name, bool arrow) {
+    for (const content::EnemyTemplate& t : content::EnemyTemplates())
+        if ("Enemy_" + t.unitType == name) return arrow ? t.arrowDamage : t.blowDamage;
+    return 0.0f;
+}
+
+void ExpectEveryTypeHurtsTheCastle(Engine& engine, LevelController* lc, int firstType) {
+    std::map<std::uint64_t, Tally> tallies;
+    const float before = lc->CurrentCastleHp;
+    Follow(engine, lc, 75.0f, tallies);
+    ASSERT_EQ(tallies.size(), 8u);
+    float expected = 0.0f;
+    std::vector<std::string> seen;
+    for (auto& [id, t] : tallies) {
+        seen.push_back(t.type);
+        const bool archer = t.type.find("Archer") != std::string::npos;
+        if (archer) {
+            EXPECT_LE(t.closestX, 21.2f) << t.type;
+            EXPECT_GE(t.closestX, 11.0f) << t.type;
+            EXPECT_GE(t.arrows, 3) << t.type;
+            expected += static_cast<float>(t.arrows) * DamageOf(t.type, true);
+        } else {
+            EXPECT_TRUE(t.reachedGate) << t.type;
+            EXPECT_LT(t.closestX, 5.4f) << t.type;
+            EXPECT_GE(t.blows, 1) << t.type;
+            expected += static_cast<float>(t.blows) * DamageOf(t.type, false);
+        }
+    }
+    for (int type = firstType; type < firstType + 8; ++type) {
+        const std::string name = "Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+    }
+    // Every blow and every arrow that arrived took its damage off the castle (two arrows may still fly).
+    const float taken = before - lc->CurrentCastleHp;
+    EXPECT_LE(taken, expected + 0.01f);
+    EXPECT_GE(taken, expected - 2.0f * 5.0f);
+    EXPECT_TRUE(lc->inGame());
+}
+
+TEST_F(BattleScenario, EveryGoblinTypeReachesAndHurtsTheCastle) {
+    LevelController* lc =
+        StartBattle("{\"x\": 9}, {\"x\": 10}, {\"x\": 11}, {\"x\": 12}, {\"x\": 13}, {\"x\": 14}, "
+                    "{\"x\": 15}, {\"x\": 16}");
+    ASSERT_NE(lc, nullptr);
+    ExpectEveryTypeHurtsTheCastle(engine, lc, 9);
+}
+
+TEST_F(BattleScenario, EverySkeletonTypeReachesAndHurtsTheCastle) {
+    LevelController* lc =
+        StartBattle("{\"x\": 1}, {\"x\": 2}, {\"x\": 3}, {\"x\": 4}, {\"x\": 5}, {\"x\": 6}, "
+                    "{\"x\": 7}, {\"x\": 8}",
+                    2);
+    ASSERT_NE(lc, nullptr);
+    ExpectEveryTypeHurtsTheCastle(engine, lc, 1);
+}
+
+// Set BOWKEEP_ENEMY_SHOTS to a folder to get pictures of a crowded battle.
+TEST_F(BattleScenario, CrowdedBattlePicture) {
+    const char* dir = std::getenv("BOWKEEP_ENEMY_SHOTS");
+    if (!dir) GTEST_SKIP() << "BOWKEEP_ENEMY_SHOTS not set";
+    render->SetBackend(RenderSystem::Backend::Offscreen);
+    const int scene = std::getenv("BOWKEEP_ENEMY_SCENE") ? std::atoi(std::getenv("BOWKEEP_ENEMY_SCENE")) : 0;
+    LevelController* lc = StartBattle("{\"x\": 9, \"y\": 1}, {\"x\": 10, \"y\": 6}, {\"x\": 13, \"y\": 2}, "
+                                      "{\"x\": 14, \"y\": 5}, {\"x\": 11, \"y\": 3}, {\"x\": 12, \"y\": 4}, "
+                                      "{\"x\": 15, \"y\": 7}, {\"x\": 16}, {\"x\": 8}, {\"x\": 9, \"y\": 1}, "
+                                      "{\"x\": 13, \"y\": 5}, {\"x\": 10, \"y\": 2}",
+                                      scene);
+    ASSERT_NE(lc, nullptr);
+    const float at = std::getenv("BOWKEEP_ENEMY_AT")
+                         ? static_cast<float>(std::atof(std::getenv("BOWKEEP_ENEMY_AT")))
+                         : 16.0f;
+    engine.RunSeconds(at, 1.0f / 60);
+    // A few hits and a freeze, so flashes, stuns, broken armour and deaths show.
+    int i = 0;
+    for (UnitFamily* u : engine.FindObjectsOfType<UnitFamily>()) {
+        switch (i++ % 5) {
+        case 0:
+            u->PerformDamage(u->initialArmor + 1, 0, u->transform()->position(), false, 0);
+            break;
+        case 1:
+            u->PerformDamage(1, 0, u->transform()->position(), false, 3);
+            break;
+        case 2:
+            u->Freeze(3.0f);
+            break;
+        case 3:
+            u->PerformDamage(100000, 0, u->transform()->position(), false, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    engine.RunSeconds(0.35f, 1.0f / 60);
+    EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/battle.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Every template side by side, walking, attacking, stunned and flying, close up.
+TEST_F(BattleScenario, GalleryPicture) {
+    const char* dir = std::getenv("BOWKEEP_ENEMY_SHOTS");
+    if (!dir) GTEST_SKIP() << "BOWKEEP_ENEMY_SHOTS not set";
+    render->SetBackend(RenderSystem::Backend::Offscreen);
+    content::RegisterContent();
+    engine.LoadSceneNow("Day_01");
+    GameObject* cam = GameObject::Create("GalleryCamera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 4.6f;
+    cam->transform()->SetPosition(Vector3(15.0f, 3.9f, -10.0f));
+    const auto& table = content::EnemyTemplates();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const content::EnemyTemplate& t = table[i];
+        const bool goblin = t.look.family == content::enemy_art::Family::Goblin;
+        const std::size_t col = i % 8;
+        const Vector3 at(7.5f + 2.1f * static_cast<float>(col) + (t.look.boss ? 0.6f : 0.0f),
+                         goblin ? 0.0f : 0.0f, 0);
+        GameObject* go =
+            Instantiate(*Prefabs::Find("Enemy_" + t.unitType), at + Vector3(goblin ? 0.0f : 0.9f, 0, 0));
+        auto* u = go->GetComponent<UnitFamily>();
+        if (auto* walk = go->GetComponent<UnitStateWalk>()) walk->speed = 0.0f;
+        if (auto* fly = go->GetComponent<UnitStateFly>()) {
+            fly->flyingSpeed = 0.0f;
+            fly->SetRandomFallPosition(-100.0f);
+        }
+        (void)u;
+    }
+    engine.RunSeconds(0.6f, 1.0f / 60);
+    EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/gallery.png"));
+}
+
+} // namespace
