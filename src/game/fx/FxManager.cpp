@@ -1,22 +1,113 @@
+// The effect requests of the whole game, turned into template instances.
 #include "game/fx/FxManager.h"
 
 #include "engine/core/Prefab.h"
+#include "game/core/CameraController.h"
+#include "game/core/LevelManager.h"
+#include "game/fx/CrossPlatformVibration.h"
+#include "game/fx/FxLabel.h"
+#include "game/fx/FxStun.h"
+#include "game/fx/SoundManager.h"
 
-// Effects are drawn by the effect templates; until they are registered these are quiet.
-void FxManager::CreateTextFx(const std::string&, engine::Vector3, FxLabelColorType, bool, int, float) {}
-void FxManager::CreateCriticalLabel(engine::Vector3, FxLabelColorType, bool, int, float) {}
-void FxManager::CreateCoinFx(const std::string&, engine::Vector3, int, float) {}
-void FxManager::CreateAttackSlashFx(engine::Vector3) {}
-void FxManager::CreateAttackSparksFx(engine::Vector3) {}
-void FxManager::CreateHitGroundFx(engine::Vector3) {}
-void FxManager::PlayDynamiteFx(engine::Vector3, float) {}
-void FxManager::PlayFreeze(engine::Vector3, float) {}
-void FxManager::PlayConfettiFx() {}
-void FxManager::CreateReloadFx() {}
+using namespace engine;
+using Veltrano::CrossPlatformVibration;
+using Veltrano::VibrationIntensity;
 
-void FxManager::CreatePlayerStunFx(engine::Transform* head) {
-    const engine::Prefab* prefab = engine::Prefabs::Find("Fx_PlayerStun");
-    if (!head || !prefab) return;
-    engine::GameObject* stars = engine::Instantiate(*prefab, head->position(), engine::Quaternion(1, 0, 0, 0), head);
-    if (stars) stars->transform()->SetLocalPosition(engine::Vector3(0.0f));
+namespace {
+const Quaternion kUpright(1, 0, 0, 0);
+}
+
+const FxConfigScriptable& FxManager::Config() const {
+    static const FxConfigScriptable standard;
+    return fxConfig ? *fxConfig : standard;
+}
+
+GameObject* FxManager::Spawn(const std::string& name, Vector3 pos, Transform* parent) {
+    const Prefab* prefab = name.empty() ? nullptr : Prefabs::Find(name);
+    if (!prefab) {
+        Log::Warning("FxManager: no effect template '" + name + "'");
+        return nullptr;
+    }
+    GameObject* go = Instantiate(*prefab, pos, kUpright, parent);
+    if (go && parent) go->transform()->SetPosition(pos);
+    return go;
+}
+
+void FxManager::ShakeCamera(ShakeType type) {
+    CameraController* camera = CameraController::InstanceIfAlive();
+    if (!camera) camera = FindObjectOfType<CameraController>();
+    if (camera) camera->Shake(type);
+}
+
+void FxManager::CreateLabel(const std::string& templ, const std::string& msg, Vector3 pos, Color color,
+                            bool randomRotation, int size, float delay) {
+    GameObject* go = Spawn(templ, pos);
+    if (!go) return;
+    if (auto* label = go->GetComponent<FxLabel>()) label->Init(msg, color, randomRotation, size, delay);
+}
+
+void FxManager::CreateTextFx(const std::string& msg, Vector3 pos, FxLabelColorType color, bool randomRotation,
+                             int size, float delay) {
+    const FxConfigScriptable& config = Config();
+    CreateLabel(config.fxTextLabel, msg, pos, config.GetColor(color), randomRotation, size, delay);
+}
+
+void FxManager::CreateCriticalLabel(Vector3 pos, FxLabelColorType color, bool randomRotation, int size,
+                                    float delay) {
+    if (_criticalFxCooldown) return;
+    _criticalFxCooldown = true;
+    CreateTextFx(CRITICAL_TEXT, pos, color, randomRotation, size, delay);
+    Invoke("CriticalCooldown", CRITICAL_COOLDOWN, [this] { CriticalCooldown(); });
+}
+
+void FxManager::CriticalCooldown() { _criticalFxCooldown = false; }
+
+void FxManager::CreateCoinFx(const std::string& msg, Vector3 pos, int size, float delay) {
+    const FxConfigScriptable& config = Config();
+    CreateLabel(config.fxCoinLabel, msg, pos, config.GetColor(FxLabelColorType::Yellow), true, size, delay);
+}
+
+void FxManager::CreateAttackSlashFx(Vector3 pos) { Spawn(Config().fxAttackSlash, pos); }
+void FxManager::CreateAttackSparksFx(Vector3 pos) { Spawn(Config().fxAttackSpark, pos); }
+void FxManager::CreateHitGroundFx(Vector3 pos) { Spawn(Config().fxEnemyHitGround, pos); }
+
+void FxManager::PlayExplosion(const std::string& templ, Vector3 pos, float scale) {
+    CrossPlatformVibration::SingleVibration(VibrationIntensity::Medium);
+    if (GameObject* go = Spawn(templ, pos)) go->transform()->SetLocalScale(Vector3(scale, scale, scale));
+    ShakeCamera(ShakeType::Medium);
+}
+
+void FxManager::PlayDynamiteFx(Vector3 pos, float scale) { PlayExplosion(dynamiteFx, pos, scale); }
+void FxManager::PlayFreeze(Vector3 pos, float scale) { PlayExplosion(freezeFx, pos, scale); }
+
+void FxManager::PlayConfettiFx() {
+    SoundManager::Play(SfxType::Confetti);
+    for (const Ref<ParticleSystem>& confetti : fxConfetti)
+        if (confetti) confetti->Play(true);
+}
+
+void FxManager::CreateReloadFx() {
+    Transform* parent = reloadFxContainer ? reloadFxContainer->transform() : nullptr;
+    const Prefab* prefab = Prefabs::Find(reloadFx);
+    if (!prefab) {
+        Log::Warning("FxManager: no effect template '" + reloadFx + "'");
+        return;
+    }
+    Instantiate(*prefab, parent ? parent->position() : Vector3(0.0f), kUpright, parent);
+}
+
+void FxManager::CreatePlayerStunFx(Transform* head) {
+    if (!head) return;
+    GameObject* stars = Spawn(Config().playerStunFx, head->position());
+    if (!stars) return;
+    if (auto* stun = stars->GetComponent<FxStun>()) {
+        stun->Init(head);
+        LevelManager* levels = LevelManager::InstanceIfAlive();
+        if (!levels) levels = FindObjectOfType<LevelManager>();
+        if (Transform* container = levels ? levels->LevelContainer() : nullptr)
+            stars->transform()->SetParent(container, true);
+        return;
+    }
+    stars->transform()->SetParent(head, false);
+    stars->transform()->SetLocalPosition(Vector3(0.0f));
 }
