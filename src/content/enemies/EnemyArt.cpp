@@ -401,8 +401,12 @@ void Cuirass(ShapeMesh& m, const Look& look) {
            {-W * 0.6f, T * 1.02f},
            {-W * 1.1f, T * 0.85f}},
           p.metal, p.outline, s);
+    // A bright rim along the top and a dark seam, so the plate reads as metal, rusty or not.
+    m.AddLine({-W * 0.95f, T * 0.86f}, {-W * 0.5f, T * 0.97f}, 0.035f * s, Shade(p.metal, 1.45f), true);
+    m.AddLine({-W * 0.5f, T * 0.97f}, {W * 0.5f, T * 0.97f}, 0.035f * s, Shade(p.metal, 1.45f), true);
     m.AddLine({-W * 0.9f, T * 0.55f}, {W * 0.9f, T * 0.55f}, 0.03f * s, p.metalDark);
     m.AddLine({-W * 0.2f, T * 0.28f}, {-W * 0.2f, T * 0.98f}, 0.03f * s, p.metalDark);
+    m.AddLine({-W * 0.85f, T * 0.7f}, {-W * 0.45f, T * 0.7f}, 0.03f * s, Shade(p.metal, 1.3f), true);
     for (float x : {-0.7f, 0.3f, 0.8f})
         m.AddCircle({W * x, T * 0.4f}, 0.025f * s,
                     Goblin(look) ? Color::Hex("#C9CCD2") : Color::Hex("#A3552E"));

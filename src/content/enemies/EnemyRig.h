@@ -50,7 +50,7 @@ class UnitPuppet : public engine::Component {
   private:
     struct Pose {
         float hipsY = 0, hipsX = 0, torso = 0, head = 0, armBack = 0, armFront = 0, legBack = 0, legFront = 0;
-        float wrist = 20.0f;
+        float wrist = 45.0f;
     };
     Pose Posed(float t) const;
     void Apply(const Pose& p);

@@ -220,37 +220,53 @@ TEST_F(BattleScenario, CrowdedBattlePicture) {
 
 namespace {
 
-// Every template side by side, walking, attacking, stunned and flying, close up.
+// Every template of a family side by side, close up, in one state (BOWKEEP_ENEMY_FAMILY 0 or 1,
+// BOWKEEP_ENEMY_ACTION 0 walking, 1 attacking or shooting, 2 stunned).
 TEST_F(BattleScenario, GalleryPicture) {
     const char* dir = std::getenv("BOWKEEP_ENEMY_SHOTS");
     if (!dir) GTEST_SKIP() << "BOWKEEP_ENEMY_SHOTS not set";
+    const int family =
+        std::getenv("BOWKEEP_ENEMY_FAMILY") ? std::atoi(std::getenv("BOWKEEP_ENEMY_FAMILY")) : 0;
+    const int action =
+        std::getenv("BOWKEEP_ENEMY_ACTION") ? std::atoi(std::getenv("BOWKEEP_ENEMY_ACTION")) : 0;
+    const float at = std::getenv("BOWKEEP_ENEMY_AT")
+                         ? static_cast<float>(std::atof(std::getenv("BOWKEEP_ENEMY_AT")))
+                         : 0.6f;
     render->SetBackend(RenderSystem::Backend::Offscreen);
     content::RegisterContent();
-    engine.LoadSceneNow("Day_01");
+    engine.LoadSceneNow(family == 0 ? "Day_01" : "Night_02");
     GameObject* cam = GameObject::Create("GalleryCamera");
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<Camera>();
-    camera->orthographicSize = 4.6f;
-    cam->transform()->SetPosition(Vector3(15.0f, 3.9f, -10.0f));
-    const auto& table = content::EnemyTemplates();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const content::EnemyTemplate& t = table[i];
-        const bool goblin = t.look.family == content::enemy_art::Family::Goblin;
-        const std::size_t col = i % 8;
-        const Vector3 at(7.5f + 2.1f * static_cast<float>(col) + (t.look.boss ? 0.6f : 0.0f),
-                         goblin ? 0.0f : 0.0f, 0);
-        GameObject* go =
-            Instantiate(*Prefabs::Find("Enemy_" + t.unitType), at + Vector3(goblin ? 0.0f : 0.9f, 0, 0));
-        auto* u = go->GetComponent<UnitFamily>();
+    camera->orthographicSize = 3.4f;
+    cam->transform()->SetPosition(Vector3(16.0f, 2.9f, -10.0f));
+    float x = 10.6f;
+    for (const content::EnemyTemplate& t : content::EnemyTemplates()) {
+        if ((t.look.family == content::enemy_art::Family::Goblin) != (family == 0)) continue;
+        GameObject* go = Instantiate(*Prefabs::Find("Enemy_" + t.unitType),
+                                     Vector3(x + (t.look.boss ? 0.6f : 0.0f), 0, 0));
+        x += t.look.boss ? 2.2f : 1.45f;
         if (auto* walk = go->GetComponent<UnitStateWalk>()) walk->speed = 0.0f;
         if (auto* fly = go->GetComponent<UnitStateFly>()) {
             fly->flyingSpeed = 0.0f;
             fly->SetRandomFallPosition(-100.0f);
+            go->transform()->SetPosition(Vector3(go->transform()->position().x, 2.2f, 0));
         }
-        (void)u;
     }
-    engine.RunSeconds(0.6f, 1.0f / 60);
-    EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/gallery.png"));
+    engine.RunFrames(2, 1.0f / 60);
+    for (UnitFamily* u : engine.FindObjectsOfType<UnitFamily>()) {
+        if (action == 1) {
+            u->RequestTransition(UnitTransition::ToAttack);
+            if (auto* shoot = u->GetComponent<UnitStateShootArrow>()) {
+                shoot->loopShooting = true;
+                u->RequestTransition(UnitTransition::ToShootArrow);
+            }
+        }
+        if (action == 2) u->PerformDamage(1, 0, u->transform()->position(), false, 5);
+    }
+    engine.RunSeconds(at, 1.0f / 60);
+    EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/gallery" + std::to_string(family) +
+                                       std::to_string(action) + ".png"));
 }
 
 } // namespace
