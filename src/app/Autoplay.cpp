@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +44,12 @@ struct Track {
     Vector3 velocity{0.0f};
     double seen = 0.0;
     bool fresh = true;
+};
+
+// One frame of a drag: press, move or release at a screen point.
+struct Step {
+    enum Kind { Press, Move, Release } kind;
+    Vector2 at;
 };
 
 struct Pending {
@@ -66,6 +74,18 @@ class AutoplaySystem : public EngineSystem {
         ++_frame;
         if (_quitAt >= 0.0 && Time::timeAsDouble() >= _quitAt) {
             _engine.Quit();
+            return;
+        }
+        if (!_gesture.empty()) {
+            const Step step = _gesture.front();
+            _gesture.pop_front();
+            if (step.kind == Step::Press)
+                ScriptedPointer::Press(step.at);
+            else if (step.kind == Step::Move)
+                ScriptedPointer::Move(step.at);
+            else
+                ScriptedPointer::Release(step.at);
+            if (_gesture.empty()) _cooldown = 2;
             return;
         }
         if (_cooldown > 0) {
@@ -206,6 +226,7 @@ class AutoplaySystem : public EngineSystem {
 
         BaseWeapon* weapon = player->CurrentWeapon();
         if (!weapon) return;
+        if (MaybeThrowPowerUp(units, camera)) return;
         if (MaybeSwitch(player, units, camera)) return;
         if (!weapon->CanShoot() || Time::timeAsDouble() < _nextShot) return;
 
@@ -285,16 +306,66 @@ class AutoplaySystem : public EngineSystem {
         return true;
     }
 
-    Button* SwitchButton() {
-        if (_switch && _switch->isActiveAndEnabled()) return _switch.get();
-        for (Button* b : FindObjectsOfType<Button>()) {
-            const std::string& n = b->gameObject()->name();
-            if (n.find("WeaponSwitch") != std::string::npos && b->interactable) {
-                _switch = b;
-                return b;
-            }
-        }
+    // The interface's button whose object name contains `part` (the HUD names its buttons after them).
+    static Button* FindButton(std::string_view part) {
+        for (Button* b : FindObjectsOfType<Button>())
+            if (b->interactable && b->gameObject()->name().find(part) != std::string::npos) return b;
         return nullptr;
+    }
+
+    Button* SwitchButton() {
+        if (!_switch || !_switch->isActiveAndEnabled() || !_switch->interactable)
+            _switch = FindButton("WeaponSwitch");
+        return _switch.get();
+    }
+
+    // Dynamite into a crowd, frost onto the units at the gate: dragged from their buttons.
+    bool MaybeThrowPowerUp(const std::vector<BaseUnit*>& units, Camera* camera) {
+        if (Time::timeAsDouble() < _nextPowerUp) return false;
+        const BackendCore::User* user = BackendCore::GameData::User();
+        if (!user) return false;
+        for (InventoryItemType type :
+             {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
+            const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
+            if (!item || item->amount <= 0) continue;
+            Button* button = FindButton(BackendCore::ToString(type));
+            auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
+            if (!rt) continue;
+            const bool freeze = type == InventoryItemType::PowerUpFreeze;
+            Vector3 best(0.0f);
+            int bestCount = 0;
+            for (BaseUnit* u : units) {
+                const Vector3 p = u->transform()->position();
+                if (!OnScreen(camera, p) || p.x < PlayerController::MIN_AIM_X) continue;
+                if (freeze && p.x > 9.0f) continue;
+                int count = 0;
+                Vector3 sum(0.0f);
+                for (BaseUnit* o : units) {
+                    const Vector3 q = o->transform()->position();
+                    if (glm::length(Vector2(q - p)) < 2.5f) {
+                        ++count;
+                        sum += q;
+                    }
+                }
+                if (count > bestCount) {
+                    bestCount = count;
+                    best = sum / static_cast<float>(count);
+                }
+            }
+            if (bestCount < (freeze ? 3 : 4)) continue;
+            const Vector2 from = rt->screenRect().center();
+            const Vector2 to(camera->WorldToScreenPoint(Vector3(best.x, std::max(best.y, 0.3f), 0.0f)));
+            if (UI::IsPointerOverUI(to)) continue;
+            _gesture.push_back({Step::Press, from});
+            for (int i = 1; i <= 8; ++i)
+                _gesture.push_back({Step::Move, from + (to - from) * (static_cast<float>(i) / 8.0f)});
+            for (int i = 0; i < 6; ++i)
+                _gesture.push_back({Step::Move, to});
+            _gesture.push_back({Step::Release, to});
+            _nextPowerUp = Time::timeAsDouble() + 4.0;
+            return true;
+        }
+        return false;
     }
 
     Engine& _engine;
@@ -304,6 +375,8 @@ class AutoplaySystem : public EngineSystem {
     std::unordered_map<std::uint64_t, Track> _tracks;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
+    std::deque<Step> _gesture;
+    double _nextPowerUp = 0.0;
     long long _frame = 0;
     long long _battleStartFrame = 0;
     double _battleStart = 0.0;

@@ -11,9 +11,16 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
 #include "game/backend/GameData.h"
+#include "game/battle/BaseWeapon.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 
@@ -93,8 +100,24 @@ TEST_F(AutoplayTest, FirstBattleIsWonAndTheSameSeedReportsTheSame) {
     EXPECT_NE(PlayRun(4), first);
 }
 
-TEST_F(AutoplayTest, ForcedHardLevelIsLost) {
+TEST_F(AutoplayTest, ForcedHardLevelIsLostAndTheFireBowIsUsedThroughTheSwitch) {
+    int fireShots = 0;
+    auto shots = BaseWeapon::onShoot.Subscribe([&](BaseWeapon* w) {
+        if (w->ItemType() == BackendCore::InventoryItemType::WeaponSecondary) ++fireShots;
+    });
     const std::string line = PlayRun(5, [] {
+        // A stand-in for the HUD's weapon switch, which the player finds by its name.
+        GameObject* canvas = GameObject::Create("TestHud");
+        canvas->AddComponent<Canvas>();
+        DontDestroyOnLoad(canvas);
+        RectTransform* rt = RectTransform::Create("WeaponSwitch", canvas->transform());
+        rt->Place(Vector2(1, 0), Vector2(-160, 160), Vector2(220, 220));
+        rt->gameObject()->AddComponent<Image>();
+        rt->gameObject()->AddComponent<Button>()->AddOnClick([] {
+            LevelManager* lm = LevelManager::InstanceIfAlive();
+            if (LevelController* lc = lm ? lm->GetLevelController() : nullptr)
+                if (PlayerController* p = lc->GetPlayerController()) p->SwapWeapon();
+        });
         LevelManager* lm = FindObjectOfType<LevelManager>();
         ASSERT_NE(lm, nullptr);
         lm->levelTestingData.enabled = true;
@@ -107,4 +130,5 @@ TEST_F(AutoplayTest, ForcedHardLevelIsLost) {
     EXPECT_EQ(r.value("result", ""), "loss") << line;
     EXPECT_EQ(r.value("stars", -1), 0);
     EXPECT_EQ(r.value("castleHpLeft", -1.0), 0.0);
+    EXPECT_GT(fireShots, 0) << "crowds and tough units call for the fire bow";
 }
