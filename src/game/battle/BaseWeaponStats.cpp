@@ -1,9 +1,15 @@
 #include "game/battle/BaseWeaponStats.h"
 
+#include "engine/io/Log.h"
+
 namespace {
 float PropertyAt(const BackendCore::UpgradableItem& item, const char* key, int lvl, int maxLvl, float fallback) {
     const BackendCore::UpgradableProperty* p = item.GetProperty(key);
-    return p ? p->GetValue(lvl, maxLvl) : fallback;
+    if (!p) {
+        engine::Log::Error(std::string("Weapon property missing: ") + key + " of " + BackendCore::ToString(item.type));
+        return fallback;
+    }
+    return p->GetValue(lvl, maxLvl);
 }
 } // namespace
 
