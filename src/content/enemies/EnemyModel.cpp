@@ -57,14 +57,15 @@ struct Build {
     std::vector<Ref<TargetPoint>> points;
     float height = 0.0f;
 
-    ShapeRenderer* Renderer(GameObject* go, int order, bool body = true) {
+    // body: frozen and flashed with the unit; stays: part of the corpse, fading as it sinks.
+    ShapeRenderer* Renderer(GameObject* go, int order, bool body = true, bool stays = true) {
         auto* r = go->AddComponent<ShapeRenderer>();
         r->sortingLayer = sorting::Units;
         r->sortingOrder = band + order;
         if (body) {
             unit->freezeRenderers.emplace_back(r);
             flash->renderers.emplace_back(r);
-            if (damper) damper->renderers.emplace_back(r);
+            if (damper && stays) damper->renderers.emplace_back(r);
         }
         return r;
     }
@@ -187,7 +188,6 @@ void BuildArmor(Build& b, GameObject* head, GameObject* torso) {
         auto* r = b.Renderer(go, order, false);
         draw(r->mesh());
         b.flash->renderers.emplace_back(r);
-        if (b.damper) b.damper->renderers.emplace_back(r);
         b.unit->freezeArmorRenderers.emplace_back(r);
         go->AddComponent<DestroyDelayed>()->autoDestroy = false;
         go->SetActive(false);
@@ -496,9 +496,9 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
         GameObject* bow =
             b.Loose("Bow", handFront->transform(), {0, 0}, {0.12f * s, half * 2.0f}, {-0.08f * s, 0}, 0.3f);
         bow->transform()->SetLocalEulerAngles(Vector3(0, 0, 90.0f));
-        art::Bow(b.Renderer(bow, 8)->mesh(), look, half);
+        art::Bow(b.Renderer(bow, 8, true, false)->mesh(), look, half);
         GameObject* string = GameObject::Create("String", bow->transform());
-        puppet->bowString = b.Renderer(string, 9);
+        puppet->bowString = b.Renderer(string, 9, true, false);
         GameObject* fake = GameObject::Create("FakeArrow", bow->transform());
         auto* fr = b.Renderer(fake, 9, false);
         art::ArrowShape(fr->mesh(), goblin ? Color::Hex("#9C6B3C") : Color::Hex("#4A3A2E"),
@@ -517,7 +517,7 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
         GameObject* weapon = b.Loose("Weapon", handFront->transform(), {0, 0}, {0.14f * s, length},
                                      {0, length * 0.5f}, look.boss ? 1.5f : 0.4f);
         weapon->transform()->SetLocalEulerAngles(Vector3(0, 0, 160.0f));
-        art::Weapon(b.Renderer(weapon, 8)->mesh(), look);
+        art::Weapon(b.Renderer(weapon, 8, true, false)->mesh(), look);
         unit->weaponCollider = weapon->GetComponent<BoxCollider>();
         unit->weaponRb = weapon->GetComponent<Rigidbody>();
         puppet->parts.weapon = weapon;

@@ -291,6 +291,9 @@ void FlagLook::LateUpdate() {
     if (EnemyFlag* f = flag.get(); f && !f->dropped() && hand)
         f->transform()->SetPosition(hand->transform()->position());
     if (!cloth) return;
+    // A fallen pole keeps its cloth on the upper side instead of pushing it into the ground.
+    const Vector3 along = transform()->rotation() * Vector3(1, 0, 0);
+    cloth->transform()->SetLocalScale(Vector3(along.y < -0.2f ? -1.0f : 1.0f, 1.0f, 1.0f));
     const float phase = std::fmod(Time::time() * 1.4f + look.scale * 0.37f, 1.0f);
     ShapeMesh& m = cloth->mesh();
     m.Clear();
@@ -316,14 +319,16 @@ void RagdollDamper::LateUpdate() {
     const float dt = Time::deltaTime();
     if (_since < 0.0f) {
         _since = 0.0f;
-        // Without joints the whole push lands on one body: soak most of it up at once, like limbs would.
+        // Without joints the whole push lands on one body; limbs would have shared it, so keep a quarter:
+        // a hop back rather than a flight over the castle.
         if (rb) {
-            rb->SetDrag(9.0f);
-            rb->SetAngularVelocity(Vector3(0, 0, -Random::Range(5.0f, 8.0f)));
+            rb->SetVelocity(rb->velocity() * 0.25f);
+            rb->SetDrag(1.5f);
+            rb->SetAngularVelocity(Vector3(0, 0, -Random::Range(2.5f, 4.5f)));
         }
     } else {
         _since += dt;
-        if (_since > 0.25f && _sinking < 0.0f && rb) {
+        if (_since > 0.4f && _sinking < 0.0f && rb) {
             rb->SetDrag(0.3f);
             rb->SetAngularDrag(2.0f);
         }
