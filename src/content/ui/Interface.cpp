@@ -1,6 +1,7 @@
 // The interface: the panel canvas with its switcher, the start-up panel, the screen fade and the
 // waiting screen.
 #include "content/Content.h"
+#include "content/ui/GamePanels.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -109,6 +110,7 @@ void BuildPanels(Transform* canvas, Veltrano::BaseUiController* controller) {
              Color::White())
         ->gameObject()
         ->AddComponent<LoadingDots>();
+    ui::BuildGamePanels(container->transform());
 }
 
 void BuildScreenFade() {

@@ -1,0 +1,347 @@
+// The battle HUD's layout: castle hit points, wave progress, battle coins and gems, pause, the weapon
+// switch, the power-up buttons, the pause screen and the tutorial hints.
+#include "content/ui/GamePanels.h"
+#include "content/ui/UiKit.h"
+
+#include "content/Layers.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "game/ui/PanelInGame.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace content::ui {
+
+namespace {
+constexpr float kWaveBarWidth = 620.0f;
+
+// Bigger and brighter slot for the weapon in hand, from the switch's "Primary" parameter.
+class WeaponSwitchLook : public Component {
+  public:
+    Ref<Animator> animator;
+    Ref<GameObject> primarySlot, secondarySlot;
+    Ref<Image> primaryRing, secondaryRing;
+    void LateUpdate() override {
+        if (!animator) return;
+        const bool primary = animator->GetBool("Primary");
+        _blend += (primary ? 1.0f - _blend : -_blend) * math::Clamp01(Time::unscaledDeltaTime() * 14.0f);
+        Apply(primarySlot, primaryRing, _blend);
+        Apply(secondarySlot, secondaryRing, 1.0f - _blend);
+    }
+
+  private:
+    static void Apply(Ref<GameObject>& slot, Ref<Image>& ring, float active) {
+        if (slot) {
+            const float s = 0.78f + 0.22f * active;
+            slot->transform()->SetLocalScale(Vector3(s, s, 1.0f));
+        }
+        if (ring) ring->color = Color::Lerp(Color(1, 1, 1, 0.25f), palette::Primary, active);
+    }
+    float _blend = 1.0f;
+};
+
+// A quick white flash over a slot when its bow shoots.
+class ShotFlashLook : public Component {
+  public:
+    Ref<Animator> animator;
+    Ref<Image> flash;
+    void LateUpdate() override {
+        if (!animator || !flash) return;
+        const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        const float a = info.IsName("OnShoot") ? (1.0f - info.phase) * 0.6f : 0.0f;
+        flash->color = Color(1, 1, 1, a);
+    }
+};
+
+// Blinks the castle bar red for a moment when it drops.
+class HpFlashLook : public Component {
+  public:
+    Ref<Image> bar;
+    Ref<Image> flash;
+    void LateUpdate() override {
+        if (!bar || !flash) return;
+        if (bar->fillAmount < _last - 1e-4f) _timer = 0.35f;
+        _last = bar->fillAmount;
+        _timer = std::max(0.0f, _timer - Time::unscaledDeltaTime());
+        flash->color = Color(1, 1, 1, _timer / 0.35f * 0.5f);
+    }
+
+  private:
+    float _last = 1.0f;
+    float _timer = 0.0f;
+};
+
+Transform* Slot(Transform* parent, const char* name, Vector2 pos, const char* icon,
+                UiWeaponSwitchBtnData& data, Ref<Image>& ring) {
+    RectTransform* slot = Node(name, parent, Vector2(0.5f), pos, Vector2(118.0f));
+    data.content = slot->gameObject();
+    Image* back = AddImage(slot->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(118.0f),
+                           palette::Track, ImageShape::Circle);
+    (void)back;
+    Image* track = AddImage(slot->transform(), "Track", Vector2(0.5f), Vector2(0.0f), Vector2(118.0f),
+                            Color(1, 1, 1, 0.12f), ImageShape::Mesh);
+    track->mesh.AddRing(Vector2(0.5f), 0.46f, 0.08f, Color::White(), 48);
+    Image* bar = AddImage(slot->transform(), "ReloadBar", Vector2(0.5f), Vector2(0.0f), Vector2(118.0f),
+                          palette::Primary, ImageShape::Mesh);
+    bar->mesh.AddRing(Vector2(0.5f), 0.46f, 0.08f, Color::White(), 48);
+    bar->fillMethod = FillMethod::Radial360;
+    data.reloadBar = bar;
+    ring = bar;
+    data.weaponIcon = AddIcon(slot->transform(), "Icon", icon, Vector2(0.5f), Vector2(0.0f), 84.0f);
+    Image* flash = AddImage(slot->transform(), "Flash", Vector2(0.5f), Vector2(0.0f), Vector2(100.0f),
+                            Color(1, 1, 1, 0), ImageShape::Circle);
+    auto* highlight = slot->gameObject()->AddComponent<Animator>();
+    highlight->AddState("Idle", 1.0f, true);
+    highlight->AddState("OnShoot", 0.25f, false);
+    highlight->Play("Idle");
+    data.highlightAnimator = highlight;
+    auto* look = slot->gameObject()->AddComponent<ShotFlashLook>();
+    look->animator = highlight;
+    look->flash = flash;
+    return slot->transform();
+}
+
+GameObject* Hint(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor,
+                 Vector2 pos, const char* pointerIcon, Vector2 pointerPos, Vector2 bobDirection) {
+    RectTransform* root = Fill(name, parent);
+    Image* back = AddPanel(root->transform(), "Back", anchor, pos, Vector2(900.0f, 96.0f), palette::Panel,
+                           48.0f, false);
+    AddText(back->transform(), "Text", text, Vector2(0.5f), Vector2(0.0f), Vector2(880.0f, 90.0f), 42.0f);
+    if (pointerIcon) {
+        RectTransform* holder = Node("Pointer", root->transform(), anchor, pointerPos, Vector2(120.0f));
+        Image* hand = AddIcon(holder->transform(), "Hand", pointerIcon, Vector2(0.5f), Vector2(0.0f), 120.0f);
+        auto* bob = hand->gameObject()->AddComponent<Bob>();
+        bob->direction = bobDirection;
+    }
+    root->gameObject()->SetActive(false);
+    return root->gameObject();
+}
+} // namespace
+
+void BuildInGamePanel(Transform* panels) {
+    RectTransform* root = Fill("PanelInGame", panels);
+    auto* panel = root->gameObject()->AddComponent<PanelInGame>();
+    Transform* t = root->transform();
+
+    // Castle hit points, top left.
+    RectTransform* hpGroup =
+        Node("CastleHp", t, Vector2(0.0f, 1.0f), Vector2(270.0f, -62.0f), Vector2(500.0f, 96.0f));
+    AddPanel(hpGroup->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(500.0f, 96.0f),
+             palette::Panel, 24.0f, false);
+    AddIcon(hpGroup->transform(), "Icon", "icon_castle", Vector2(0.0f, 0.5f), Vector2(52.0f, 0.0f), 72.0f);
+    Image* hpTrack = AddImage(hpGroup->transform(), "Track", Vector2(0.0f, 0.5f), Vector2(290.0f, 0.0f),
+                              Vector2(380.0f, 50.0f), palette::Track, ImageShape::RoundedRect);
+    hpTrack->cornerRadius = 16.0f;
+    Image* hpBar = AddImage(hpTrack->transform(), "Bar", Vector2(0.5f), Vector2(0.0f), Vector2(372.0f, 42.0f),
+                            palette::CastleHp, ImageShape::RoundedRect);
+    hpBar->cornerRadius = 13.0f;
+    Image* hpFlash = AddImage(hpTrack->transform(), "Flash", Vector2(0.5f), Vector2(0.0f),
+                              Vector2(372.0f, 42.0f), Color(1, 1, 1, 0), ImageShape::RoundedRect);
+    hpFlash->cornerRadius = 13.0f;
+    auto* hpLook = hpGroup->gameObject()->AddComponent<HpFlashLook>();
+    hpLook->bar = hpBar;
+    hpLook->flash = hpFlash;
+    panel->hpBar = hpBar;
+    panel->hpLabel = AddText(hpTrack->transform(), "Label", "500/500", Vector2(0.5f), Vector2(0.0f),
+                             Vector2(370.0f, 50.0f), 34.0f);
+
+    // Level and wave progress, top centre.
+    RectTransform* waveGroup =
+        Node("WaveProgress", t, Vector2(0.5f, 1.0f), Vector2(0.0f, -70.0f), Vector2(760.0f, 120.0f));
+    AddPanel(waveGroup->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(760.0f, 116.0f),
+             palette::Panel, 24.0f, false);
+    panel->levelLabel = AddText(waveGroup->transform(), "Level", "LEVEL 1", Vector2(0.5f, 1.0f),
+                                Vector2(0.0f, -28.0f), Vector2(600.0f, 50.0f), 38.0f, palette::Coins);
+    Image* waveTrack =
+        AddImage(waveGroup->transform(), "Track", Vector2(0.5f, 0.0f), Vector2(0.0f, 36.0f),
+                 Vector2(kWaveBarWidth + 8.0f, 32.0f), palette::Track, ImageShape::RoundedRect);
+    waveTrack->cornerRadius = 12.0f;
+    Image* waveBar = AddImage(waveTrack->transform(), "Bar", Vector2(0.5f), Vector2(0.0f),
+                              Vector2(kWaveBarWidth, 24.0f), palette::Wave, ImageShape::RoundedRect);
+    waveBar->cornerRadius = 10.0f;
+    waveBar->fillOrigin = 1; // what is left of the battle, ahead of the pointer
+    panel->waveBar = waveBar;
+    AddIcon(waveTrack->transform(), "Castle", "icon_castle", Vector2(0.0f, 0.5f), Vector2(-30.0f, 0.0f),
+            52.0f);
+    AddIcon(waveTrack->transform(), "Enemies", "skull", Vector2(1.0f, 0.5f), Vector2(30.0f, 0.0f), 52.0f);
+    Image* pointer =
+        AddImage(waveTrack->transform(), "Pointer", Vector2(0.5f), Vector2(-kWaveBarWidth * 0.5f, 0.0f),
+                 Vector2(46.0f, 56.0f), Color::White(), ImageShape::Mesh);
+    {
+        const std::array<Vector2, 3> tip{Vector2(0.2f, 0.9f), Vector2(0.8f, 0.9f), Vector2(0.5f, 0.55f)};
+        pointer->mesh.AddRoundedRect(Vector2(0.5f, 0.5f), Vector2(0.28f, 1.0f), 0.1f,
+                                     Color::RGB8(0x0C, 0x10, 0x1E));
+        pointer->mesh.AddRoundedRect(Vector2(0.5f, 0.5f), Vector2(0.16f, 0.9f), 0.06f, Color::White());
+        pointer->mesh.AddPolygon(tip, Color::White());
+    }
+    panel->wavePointer = pointer;
+    panel->wavePointerCurve = AnimationCurve::Linear(0.0f, -kWaveBarWidth * 0.5f, 1.0f, kWaveBarWidth * 0.5f);
+
+    // Battle coins and gems, top right, with the pause button beside them.
+    RectTransform* purse =
+        Node("Purse", t, Vector2(1.0f, 1.0f), Vector2(-330.0f, -62.0f), Vector2(420.0f, 96.0f));
+    AddPanel(purse->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(420.0f, 96.0f), palette::Panel,
+             24.0f, false);
+    AddIcon(purse->transform(), "CoinIcon", "coin", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);
+    Label* coins = AddText(purse->transform(), "Coins", "0", Vector2(0.0f, 0.5f), Vector2(160.0f, 0.0f),
+                           Vector2(130.0f, 70.0f), 44.0f, palette::Coins, TextAlignment::MiddleLeft);
+    auto* coinCount = coins->gameObject()->AddComponent<UiNumericText>();
+    coinCount->haptic = false; // coins drop all battle long: no buzz for every one
+    panel->coinLabel = coinCount;
+    AddIcon(purse->transform(), "GemIcon", "gem", Vector2(0.0f, 0.5f), Vector2(270.0f, 0.0f), 60.0f);
+    panel->gemLabel = AddText(purse->transform(), "Gems", "0", Vector2(0.0f, 0.5f), Vector2(360.0f, 0.0f),
+                              Vector2(100.0f, 70.0f), 44.0f, palette::Gems, TextAlignment::MiddleLeft);
+    Ref<PanelInGame> ref = panel;
+    Button* pause = AddButton(t, "PauseButton", "", Vector2(1.0f, 1.0f), Vector2(-62.0f, -62.0f),
+                              Vector2(96.0f), palette::PanelLight, 30.0f, [ref] {
+                                  if (ref) ref->OnBtnPause();
+                              });
+    AddIcon(pause->transform(), "Icon", "pause", Vector2(0.5f), Vector2(0.0f), 70.0f);
+
+    // The weapon switch, bottom left over the castle's foot.
+    RectTransform* switchRoot =
+        Node("WeaponSwitch", t, Vector2(0.0f), Vector2(160.0f, 96.0f), Vector2(300.0f, 160.0f));
+    auto* switchGroup = switchRoot->gameObject()->AddComponent<CanvasGroup>();
+    panel->tutorialSwapWeaponBtn = switchGroup;
+    Image* switchBack = AddPanel(switchRoot->transform(), "WeaponSwitchButton", Vector2(0.5f), Vector2(0.0f),
+                                 Vector2(300.0f, 160.0f), palette::Panel, 80.0f, true);
+    auto* switchButton = switchBack->gameObject()->AddComponent<Button>();
+    switchButton->pressedScale = 0.94f;
+    auto* weaponSwitch = switchBack->gameObject()->AddComponent<UiGameWeaponSwitch>();
+    Ref<UiGameWeaponSwitch> switchRef = weaponSwitch;
+    switchButton->AddOnClick([switchRef] {
+        if (switchRef) switchRef->OnButtonSwitch();
+    });
+    auto* switchAnimator = switchBack->gameObject()->AddComponent<Animator>();
+    switchAnimator->AddState("Idle", 1.0f, true);
+    switchAnimator->Play("Idle");
+    weaponSwitch->animator = switchAnimator;
+    Ref<Image> primaryRing, secondaryRing;
+    Transform* s0 = Slot(switchBack->transform(), "Primary", Vector2(-72.0f, 0.0f), "icon_bow",
+                         weaponSwitch->weaponPrimary, primaryRing);
+    Transform* s1 = Slot(switchBack->transform(), "Secondary", Vector2(72.0f, 0.0f), "icon_firebow",
+                         weaponSwitch->weaponSecondary, secondaryRing);
+    Image* arrows =
+        AddIcon(switchBack->transform(), "SwitchArrows", "swap", Vector2(0.5f), Vector2(0.0f, 62.0f), 46.0f);
+    weaponSwitch->switchArrows.emplace_back(arrows->gameObject());
+    auto* switchLook = switchBack->gameObject()->AddComponent<WeaponSwitchLook>();
+    switchLook->animator = switchAnimator;
+    switchLook->primarySlot = s0->gameObject();
+    switchLook->secondarySlot = s1->gameObject();
+    switchLook->primaryRing = primaryRing;
+    switchLook->secondaryRing = secondaryRing;
+    panel->weaponSwitch = weaponSwitch;
+
+    // Power-ups, down the left edge above the hero.
+    RectTransform* powerUps =
+        Node("PowerUps", t, Vector2(0.0f, 0.5f), Vector2(90.0f, 150.0f), Vector2(160.0f, 340.0f));
+    struct Kind {
+        const char* name;
+        const char* icon;
+        BackendCore::InventoryItemType type;
+        float y;
+    };
+    for (const Kind& kind : {Kind{"PowerUpButton_PowerUpDynamite", "icon_dynamite",
+                                  BackendCore::InventoryItemType::PowerUpDynamite, 80.0f},
+                             Kind{"PowerUpButton_PowerUpFreeze", "icon_freeze",
+                                  BackendCore::InventoryItemType::PowerUpFreeze, -90.0f}}) {
+        // The button object holds its shadow too, so an unowned power-up hides whole.
+        RectTransform* holder =
+            Node(kind.name, powerUps->transform(), Vector2(0.5f), Vector2(0.0f, kind.y), Vector2(140.0f));
+        Image* face = AddPanel(holder->transform(), "Face", Vector2(0.5f), Vector2(0.0f), Vector2(140.0f),
+                               palette::Panel, 70.0f, true);
+        auto* button = holder->gameObject()->AddComponent<Button>();
+        button->transition = ButtonTransition::Tint; // the dragged icon lives inside: no scaling
+        auto* powerUp = holder->gameObject()->AddComponent<PowerUpBtn>();
+        powerUp->type = kind.type;
+        powerUp->touchLayer = LayerMask(1 << layer::Touch);
+        powerUp->parentCanvas = root->gameObject()->GetComponentInParent<Canvas>();
+        powerUp->cEnabled = Color::White();
+        powerUp->cDisabled = Color(0.35f, 0.37f, 0.45f, 0.7f);
+        RectTransform* icon = Node("Icon", face->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(104.0f));
+        Image* avatar = AddIcon(icon->transform(), "Avatar", kind.icon, Vector2(0.5f), Vector2(0.0f), 104.0f);
+        powerUp->icon = icon->gameObject();
+        powerUp->avatar = avatar;
+        Image* badge = AddImage(face->transform(), "AmountBadge", Vector2(1.0f, 0.0f), Vector2(-16.0f, 18.0f),
+                                Vector2(58.0f), palette::CastleHp, ImageShape::Circle);
+        powerUp->amountLabel =
+            AddText(badge->transform(), "Amount", "0", Vector2(0.5f), Vector2(0.0f), Vector2(58.0f), 32.0f);
+        Ref<PowerUpBtn> pref = powerUp;
+        button->AddOnPointerDown([pref] {
+            if (pref) pref->OnPointerDown();
+        });
+        panel->powerUpButtons.emplace_back(powerUp);
+    }
+    panel->tutorialShootingObjects = {hpGroup->gameObject(), waveGroup->gameObject(), purse->gameObject(),
+                                      powerUps->gameObject()};
+
+    // Tutorial hints: one per stage.
+    const Vector2 top(0.5f, 0.72f);
+    const Vector2 toSwitch(0.0f, 0.0f);
+    panel->uiTutorial = {
+        {TutorialStage::LearningBow,
+         Hint(t, "HintLearningBow", "TAP A TARGET TO SHOOT IT", top, Vector2(0.0f), "hand",
+              Vector2(240.0f, -200.0f), Vector2(0.0f, 1.0f))},
+        {TutorialStage::ChangeWeapon, Hint(t, "HintChangeWeapon", "TAP HERE TO TAKE THE FIRE BOW", top,
+                                           Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::UseFire, Hint(t, "HintUseFire", "FIRE ARROWS BURN THROUGH A WHOLE ROW", top,
+                                      Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::ChangeWeaponBack, Hint(t, "HintChangeWeaponBack", "SWITCH BACK TO YOUR BOW", top,
+                                               Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::ReadyToBattle, Hint(t, "HintReadyToBattle", "TAP ANYWHERE TO START THE BATTLE", top,
+                                            Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::DynamiteDrop, Hint(t, "HintDynamiteDrop", "DRAG THE DYNAMITE ONTO THE MARK", top,
+                                           Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::DynamiteDone, Hint(t, "HintDynamiteDone", "BOOM! TAP TO START THE BATTLE", top,
+                                           Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+    };
+    // The weapon lessons point at the switch.
+    for (const char* name : {"HintChangeWeapon", "HintChangeWeaponBack"})
+        for (const auto& entry : panel->uiTutorial)
+            if (entry.tutorial && entry.tutorial->name() == name) {
+                RectTransform* holder = Node("Pointer", entry.tutorial->transform(), toSwitch,
+                                             Vector2(330.0f, 120.0f), Vector2(110.0f));
+                Image* hand =
+                    AddIcon(holder->transform(), "Hand", "hand", Vector2(0.5f), Vector2(0.0f), 110.0f);
+                hand->transform()->SetLocalRotation(math::RotationZ(90.0f));
+                hand->gameObject()->AddComponent<Bob>()->direction = Vector2(1.0f, 0.0f);
+            }
+
+    // The pause screen: over everything, catching every touch.
+    RectTransform* pauseRoot = Fill("PauseScreen", t);
+    auto* dim = pauseRoot->gameObject()->AddComponent<Image>();
+    dim->color = palette::Dim;
+    Image* card =
+        AddPanel(pauseRoot->transform(), "Card", Vector2(0.5f), Vector2(0.0f), Vector2(640.0f, 640.0f));
+    AddText(card->transform(), "Title", "PAUSED", Vector2(0.5f, 1.0f), Vector2(0.0f, -80.0f),
+            Vector2(600.0f, 110.0f), 86.0f, palette::Coins)
+        ->outlineWidth = 6.0f;
+    AddButton(card->transform(), "ResumeButton", "RESUME", Vector2(0.5f, 1.0f), Vector2(0.0f, -215.0f),
+              Vector2(460.0f, 110.0f), palette::Primary, 52.0f, [ref] {
+                  if (ref) ref->OnBtnResume();
+              });
+    Button* audio =
+        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-118.0f, -350.0f),
+                  Vector2(224.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+                      if (ref) ref->OnBtnChangeAudio();
+                  });
+    panel->labelAudio = AddText(audio->transform(), "Label", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f),
+                                Vector2(220.0f, 90.0f), 30.0f);
+    Button* vibration =
+        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(118.0f, -350.0f),
+                  Vector2(224.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+                      if (ref) ref->OnBtnChangeVibration();
+                  });
+    panel->labelVibration = AddText(vibration->transform(), "Label", "VIBRATION OFF", Vector2(0.5f),
+                                    Vector2(0.0f), Vector2(220.0f, 90.0f), 26.0f);
+    AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -500.0f),
+              Vector2(460.0f, 100.0f), palette::Danger, 42.0f, [ref] {
+                  if (ref) ref->OnBtnCancel();
+              });
+    pauseRoot->gameObject()->SetActive(false);
+    panel->pauseScreen = pauseRoot->gameObject();
+}
+
+} // namespace content::ui
