@@ -94,7 +94,10 @@ TEST_F(StartupScenario, ReturningPlayerGetsTheMenuFadeAndNoBattle) {
     EXPECT_EQ(seen, (std::vector<GameEventType>{GameEventType::OnGameInitialized}));
     ASSERT_NE(GameData::User(), nullptr);
     EXPECT_EQ(GameData::User()->lastUnlockedLevel, 3);
-    // Until the menu panel exists, asking for it is a logged configuration error.
-    EXPECT_TRUE(Log::Contains("Panel not found: Menu"));
+    // The fade has shown the menu.
+    auto* ui = Veltrano::BaseUiController::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->CurrentPanel(), nullptr);
+    EXPECT_EQ(ui->CurrentPanel()->panelId(), "Menu");
     EXPECT_EQ(engine.activeSceneName(), content::kStartScene);
 }
