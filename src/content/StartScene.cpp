@@ -3,6 +3,8 @@
 
 #include "content/Layers.h"
 #include "content/enemies/EnemyTemplates.h"
+#include "content/fx/FxTemplates.h"
+#include "content/fx/SoundAndEffects.h"
 #include "content/hero/HeroTemplates.h"
 #include "content/scenes/BattleScenes.h"
 #include "content/scenes/CameraRig.h"
@@ -43,6 +45,7 @@ void BuildStartScene() {
     services->AddComponent<BackendCore::ServerTimeSimulator>();
     services->AddComponent<SoundManager>();
     services->AddComponent<FxManager>();
+    BuildSoundAndEffects(services);
     Keep(services);
 
     BuildInterface();
@@ -67,6 +70,7 @@ void RegisterContent() {
     DefineLayers();
     RegisterHeroTemplates();
     RegisterEnemyTemplates();
+    RegisterFxTemplates();
     RegisterScenes();
 }
 

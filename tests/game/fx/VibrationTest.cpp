@@ -8,7 +8,7 @@
 using namespace Veltrano;
 
 class VibrationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::SettingsStore::Main().DeleteAll();
         CrossPlatformVibration::ResetForTests();

@@ -1,0 +1,183 @@
+// The process-wide sound cache and the sound manager's effects and music on the services object.
+#include "content/audio/SoundBank.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "game/fx/Sfx.h"
+#include "game/fx/SoundManager.h"
+
+#include <chrono>
+
+using namespace engine;
+
+namespace content {
+
+const char* SfxName(SfxType type) {
+    static const char* const kNames[kSfxTypeCount] = {"BowShoot",
+                                                      "BowLoad",
+                                                      "ArrowHitGround",
+                                                      "ArrowHitEnemy",
+                                                      "FireArrowShoot",
+                                                      "FireArrowGround",
+                                                      "InGameCoinDrop",
+                                                      "WeaponSwitch",
+                                                      "Punch",
+                                                      "EnemyHardLanding",
+                                                      "PunchFire",
+                                                      "Woosh",
+                                                      "BaloonPop",
+                                                      "GetHit",
+                                                      "EnemySoftLanding",
+                                                      "RelaeaseBaloon",
+                                                      "BtnDown",
+                                                      "BtnClick",
+                                                      "Gong",
+                                                      "GameWin",
+                                                      "Star",
+                                                      "Counting",
+                                                      "ChestOpened",
+                                                      "ChestOpenedA",
+                                                      "ChestOpenedB",
+                                                      "Purchase",
+                                                      "ExplosionIce",
+                                                      "ExplosionDynamite",
+                                                      "Throw",
+                                                      "Swipe",
+                                                      "Error",
+                                                      "UiSmash",
+                                                      "Explosion",
+                                                      "Collect",
+                                                      "Confetti"};
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kSfxTypeCount ? kNames[i] : "Unknown";
+}
+
+const SoundBank& Sounds() {
+    static const SoundBank bank = [] {
+        const auto start = std::chrono::steady_clock::now();
+        SoundBank b;
+        b.sfx.resize(kSfxTypeCount);
+        for (int i = 0; i < kSfxTypeCount; ++i) {
+            const auto type = static_cast<SfxType>(i);
+            b.sfx[static_cast<std::size_t>(i)] =
+                audio::IsBattleSfx(type) ? audio::SynthesizeBattleSfx(type) : audio::SynthesizeUiSfx(type);
+            if (b.sfx[static_cast<std::size_t>(i)].empty())
+                Log::Error(std::string("Sounds: no clip for ") + SfxName(type));
+        }
+        b.menuMusic = audio::SynthesizeMenuMusic();
+        b.battleMusic = audio::SynthesizeBattleMusic();
+        b.synthMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        Log::Info(Log::Format("Sounds: synthesised in {0} ms", static_cast<int>(b.synthMilliseconds)));
+        return b;
+    }();
+    return bank;
+}
+
+namespace {
+
+struct SfxTuning {
+    Vector2 volume{0.8f, 0.8f};
+    Vector2 pitch{1.0f, 1.0f};
+    float cooldown = 0.0f;
+};
+
+// How each effect is played: loudness, pitch spread (repeats never sound identical) and the
+// cooldown that keeps a burst of the same hit from piling up.
+SfxTuning Tuning(SfxType type) {
+    switch (type) {
+    case SfxType::BowShoot:
+        return {{0.5f, 0.65f}, {0.94f, 1.06f}, 0.05f};
+    case SfxType::BowLoad:
+        return {{0.45f, 0.55f}, {0.97f, 1.03f}, 0.0f};
+    case SfxType::ArrowHitGround:
+        return {{0.5f, 0.65f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::ArrowHitEnemy:
+        return {{0.7f, 0.85f}, {0.92f, 1.08f}, 0.03f};
+    case SfxType::FireArrowShoot:
+        return {{0.65f, 0.75f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::FireArrowGround:
+        return {{0.55f, 0.65f}, {0.95f, 1.05f}, 0.05f};
+    case SfxType::InGameCoinDrop:
+        return {{0.55f, 0.65f}, {0.95f, 1.1f}, 0.05f};
+    case SfxType::WeaponSwitch:
+        return {{0.7f, 0.7f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Punch:
+        return {{0.7f, 0.85f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::EnemyHardLanding:
+        return {{0.8f, 0.9f}, {0.9f, 1.05f}, 0.05f};
+    case SfxType::PunchFire:
+        return {{0.7f, 0.85f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::Woosh:
+        return {{0.4f, 0.5f}, {0.9f, 1.1f}, 0.0f};
+    case SfxType::BaloonPop:
+        return {{0.7f, 0.8f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::GetHit:
+        return {{0.75f, 0.85f}, {0.92f, 1.05f}, 0.08f};
+    case SfxType::EnemySoftLanding:
+        return {{0.45f, 0.55f}, {0.95f, 1.05f}, 0.05f};
+    case SfxType::RelaeaseBaloon:
+        return {{0.5f, 0.6f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::BtnDown:
+        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::BtnClick:
+        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Gong:
+        return {{0.9f, 0.9f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Counting:
+        return {{0.4f, 0.4f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Swipe:
+        return {{0.5f, 0.5f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::Error:
+        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.15f};
+    case SfxType::Throw:
+        return {{0.6f, 0.6f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::Collect:
+        return {{0.75f, 0.75f}, {1.0f, 1.05f}, 0.0f};
+    case SfxType::ExplosionIce:
+    case SfxType::ExplosionDynamite:
+    case SfxType::Explosion:
+        return {{0.9f, 0.95f}, {0.97f, 1.03f}, 0.0f};
+    default:
+        return {{0.8f, 0.8f}, {1.0f, 1.0f}, 0.0f};
+    }
+}
+
+AudioSource* MusicSource(GameObject* parent, const char* name, const AudioClipRef& clip) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->SetVolume(0.0f);
+    return source;
+}
+
+} // namespace
+
+void BuildSound(GameObject* services) {
+    auto* sound = services->GetComponent<SoundManager>();
+    if (!sound) sound = services->AddComponent<SoundManager>();
+    const SoundBank& bank = Sounds();
+    sound->menu = MusicSource(services, "Music_Menu", bank.menuMusic);
+    sound->menuVolume = 0.55f;
+    sound->game = MusicSource(services, "Music_Game", bank.battleMusic);
+    sound->gameVolume = 0.5f;
+    GameObject* effects = GameObject::Create("Sfx", services->transform());
+    sound->singleSfxData.clear();
+    for (int i = 0; i < kSfxTypeCount; ++i) {
+        const auto type = static_cast<SfxType>(i);
+        GameObject* go = GameObject::Create(std::string("Sfx_") + SfxName(type), effects->transform());
+        auto* sfx = go->AddComponent<Sfx>();
+        sfx->Type = type;
+        sfx->source = go->AddComponent<AudioSource>();
+        sfx->clips = bank.Clips(type);
+        const SfxTuning tuning = Tuning(type);
+        sfx->rVolume = tuning.volume;
+        sfx->rPitch = tuning.pitch;
+        sfx->cooldown = tuning.cooldown;
+        sound->singleSfxData.emplace_back(sfx);
+    }
+}
+
+} // namespace content

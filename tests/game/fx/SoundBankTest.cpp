@@ -1,0 +1,141 @@
+// The synthesised sounds: every effect has clips of a sensible length and level, no two sound the
+// same, the music loops are long, seamless and not too loud; and the start scene's services get
+// a sound manager that knows every effect.
+#include "SoundFixture.h"
+
+#include "content/audio/SoundBank.h"
+#include "content/fx/SoundAndEffects.h"
+#include "engine/anim/AnimationSystem.h"
+#include "game/fx/FxManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace fx_test {
+
+namespace {
+float Peak(const AudioClip& c) {
+    float p = 0.0f;
+    for (float s : c.data())
+        p = std::max(p, std::fabs(s));
+    return p;
+}
+float Rms(const std::vector<float>& x, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, to - from))));
+}
+// Coarse loudness contour: RMS of 20 ms windows, so two clips can be told apart by shape.
+std::vector<float> Contour(const AudioClip& c) {
+    std::vector<float> out;
+    const std::size_t w = 882;
+    for (std::size_t i = 0; i + w <= c.data().size(); i += w)
+        out.push_back(Rms(c.data(), i, i + w));
+    return out;
+}
+} // namespace
+
+TEST(SoundBankTest, EveryEffectHasCleanDistinctClips) {
+    const content::SoundBank& bank = content::Sounds();
+    ASSERT_EQ(bank.sfx.size(), static_cast<std::size_t>(content::kSfxTypeCount));
+    std::vector<const AudioClip*> all;
+    for (int i = 0; i < content::kSfxTypeCount; ++i) {
+        const auto type = static_cast<SfxType>(i);
+        SCOPED_TRACE(content::SfxName(type));
+        ASSERT_FALSE(bank.Clips(type).empty());
+        for (const AudioClipRef& clip : bank.Clips(type)) {
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->frequency(), 44100);
+            EXPECT_GE(clip->length(), 0.04f);
+            EXPECT_LE(clip->length(), 4.5f);
+            const float peak = Peak(*clip);
+            EXPECT_GT(peak, 0.45f) << "audible";
+            EXPECT_LE(peak, 0.98f) << "never clipped";
+            EXPECT_TRUE(std::all_of(clip->data().begin(), clip->data().end(),
+                                    [](float s) { return std::isfinite(s); }));
+            const auto& d = clip->data();
+            EXPECT_LT(std::fabs(d.back()), 0.01f) << "ends without a click";
+            all.push_back(clip.get());
+        }
+    }
+    // Distinct: different lengths, or loudness contours that differ somewhere by a clear margin.
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            if (all[a]->samples() != all[b]->samples()) continue;
+            const std::vector<float> ca = Contour(*all[a]), cb = Contour(*all[b]);
+            float diff = 0.0f;
+            for (std::size_t k = 0; k < ca.size(); ++k)
+                diff = std::max(diff, std::fabs(ca[k] - cb[k]));
+            bool sameData = all[a]->data() == all[b]->data();
+            EXPECT_FALSE(sameData) << all[a]->name() << " and " << all[b]->name() << " are the same sound";
+            EXPECT_GT(diff, 0.005f) << all[a]->name() << " and " << all[b]->name();
+        }
+    }
+}
+
+TEST(SoundBankTest, MusicLoopsAreLongSeamlessAndLeaveHeadroom) {
+    const content::SoundBank& bank = content::Sounds();
+    for (const AudioClipRef& music : {bank.menuMusic, bank.battleMusic}) {
+        ASSERT_TRUE(music);
+        SCOPED_TRACE(music->name());
+        EXPECT_GE(music->length(), 16.0f);
+        EXPECT_LE(music->length(), 30.0f);
+        EXPECT_LE(Peak(*music), 0.81f);
+        const auto& x = music->data();
+        // The wrap from the last sample to the first is no bigger a step than the music takes anyway.
+        float largestStep = 0.0f;
+        for (std::size_t i = 1; i < x.size(); ++i)
+            largestStep = std::max(largestStep, std::fabs(x[i] - x[i - 1]));
+        EXPECT_LE(std::fabs(x.front() - x.back()), 0.5f * largestStep);
+        // Sound all the way through: no silent stretch at the end or the start.
+        const std::size_t second = 44100;
+        EXPECT_GT(Rms(x, 0, second), 0.02f);
+        EXPECT_GT(Rms(x, x.size() - second, x.size()), 0.02f);
+    }
+    EXPECT_NE(bank.menuMusic->length(), bank.battleMusic->length());
+}
+
+TEST(SoundBankTest, SynthesisRunsOncePerProcess) {
+    const content::SoundBank* first = &content::Sounds();
+    EXPECT_EQ(first, &content::Sounds());
+    EXPECT_EQ(first->menuMusic, content::Sounds().menuMusic) << "clips are shared, not rebuilt";
+}
+
+class ServicesTest : public SoundTest {};
+
+TEST_F(ServicesTest, TheStartSceneServicesKnowEverySoundAndEffect) {
+    engine.AddSystem<AnimationSystem>();
+    GameObject* services = nullptr;
+    {
+        Engine::Batch batch(engine);
+        services = GameObject::Create("Services");
+        services->AddComponent<SoundManager>();
+        services->AddComponent<FxManager>();
+        content::BuildSoundAndEffects(services);
+    }
+    auto* sound = services->GetComponent<SoundManager>();
+    ASSERT_EQ(sound->singleSfxData.size(), static_cast<std::size_t>(content::kSfxTypeCount));
+    for (int i = 0; i < content::kSfxTypeCount; ++i)
+        sound->PlaySingleSfx(static_cast<SfxType>(i));
+    EXPECT_FALSE(Log::Contains("SFX not found"));
+    ASSERT_TRUE(sound->menu && sound->game);
+    EXPECT_TRUE(sound->menu->loop());
+    EXPECT_TRUE(sound->game->loop());
+    EXPECT_EQ(sound->menu->clip(), content::Sounds().menuMusic);
+    EXPECT_GT(sound->menuVolume, 0.0f);
+    EXPECT_GT(sound->gameVolume, 0.0f);
+
+    auto* fx = services->GetComponent<FxManager>();
+    EXPECT_EQ(fx->fxConfetti.size(), 2u);
+    ASSERT_TRUE(fx->reloadFxContainer);
+    fx->CreateReloadFx();
+    EXPECT_EQ(fx->reloadFxContainer->transform()->childCount(), 1);
+    fx->PlayConfettiFx();
+    EXPECT_FALSE(Log::Contains("no effect template", LogLevel::Warning));
+    SoundManager::ResetInstance();
+    FxManager::ResetInstance();
+}
+
+} // namespace fx_test
