@@ -174,15 +174,17 @@ void BuildMenuPanel(Transform* panels) {
     }
 
     // Free gems for a video, above the play button (only when an advertisement is ready).
-    Button* rewarded = AddButton(t, "RewardedButton", "", Vector2(1.0f, 0.0f), Vector2(-250.0f, 290.0f),
-                                 Vector2(300.0f, 90.0f), palette::PanelLight, 32.0f, [ref] {
+    RectTransform* rewardedRoot =
+        Node("Rewarded", t, Vector2(1.0f, 0.0f), Vector2(-250.0f, 290.0f), Vector2(300.0f, 100.0f));
+    Button* rewarded = AddButton(rewardedRoot->transform(), "RewardedButton", "", Vector2(0.5f),
+                                 Vector2(0.0f), Vector2(300.0f, 90.0f), palette::PanelLight, 32.0f, [ref] {
                                      if (ref) ref->OnBtnWatchRewardedVdo();
                                  });
     AddIcon(rewarded->transform(), "Gem", "gem", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);
     panel->rewardedLabel = AddText(rewarded->transform(), "Label", "FREE GEMS", Vector2(0.5f),
                                    Vector2(30.0f, 0.0f), Vector2(220.0f, 80.0f), 34.0f, palette::Gems);
-    panel->rewardedBtn = rewarded->gameObject();
-    rewarded->gameObject()->SetActive(false);
+    panel->rewardedBtn = rewardedRoot->gameObject();
+    rewardedRoot->gameObject()->SetActive(false);
 
     // The play button, bottom right.
     RectTransform* play =

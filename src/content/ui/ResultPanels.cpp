@@ -177,7 +177,7 @@ void BuildResultPanels(Transform* panels) {
     {
         RectTransform* root = Fill("PanelLevelFail", panels);
         auto* panel = root->gameObject()->AddComponent<PanelLevelFail>();
-        Image* card = Card(root->transform(), 700.0f);
+        Image* card = Card(root->transform(), 640.0f);
         Transform* c = card->transform();
         Ref<PanelLevelFail> ref = panel;
         Title(c, "DEFEAT", palette::Danger, [ref] {

@@ -70,15 +70,15 @@ Button* AddButton(Transform* parent, const std::string& name, const std::string&
     shadow->cornerRadius = std::min(size.y * 0.5f, 28.0f);
     Image* face = AddImage(parent, name, anchor, pos, size, color, ImageShape::RoundedRect, true);
     face->cornerRadius = std::min(size.y * 0.5f, 28.0f);
-    // A lighter upper half gives the face some depth.
-    RectTransform* gloss = RectTransform::Create("Gloss", face->transform());
-    gloss->Stretch(Vector2(8.0f, size.y * 0.5f), Vector2(8.0f, 6.0f));
-    auto* glossImage = gloss->gameObject()->AddComponent<Image>();
-    glossImage->shape = ImageShape::RoundedRect;
-    glossImage->cornerRadius = std::min(size.y * 0.25f, 20.0f);
-    glossImage->color = Color(1.0f, 1.0f, 1.0f, 0.14f);
-    glossImage->raycastTarget = false;
     if (!caption.empty()) {
+        // A lighter upper half gives a captioned face some depth (icon buttons stay flat).
+        RectTransform* gloss = RectTransform::Create("Gloss", face->transform());
+        gloss->Stretch(Vector2(8.0f, size.y * 0.5f), Vector2(8.0f, 6.0f));
+        auto* glossImage = gloss->gameObject()->AddComponent<Image>();
+        glossImage->shape = ImageShape::RoundedRect;
+        glossImage->cornerRadius = std::min(size.y * 0.25f, 20.0f);
+        glossImage->color = Color(1.0f, 1.0f, 1.0f, 0.14f);
+        glossImage->raycastTarget = false;
         Label* label =
             AddText(face->transform(), "Caption", caption, Vector2(0.5f), Vector2(0.0f), size, fontSize);
         label->outlineWidth = std::max(3.0f, fontSize * 0.08f);
