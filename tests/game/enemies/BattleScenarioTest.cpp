@@ -14,6 +14,7 @@
 #include "game/backend/GameData.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/battle/LevelController.h"
+#include "game/battle/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/enemies/UnitFamily.h"
@@ -191,7 +192,18 @@ TEST_F(BattleScenario, CrowdedBattlePicture) {
     const float at = std::getenv("BOWKEEP_ENEMY_AT")
                          ? static_cast<float>(std::atof(std::getenv("BOWKEEP_ENEMY_AT")))
                          : 16.0f;
-    engine.RunSeconds(at, 1.0f / 60);
+    engine.RunSeconds(at - 2.0f, 1.0f / 60);
+    // The hero shoots at the crowd for the last two seconds.
+    if (PlayerController* hero = engine.FindObjectOfType<PlayerController>()) {
+        for (int shot = 0; shot < 8; ++shot) {
+            std::vector<UnitFamily*> units = engine.FindObjectsOfType<UnitFamily>();
+            if (!units.empty()) {
+                UnitFamily* target = units[static_cast<std::size_t>(shot * 7) % units.size()];
+                hero->ShootAt(target->transform()->position() + Vector3(0, 0.8f, 0));
+            }
+            engine.RunSeconds(0.25f, 1.0f / 60);
+        }
+    }
     // A few hits and a freeze, so flashes, stuns, broken armour and deaths show.
     int i = 0;
     for (UnitFamily* u : engine.FindObjectsOfType<UnitFamily>()) {
