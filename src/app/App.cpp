@@ -80,7 +80,7 @@ int RunGame(const CommandLine& o) {
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         if (o.autoplay || !o.report.empty() || o.battles)
-            InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay});
+            InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay, o.battles.has_value() && o.autoplay});
 
         long long frames = 0;
         if (headless) {

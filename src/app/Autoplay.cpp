@@ -92,7 +92,10 @@ class AutoplaySystem : public EngineSystem {
             --_cooldown;
             return;
         }
-        if (_options.play) Play();
+        if (_options.play) {
+            DriveMenus();
+            Play();
+        }
     }
 
   private:
@@ -110,14 +113,36 @@ class AutoplaySystem : public EngineSystem {
             _inBattle = false;
             Report(type == GameEventType::OnGameWin);
             ++_battlesDone;
-            if (_battlesDone >= _options.battles) {
-                _quitAt = Time::timeAsDouble() + 1.5;
-            } else if (!_chainWarned) {
-                // Chaining needs the result screens' buttons; without them the run ends here.
-                _chainWarned = true;
-                Log::Warning("Autoplay: no result screen to continue from; stopping after " +
-                             std::to_string(_battlesDone) + " battle(s)");
-                _quitAt = Time::timeAsDouble() + 1.5;
+            if (!_options.chain) _quitAt = Time::timeAsDouble() + 1.5;
+            _menuSince = Time::timeAsDouble();
+        } else if (type == GameEventType::OnGameCancel && _battlesDone > _battlesSaved) {
+            // The result panel sends the result to the backend, then returns to the menu.
+            ++_battlesSaved;
+            _menuSince = Time::timeAsDouble();
+            if (_options.chain && _battlesSaved >= _options.battles) _quitAt = Time::timeAsDouble() + 1.0;
+        } else if (type == GameEventType::OnPrepareNewGame) {
+            _menuSince = -1.0;
+        }
+    }
+
+    // Between battles: continue from the result panel, then play from the menu, as a person taps.
+    void DriveMenus() {
+        if (!_options.chain || _inBattle || _quitAt >= 0.0) return;
+        const double now = Time::timeAsDouble();
+        // A menu that starts no battle (no lives, a popup in the way) ends the run instead of hanging.
+        if (_menuSince >= 0.0 && now - _menuSince > 60.0) {
+            Log::Warning("Autoplay: the menu started no battle for a minute; stopping after " +
+                         std::to_string(_battlesSaved) + " saved battle(s)");
+            _quitAt = now;
+            return;
+        }
+        if (now < _nextMenuTap) return;
+        Button* next = FindButton("ContinueButton");
+        if (!next && _battlesSaved < _options.battles && _battlesSaved == _battlesDone) next = FindButton("PlayButton");
+        if (next && next->IsInteractable()) {
+            if (auto* rt = next->GetComponent<RectTransform>()) {
+                Tap(rt->screenRect().center());
+                _nextMenuTap = now + 1.0;
             }
         }
     }
@@ -384,9 +409,11 @@ class AutoplaySystem : public EngineSystem {
     double _quitAt = -1.0;
     int _levelIndex = 0;
     int _battlesDone = 0;
+    int _battlesSaved = 0;
+    double _nextMenuTap = 0.0;
+    double _menuSince = -1.0;
     int _cooldown = 0;
     bool _inBattle = false;
-    bool _chainWarned = false;
     bool _switchWarned = false;
 };
 

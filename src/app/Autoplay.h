@@ -10,8 +10,11 @@ class Engine;
 
 struct AutoplayOptions {
     std::string reportPath; // one JSON line per battle; empty for none
-    int battles = 1;        // stop after this many battles have ended
+    int battles = 1;        // stop after this many battles
     bool play = true;       // false: only report and stop (a person plays)
+    // Go on through the result panel and the menu, stopping once `battles` results are saved;
+    // otherwise the run ends with the first battle.
+    bool chain = false;
 };
 
 // Adds the player (or only the reporter) to the engine; it acts from the next frame on.

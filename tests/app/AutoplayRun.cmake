@@ -1,0 +1,23 @@
+# Plays two battles through the result panel and the menu, twice with one seed: both runs end cleanly
+# and write the same two report lines.
+foreach(run a b)
+  file(REMOVE_RECURSE ${OUT}/${run})
+  file(MAKE_DIRECTORY ${OUT}/${run})
+  execute_process(COMMAND ${BOWKEEP} --headless --autoplay --battles 2 --seed 7 --data-dir ${OUT}/${run}
+    --report ${OUT}/${run}/report.jsonl RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "bowkeep exited with ${rc}")
+  endif()
+  file(STRINGS ${OUT}/${run}/report.jsonl lines_${run})
+  list(LENGTH lines_${run} count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "expected two report lines, got ${count}: ${lines_${run}}")
+  endif()
+endforeach()
+if(NOT "${lines_a}" STREQUAL "${lines_b}")
+  message(FATAL_ERROR "same seed, different reports:\n${lines_a}\n${lines_b}")
+endif()
+list(GET lines_a 1 second)
+if(NOT second MATCHES "\"level\":2")
+  message(FATAL_ERROR "the second battle should be level 2: ${second}")
+endif()
