@@ -416,7 +416,6 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
     rb->SetMass(spec.mass);
-    if (look.kind == Kind::Flyer) rb->SetDrag(1.1f); // the balloon slows the descent
     auto* solid = root->AddComponent<BoxCollider>();
     solid->SetSize({d.bodyWidth * 0.8f, b.height * 0.9f});
     solid->SetOffset({0, b.height * 0.45f});
@@ -574,6 +573,7 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
         fly->landingSpeed = spec.landingSpeed;
         fly->fallingSpeed = spec.fallingSpeed;
         BuildBalloon(b, fly, handFront);
+        root->AddComponent<FlyerDrag>()->fly = fly;
     }
     if (look.kind == Kind::Walker || look.kind == Kind::Shield) {
         EnemyFlag* flag = nullptr;

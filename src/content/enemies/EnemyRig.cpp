@@ -11,6 +11,7 @@
 #include "game/enemies/LimbAimRig.h"
 #include "game/enemies/RagDollController.h"
 #include "game/enemies/SkeletonShieldController.h"
+#include "game/enemies/UnitStateFly.h"
 #include "game/enemies/UnitStateShootArrow.h"
 
 #include <algorithm>
@@ -308,6 +309,16 @@ void ShieldPose::LateUpdate() {
     float angle = 0.0f;
     if (info.IsName("ShieldLoop")) angle = 80.0f * std::sin(math::Pi * std::clamp(info.phase, 0.0f, 1.0f));
     plate->transform()->SetLocalEulerAngles(Vector3(0, 0, -angle));
+}
+
+// ---- flyer ------------------------------------------------------------------------------------
+
+void FlyerDrag::FixedUpdate() {
+    auto* rb = GetComponent<Rigidbody>();
+    if (!rb) return;
+    const BalloonController* balloon = fly ? fly->balloonController.get() : nullptr;
+    const float drag = balloon && balloon->isAttached ? balloonDrag : freeDrag;
+    if (rb->drag() != drag) rb->SetDrag(drag);
 }
 
 // ---- ragdoll ------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class EnemyFlag;
 class SkeletonShieldController;
 class RagDollController;
 class UnitStateShootArrow;
+class UnitStateFly;
 
 namespace content {
 
@@ -124,6 +125,16 @@ class ShieldPose : public engine::Component {
     engine::Ref<engine::Animator> shieldAnimator;
     engine::Ref<engine::GameObject> plate;
     void LateUpdate() override;
+};
+
+// The balloon holds a flyer back: a slow, gentle descent while it is attached, a free fall once it is
+// shot, and a body like any walker's after touchdown.
+class FlyerDrag : public engine::Component {
+  public:
+    engine::Ref<UnitStateFly> fly;
+    float balloonDrag = 2.4f;
+    float freeDrag = 0.1f;
+    void FixedUpdate() override;
 };
 
 // A limp goblin: the push is soaked up in a fraction of a second, the body spins as it tumbles, and

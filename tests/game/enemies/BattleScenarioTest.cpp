@@ -17,6 +17,7 @@
 #include "game/battle/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
+#include "game/enemies/TargetPoint.h"
 #include "game/enemies/UnitFamily.h"
 #include "game/enemies/UnitKinds.h"
 #include "game/enemies/UnitStateFly.h"
@@ -281,6 +282,59 @@ TEST_F(BattleScenario, GalleryPicture) {
     engine.RunSeconds(at, 1.0f / 60);
     EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/gallery" + std::to_string(family) +
                                        std::to_string(action) + ".png"));
+}
+
+} // namespace
+
+namespace {
+
+// Every unit type has its template, tells its hit points without being built, and is built whole.
+TEST_F(BattleScenario, EveryUnitTypeHasAWholeTemplate) {
+    content::RegisterContent();
+    engine.LoadSceneNow("Night_01");
+    for (int type = 1; type <= 16; ++type) {
+        const std::string name = "Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type));
+        SCOPED_TRACE(name);
+        const Prefab* prefab = Prefabs::Find(name);
+        ASSERT_NE(prefab, nullptr);
+        const EnemyTemplateInfo* info = prefab->Data<EnemyTemplateInfo>();
+        ASSERT_NE(info, nullptr);
+        GameObject* go = Instantiate(*prefab, Vector3(25, 0, 0));
+        engine.RunFrames(1, 1.0f / 60);
+        auto* unit = go->GetComponent<UnitFamily>();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->InitialTotalHp(), info->InitialTotalHp());
+        EXPECT_EQ(unit->CurrentHp(), info->InitialTotalHp());
+        EXPECT_EQ(unit->hasCurrentlyArmor(), info->initialArmor > 0);
+        EXPECT_EQ(static_cast<int>(unit->armor.size()) > 0, info->initialArmor > 0);
+        EXPECT_TRUE(unit->hpBar);
+        EXPECT_TRUE(unit->weaponCollider);
+        const bool flyer = name.find("Fly") != std::string::npos;
+        const bool archer = name.find("Archer") != std::string::npos;
+        EXPECT_EQ(unit->CurrentStateId(), flyer ? "Fly" : "Walk");
+        EXPECT_EQ(go->GetComponent<UnitStateShootArrow>() != nullptr, archer);
+        // Damage points: tagged, owned by the unit, and one arrow's worth of damage lands through each.
+        int points = 0;
+        for (TargetPoint* tp : go->GetComponentsInChildren<TargetPoint>()) {
+            EXPECT_TRUE(tp->gameObject()->CompareTag("Target"));
+            if (tp->target.get() == unit) ++points;
+        }
+        EXPECT_EQ(points, 3);
+        const int before = unit->CurrentHp();
+        for (TargetPoint* tp : go->GetComponentsInChildren<TargetPoint>())
+            if (tp->target.get() == unit && tp->gameObject()->name() == "Body")
+                tp->PerformDamage(3, 0, Vector3(0), false, false);
+        EXPECT_EQ(unit->CurrentHp(), before - 3);
+        if (flyer) {
+            auto* fly = go->GetComponent<UnitStateFly>();
+            ASSERT_TRUE(fly->balloonController);
+            ASSERT_TRUE(fly->groundTrigger);
+            EXPECT_EQ(fly->groundTrigger->gameObject()->layer(), 0);
+            EXPECT_GE(go->transform()->position().y, 3.0f);
+        }
+        Destroy(go);
+        engine.RunFrames(1, 1.0f / 60);
+    }
 }
 
 } // namespace
