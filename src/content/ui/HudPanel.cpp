@@ -274,8 +274,8 @@ void BuildInGamePanel(Transform* panels) {
         });
         panel->powerUpButtons.emplace_back(powerUp);
     }
-    panel->tutorialShootingObjects = {hpGroup->gameObject(), waveGroup->gameObject(), purse->gameObject(),
-                                      powerUps->gameObject()};
+    // The power-ups stay: the dynamite lesson is dragged from its button.
+    panel->tutorialShootingObjects = {hpGroup->gameObject(), waveGroup->gameObject(), purse->gameObject()};
 
     // Tutorial hints: one per stage.
     const Vector2 top(0.5f, 0.72f);

@@ -78,7 +78,7 @@ class UiScenario : public ::testing::Test {
     }
 
     // A player who has won `level` levels, with these lives and power-ups, brought to the menu.
-    void StartAs(int level, int lives, int dynamite = 0) {
+    void StartAs(int level, int lives, int dynamite = 0, const std::function<void(User&)>& tweak = {}) {
         User user;
         user.lastUnlockedLevel = level;
         user.wallet = Wallet(250, 12);
@@ -90,6 +90,7 @@ class UiScenario : public ::testing::Test {
         if (dynamite > 0) user.inventory.AddItem(InventoryItemType::PowerUpDynamite, dynamite, 0);
         user.inventory.heroes = {"ranger"};
         user.inventory.currentHeroId = "ranger";
+        if (tweak) tweak(user);
         SettingsStore::Main().SetString("PLAYER_SAVE", SaveFormat::Write(user));
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
