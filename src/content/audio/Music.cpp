@@ -48,16 +48,22 @@ const Note kMenuTune[] = {
     {27.5f, 72, 0.5f}, {28.0f, 71, 1.0f}, {29.0f, 68, 1.0f}, {30.0f, 69, 2.0f},
 };
 
-Signal Flute(int midi, float seconds, std::uint32_t seed) {
-    Signal s = Tone(Wave::Sine, NoteHz(midi), seconds, {.vibratoHz = 4.8f, .vibratoSemitones = 0.12f});
-    Signal overtone = Tone(Wave::Sine, NoteHz(midi) * 2.0f, seconds);
-    s.Mix(overtone, 0.18f);
-    Signal breath = Noise(NoiseColor::Pink, seconds, seed);
-    breath.Resonant(NoteHz(midi) * 2.0f, 0.7f, FilterMode::BandPass);
-    s.Mix(breath, 0.12f);
-    s.Envelope(
-        {.attack = 0.08f, .decay = 0.2f, .sustain = 0.75f, .release = std::min(0.35f, seconds * 0.4f)});
-    return s;
+// A soft wooden flute: a sine with a gentle vibrato and a breath of overtones.
+void Flute(Signal& bus, float at, int midi, float seconds, float gain) {
+    const Adsr env{
+        .attack = 0.08f, .decay = 0.2f, .sustain = 0.75f, .release = std::min(0.35f, seconds * 0.4f)};
+    const float hz = NoteHz(midi);
+    AddVoice(bus, at,
+             {.wave = Wave::Sine,
+              .hz = hz,
+              .seconds = seconds,
+              .envelope = env,
+              .gain = gain,
+              .vibratoHz = 4.8f,
+              .vibratoSemitones = 0.12f});
+    AddVoice(
+        bus, at,
+        {.wave = Wave::Sine, .hz = 2.0f * hz, .seconds = seconds, .envelope = env, .gain = 0.16f * gain});
 }
 
 Signal MenuTheme() {
@@ -85,35 +91,42 @@ Signal MenuTheme() {
 
     // Pad: the chord held on soft triangles.
     Signal pad(loop + tail);
-    for (int bar = 0; bar < kMenuBars; ++bar) {
-        for (int k = 1; k < 4; ++k) {
-            Signal tone = Tone(Wave::Triangle, NoteHz(kMenuChords[bar][k] - 12), beat * 4.0f + 0.6f);
-            tone.Envelope({.attack = 0.7f, .decay = 0.4f, .sustain = 0.8f, .release = 0.9f});
-            pad.Mix(tone, 0.14f, static_cast<float>(bar) * 4.0f * beat);
-        }
-    }
-    pad.LowPass(900.0f);
+    for (int bar = 0; bar < kMenuBars; ++bar)
+        for (int k = 1; k < 4; ++k)
+            AddVoice(pad, static_cast<float>(bar) * 4.0f * beat,
+                     {.wave = Wave::Triangle,
+                      .hz = NoteHz(kMenuChords[bar][k] - 12),
+                      .seconds = beat * 4.0f + 0.6f,
+                      .envelope = {.attack = 0.7f, .decay = 0.4f, .sustain = 0.8f, .release = 0.9f},
+                      .gain = 0.14f});
+    LowPassAt(pad, 900.0f);
 
     // Bass: the root on beats one and three.
     Signal bass(loop + tail);
     for (int bar = 0; bar < kMenuBars; ++bar) {
         for (int half = 0; half < 2; ++half) {
-            Signal b = Tone(Wave::Sine, NoteHz(kMenuChords[bar][0]), beat * 2.0f);
-            b.Mix(Tone(Wave::Triangle, NoteHz(kMenuChords[bar][0]) * 2.0f, beat * 2.0f), 0.15f);
-            b.Envelope({.attack = 0.02f, .decay = 0.5f, .sustain = 0.6f, .release = 0.3f});
-            bass.Mix(b, 0.45f, (static_cast<float>(bar) * 4.0f + 2.0f * static_cast<float>(half)) * beat);
+            const float at = (static_cast<float>(bar) * 4.0f + 2.0f * static_cast<float>(half)) * beat;
+            const Adsr env{.attack = 0.02f, .decay = 0.5f, .sustain = 0.6f, .release = 0.3f};
+            const float hz = NoteHz(kMenuChords[bar][0]);
+            AddVoice(bass, at,
+                     {.wave = Wave::Sine, .hz = hz, .seconds = beat * 2.0f, .envelope = env, .gain = 0.45f});
+            AddVoice(bass, at,
+                     {.wave = Wave::Triangle,
+                      .hz = 2.0f * hz,
+                      .seconds = beat * 2.0f,
+                      .envelope = env,
+                      .gain = 0.07f});
         }
     }
 
     Signal tune(loop + tail);
-    std::uint32_t seed = 520;
     for (const Note& n : kMenuTune)
-        tune.Mix(Flute(n.midi, n.beats * beat, seed++), 0.32f, n.beat * beat);
+        Flute(tune, n.beat * beat, n.midi, n.beats * beat, 0.32f);
 
     Signal mix = harp;
     mix.Mix(tune, 1.0f);
     FoldLoop(mix, loop);
-    mix.Echo(beat * 0.75f, 0.32f, 0.28f, true);
+    LoopEcho(mix, beat * 0.75f, 0.32f, 0.28f);
     FoldLoop(pad, loop);
     FoldLoop(bass, loop);
     mix.Mix(pad, 1.0f).Mix(bass, 1.0f);
@@ -182,12 +195,25 @@ Signal BassNote(int midi, float seconds) {
     return s;
 }
 
-Signal Horn(int midi, float seconds) {
-    Signal s = Tone(Wave::Saw, NoteHz(midi), seconds, {.vibratoHz = 5.5f, .vibratoSemitones = 0.1f});
-    s.Mix(Tone(Wave::Square, NoteHz(midi) * 1.002f, seconds, {.duty = 0.35f}), 0.4f);
-    s.Envelope(
-        {.attack = 0.04f, .decay = 0.15f, .sustain = 0.75f, .release = std::min(0.2f, seconds * 0.3f)});
-    return s;
+// A brassy horn: saw and square a hair apart, with a little vibrato.
+void Horn(Signal& bus, float at, int midi, float seconds, float gain) {
+    const Adsr env{
+        .attack = 0.04f, .decay = 0.15f, .sustain = 0.75f, .release = std::min(0.2f, seconds * 0.3f)};
+    AddVoice(bus, at,
+             {.wave = Wave::Saw,
+              .hz = NoteHz(midi),
+              .seconds = seconds,
+              .envelope = env,
+              .gain = gain,
+              .vibratoHz = 5.5f,
+              .vibratoSemitones = 0.1f});
+    AddVoice(bus, at,
+             {.wave = Wave::Square,
+              .hz = NoteHz(midi) * 1.002f,
+              .seconds = seconds,
+              .envelope = env,
+              .gain = 0.4f * gain,
+              .duty = 0.35f});
 }
 
 Signal BattleTheme() {
@@ -250,11 +276,11 @@ Signal BattleTheme() {
 
     Signal horns(loop + tail);
     for (const Note& n : kBattleTune)
-        horns.Mix(Horn(n.midi, n.beats * beat), 0.2f, n.beat * beat);
-    horns.LowPass(2600.0f);
+        Horn(horns, n.beat * beat, n.midi, n.beats * beat, 0.2f);
+    LowPassAt(horns, 2600.0f);
 
     FoldLoop(horns, loop);
-    horns.Echo(beat * 0.75f, 0.25f, 0.2f, true);
+    LoopEcho(horns, beat * 0.75f, 0.25f, 0.2f);
     FoldLoop(drums, loop);
     FoldLoop(bass, loop);
     FoldLoop(strings, loop);

@@ -63,11 +63,21 @@ Signal Gong() {
 }
 
 // A bright note of the fanfare: square lead doubled by a plucked string.
+// A bright note of the fanfare: square lead doubled by a plucked string.
 Signal FanfareNote(int midi, float seconds, std::uint32_t seed) {
-    Signal s = Tone(Wave::Square, NoteHz(midi), seconds,
-                    {.duty = 0.3f, .vibratoHz = 5.5f, .vibratoSemitones = 0.08f});
-    s.Envelope({.attack = 0.01f, .decay = 0.08f, .sustain = 0.6f, .release = std::min(0.3f, seconds * 0.5f)});
-    s.LowPass(3600.0f);
+    Signal s(seconds);
+    AddVoice(s, 0.0f,
+             {.wave = Wave::Square,
+              .hz = NoteHz(midi),
+              .seconds = seconds,
+              .envelope = {.attack = 0.01f,
+                           .decay = 0.08f,
+                           .sustain = 0.6f,
+                           .release = std::min(0.3f, seconds * 0.5f)},
+              .duty = 0.3f,
+              .vibratoHz = 5.5f,
+              .vibratoSemitones = 0.08f});
+    LowPassAt(s, 3600.0f);
     s.Mix(Pluck(NoteHz(midi), seconds, seed, {.ring = 0.6f, .brightness = 0.7f}), 0.6f);
     return s;
 }

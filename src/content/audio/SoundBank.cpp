@@ -8,6 +8,8 @@
 #include "game/fx/SoundManager.h"
 
 #include <chrono>
+#include <future>
+#include <system_error>
 
 using namespace engine;
 
@@ -57,6 +59,15 @@ const SoundBank& Sounds() {
     static const SoundBank bank = [] {
         const auto start = std::chrono::steady_clock::now();
         SoundBank b;
+        // The two loops are the bulk of the work and share nothing: they are made beside the
+        // effects (or here, in turn, where no thread can be had).
+        std::future<AudioClipRef> menu, battle;
+        try {
+            menu = std::async(std::launch::async, audio::SynthesizeMenuMusic);
+            battle = std::async(std::launch::async, audio::SynthesizeBattleMusic);
+        } catch (const std::system_error& e) {
+            Log::Warning(std::string("Sounds: no worker thread (") + e.what() + "), synthesising in turn");
+        }
         b.sfx.resize(kSfxTypeCount);
         for (int i = 0; i < kSfxTypeCount; ++i) {
             const auto type = static_cast<SfxType>(i);
@@ -65,8 +76,8 @@ const SoundBank& Sounds() {
             if (b.sfx[static_cast<std::size_t>(i)].empty())
                 Log::Error(std::string("Sounds: no clip for ") + SfxName(type));
         }
-        b.menuMusic = audio::SynthesizeMenuMusic();
-        b.battleMusic = audio::SynthesizeBattleMusic();
+        b.menuMusic = menu.valid() ? menu.get() : audio::SynthesizeMenuMusic();
+        b.battleMusic = battle.valid() ? battle.get() : audio::SynthesizeBattleMusic();
         b.synthMilliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         Log::Info(Log::Format("Sounds: synthesised in {0} ms", static_cast<int>(b.synthMilliseconds)));
