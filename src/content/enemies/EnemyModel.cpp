@@ -574,6 +574,7 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
         fly->fallingSpeed = spec.fallingSpeed;
         BuildBalloon(b, fly, handFront);
         root->AddComponent<FlyerDrag>()->fly = fly;
+        puppet->fly = fly;
     }
     if (look.kind == Kind::Walker || look.kind == Kind::Shield) {
         EnemyFlag* flag = nullptr;

@@ -107,6 +107,14 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
         p.head = -4.0f;
         p.armFront = 168.0f + 5.0f * std::sin(kTau * s / 2.0f);
         p.armBack = 176.0f + 5.0f * std::sin(kTau * s / 2.0f + 0.5f);
+        if (fly && fly->fallingReason() == UnitFallingReason::BalloonPop) {
+            // Nothing to hold on to any more.
+            p.armFront = 140.0f + 45.0f * std::sin(kTau * s * 3.0f);
+            p.armBack = 215.0f + 45.0f * std::sin(kTau * s * 3.0f + 1.3f);
+            p.legFront = 25.0f * std::sin(kTau * s * 2.5f);
+            p.legBack = -25.0f * std::sin(kTau * s * 2.5f);
+            p.head = 15.0f;
+        }
     } else if (info.IsName("Shoot")) {
         stance(-16.0f, 14.0f);
         p.torso = lean * 0.4f + 1.5f * std::sin(kTau * (t + phaseOffset) / 2.0f);
@@ -238,6 +246,11 @@ void StunStars::LateUpdate() {
 
 // ---- balloon ------------------------------------------------------------------------------------
 
+void BalloonLook::Start() {
+    if (auto* balloon = GetComponent<BalloonController>())
+        _pop = balloon->onPop.Subscribe([this] { _popped = true; });
+}
+
 void BalloonLook::LateUpdate() {
     const float t = Time::time() + phase;
     const float dt = std::max(Time::deltaTime(), 1e-4f);
@@ -253,7 +266,7 @@ void BalloonLook::LateUpdate() {
     if (art) {
         art->transform()->SetLocalPosition(Vector3(artPos, 0));
         // A popped envelope shrivels to a rag as it goes.
-        if (balloon && !balloon->isAttached && !ropeAnchor) {
+        if (_popped) {
             const Vector3 sc = art->transform()->localScale();
             const float k = std::max(0.3f, sc.x - 3.0f * dt);
             art->transform()->SetLocalScale(Vector3(k, k, 1));

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/util/Event.h"
 
 #include <vector>
 
@@ -42,7 +43,8 @@ class UnitPuppet : public engine::Component {
     engine::Ref<engine::GameObject> bow; // archers: the bow on the front hand
     engine::Ref<engine::ShapeRenderer> bowString;
     engine::Ref<engine::GameObject> fakeArrow;
-    float kick = 0.0f; // set by the hit flash: lean back after a hit
+    engine::Ref<UnitStateFly> fly; // flyers: flail once the balloon is shot
+    float kick = 0.0f;             // set by the hit flash: lean back after a hit
     float phaseOffset = 0.0f;
 
     void Start() override;
@@ -99,9 +101,12 @@ class BalloonLook : public engine::Component {
     float ropeLength = 1.2f;
     float phase = 0.0f;
 
+    void Start() override;
     void LateUpdate() override;
 
   private:
+    bool _popped = false;
+    engine::Subscription _pop;
     float _swing = 0.0f;
     engine::Vector3 _lastPosition{0.0f};
     bool _hasLast = false;

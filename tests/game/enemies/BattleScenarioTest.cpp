@@ -234,7 +234,8 @@ TEST_F(BattleScenario, CrowdedBattlePicture) {
 namespace {
 
 // Every template of a family side by side, close up, in one state (BOWKEEP_ENEMY_FAMILY 0 or 1,
-// BOWKEEP_ENEMY_ACTION 0 walking, 1 attacking or shooting, 2 stunned, 3 armour broken, 4 killed).
+// BOWKEEP_ENEMY_ACTION 0 walking, 1 attacking or shooting, 2 stunned, 3 armour broken, 4 killed, 5 balloons
+// shot).
 TEST_F(BattleScenario, GalleryPicture) {
     const char* dir = std::getenv("BOWKEEP_ENEMY_SHOTS");
     if (!dir) GTEST_SKIP() << "BOWKEEP_ENEMY_SHOTS not set";
@@ -278,6 +279,8 @@ TEST_F(BattleScenario, GalleryPicture) {
         if (action == 2) u->PerformDamage(1, 0, u->transform()->position(), false, 5);
         if (action == 3) u->PerformDamage(u->initialArmor + 1, 0, u->transform()->position(), false, 0);
         if (action == 4) u->PerformDamage(100000, 3.0f, u->transform()->position(), false, 0);
+        if (auto* fly = u->GetComponent<UnitStateFly>(); fly && action == 5 && fly->balloonController)
+            fly->balloonController->PerformDamage(1, 0, Vector3(0), false, 0);
     }
     engine.RunSeconds(at, 1.0f / 60);
     EXPECT_TRUE(render->SaveScreenshot(std::string(dir) + "/gallery" + std::to_string(family) +
