@@ -123,6 +123,8 @@ Signal MenuTheme() {
     for (const Note& n : kMenuTune)
         Flute(tune, n.beat * beat, n.midi, n.beats * beat, 0.32f);
 
+    // Soften the pick: a calm harp, not a harpsichord.
+    LowPassAt(harp, 4500.0f);
     Signal mix = harp;
     mix.Mix(tune, 1.0f);
     FoldLoop(mix, loop);

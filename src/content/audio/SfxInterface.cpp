@@ -255,7 +255,7 @@ Signal Confetti() {
         rustle.Mix(flick, rng.NextRange(0.2f, 0.6f) * (1.0f - at), at);
     }
     rustle.HighPass(3000.0f);
-    s.Mix(rustle, 0.6f);
+    s.Mix(rustle, 1.2f);
     return s;
 }
 

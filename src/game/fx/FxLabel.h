@@ -17,8 +17,8 @@ class FxLabel : public engine::Component {
     // Enabled when the label shows; its one state ends in OnAnimationDone.
     engine::Ref<engine::Animator> animator;
 
-    // World units of text height per unit of the callers' size (a size 5 damage number is 0.55 tall).
-    static constexpr float kWorldUnitsPerSize = 0.11f;
+    // World units of text height per unit of the callers' size (a size 5 damage number is 0.65 tall).
+    static constexpr float kWorldUnitsPerSize = 0.13f;
 
     void Init(const std::string& msg, engine::Color color, bool randomRotation, int size, float delay);
     void ActivateDelayed();

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace fx_test {
@@ -136,6 +139,49 @@ TEST_F(ServicesTest, TheStartSceneServicesKnowEverySoundAndEffect) {
     EXPECT_FALSE(Log::Contains("no effect template", LogLevel::Warning));
     SoundManager::ResetInstance();
     FxManager::ResetInstance();
+}
+
+} // namespace fx_test
+
+namespace fx_test {
+
+// With BOWKEEP_SOUND_DUMP=<folder> every clip is written there as a 16-bit WAV for a person to
+// listen to (nothing is written otherwise).
+TEST(SoundBankTest, DumpsClipsForListeningWhenAsked) {
+    const char* folder = std::getenv("BOWKEEP_SOUND_DUMP");
+    if (!folder || !*folder) GTEST_SKIP() << "set BOWKEEP_SOUND_DUMP to a folder to get the WAV files";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const AudioClip& clip) {
+        std::ofstream out(std::filesystem::path(folder) / (clip.name() + ".wav"), std::ios::binary);
+        auto put = [&](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        const auto dataBytes = static_cast<std::uint32_t>(clip.samples() * 2);
+        out.write("RIFF", 4);
+        put(36 + dataBytes, 4);
+        out.write("WAVEfmt ", 8);
+        put(16, 4);
+        put(1, 2); // PCM
+        put(1, 2); // mono
+        put(static_cast<std::uint32_t>(clip.frequency()), 4);
+        put(static_cast<std::uint32_t>(clip.frequency() * 2), 4);
+        put(2, 2);
+        put(16, 2);
+        out.write("data", 4);
+        put(dataBytes, 4);
+        for (float s : clip.data())
+            put(static_cast<std::uint16_t>(
+                    static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))),
+                2);
+        EXPECT_TRUE(out.good()) << clip.name();
+    };
+    const content::SoundBank& bank = content::Sounds();
+    for (const auto& clips : bank.sfx)
+        for (const AudioClipRef& clip : clips)
+            write(*clip);
+    write(*bank.menuMusic);
+    write(*bank.battleMusic);
 }
 
 } // namespace fx_test
