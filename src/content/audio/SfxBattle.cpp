@@ -295,7 +295,7 @@ std::vector<engine::AudioClipRef> SynthesizeBattleSfx(SfxType type) {
     case SfxType::BowShoot:
         return variants(2, BowShoot);
     case SfxType::BowLoad:
-        return one(BowLoad(), 0.7f);
+        return one(BowLoad(), 0.9f);
     case SfxType::ArrowHitGround:
         return variants(3, ArrowHitGround);
     case SfxType::ArrowHitEnemy:

@@ -101,7 +101,7 @@ SfxTuning Tuning(SfxType type) {
     case SfxType::BowShoot:
         return {{0.5f, 0.65f}, {0.94f, 1.06f}, 0.05f};
     case SfxType::BowLoad:
-        return {{0.45f, 0.55f}, {0.97f, 1.03f}, 0.0f};
+        return {{0.55f, 0.65f}, {0.97f, 1.03f}, 0.0f};
     case SfxType::ArrowHitGround:
         return {{0.5f, 0.65f}, {0.9f, 1.1f}, 0.03f};
     case SfxType::ArrowHitEnemy:
