@@ -291,7 +291,7 @@ std::vector<engine::AudioClipRef> SynthesizeUiSfx(SfxType type) {
     case SfxType::Swipe:
         return one(Swipe(), 0.5f);
     case SfxType::Error:
-        return one(Error(), 0.45f);
+        return one(Error(), 0.5f);
     case SfxType::UiSmash:
         return one(UiSmash(), 0.9f);
     case SfxType::Explosion:
