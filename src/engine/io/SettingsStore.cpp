@@ -74,7 +74,9 @@ bool SettingsStore::Open(const std::string& path) {
     // Not a database we can use: keep it for inspection and start with a fresh one.
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        const std::string aside = path + ".corrupt";
+        // Never overwrite an earlier unreadable file: each one gets a name of its own.
+        std::string aside = path + ".corrupt";
+        for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = path + ".corrupt." + std::to_string(n);
         std::filesystem::rename(path, aside, ec);
         for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
         Log::Error("Settings store: unreadable file kept as " + aside);

@@ -79,4 +79,16 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
     EXPECT_EQ(s.GetInt("k"), 1);
     EXPECT_TRUE(fs::exists(path + ".corrupt"));
     EXPECT_TRUE(engine::Log::Contains("Settings store: unreadable file kept as " + path + ".corrupt"));
+    s.Close();
+    // A second unreadable file keeps the first one.
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << "more garbage";
+    }
+    SettingsStore again;
+    EXPECT_TRUE(again.Open(path));
+    EXPECT_TRUE(fs::exists(path + ".corrupt.1"));
+    std::ifstream first(path + ".corrupt");
+    std::string kept((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "this is not a database, but somebody's data");
 }
