@@ -102,6 +102,10 @@ public:
         ~Batch() { e.EndBatch(); }
     };
 
+    // Raised with true when the app goes to the background (or its window is minimised) and with
+    // false when it comes back; the platform pump raises it.
+    Event<bool> applicationPaused;
+
     void Quit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }
 

@@ -169,7 +169,11 @@ void InputSystem::BeginFrame() {
             case SDL_QUIT: Engine::Current().Quit(); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Current().applicationPaused.Invoke(true);
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Current().applicationPaused.Invoke(false);
                 break;
+            case SDL_APP_DIDENTERBACKGROUND: Engine::Current().applicationPaused.Invoke(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Engine::Current().applicationPaused.Invoke(false); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : -1;

@@ -1,6 +1,7 @@
 // The simulated server clock on a repeating timed call.
 #include "game/backend/ServerTimeSimulator.h"
 
+#include "engine/core/Engine.h"
 #include "game/backend/GameData.h"
 
 namespace BackendCore {
@@ -10,9 +11,14 @@ void ServerTimeSimulator::Awake() {
     InvokeRepeating("UpdateServerTimeLoop", 0.0f, 1.0f, [this] { UpdateServerTimeLoop(); });
     _serverTimeSubscription =
         GameData::onServerTimeUpdated.Subscribe([this](Ticks t) { OnServerTimeUpdated(t); });
+    // Back from the background: ask the provider for the time again.
+    _applicationPaused = engine::Engine::Current().applicationPaused.Subscribe([this](bool p) { OnApplicationPause(p); });
 }
 
-void ServerTimeSimulator::OnDestroy() { _serverTimeSubscription.Reset(); }
+void ServerTimeSimulator::OnDestroy() {
+    _serverTimeSubscription.Reset();
+    _applicationPaused.Reset();
+}
 
 void ServerTimeSimulator::UpdateServerTimeLoop() {
     _serverTime = ticks::Add(_serverTime, ticks::PerSecond);

@@ -33,6 +33,7 @@ class ServerTimeSimulator : public Veltrano::Singleton<ServerTimeSimulator> {
   private:
     static inline Ticks _serverTime = 0;
     engine::Subscription _serverTimeSubscription;
+    engine::Subscription _applicationPaused;
 };
 
 } // namespace BackendCore

@@ -56,6 +56,12 @@ TEST_F(ServerTimeSimulatorTest, ProviderTimesResetItAndPauseStopsIt) {
     EXPECT_NE(ServerTimeSimulator::ServerTime(), clock->Now());
     simulator->OnApplicationPause(false);
     EXPECT_EQ(ServerTimeSimulator::ServerTime(), clock->Now()) << "a resume asks the provider for its time";
+
+    // The platform's notice of a return from the background does the same.
+    clock->AdvanceSeconds(300);
+    engine.applicationPaused.Invoke(true);
+    engine.applicationPaused.Invoke(false);
+    EXPECT_EQ(ServerTimeSimulator::ServerTime(), clock->Now());
 }
 
 TEST_F(ServerTimeSimulatorTest, DestroyedSimulatorNoLongerListens) {
