@@ -11,7 +11,7 @@ struct CameraView {
     float halfHeight;
 };
 
-inline constexpr CameraView kMenuView{{3.6f, 3.2f}, 4.0f};
+inline constexpr CameraView kMenuView{{3.4f, 4.0f}, 4.6f};
 inline constexpr CameraView kBattleView{{15.0f, 8.0f}, 9.0f};
 inline constexpr CameraView kFailView{{2.5f, 3.2f}, 4.2f};
 inline constexpr float kZoomInSeconds = 1.6f;
