@@ -1,11 +1,15 @@
 #include "game/battle/BaseProjectile.h"
 
+#include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "game/core/LevelManager.h"
+#include "game/enemies/TargetPoint.h"
 #include "game/fx/CrossPlatformVibration.h"
+#include "game/fx/FxManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Veltrano::CrossPlatformVibration;
@@ -31,6 +35,7 @@ void BaseProjectile::Shoot(engine::Vector3 target, int arrowDamage, float pushFo
     _arrowDamage = arrowDamage;
     _pushForce = pushForcePower;
     _isCritical = isCritical;
+    _targeted_targets.clear();
     _inGame = true;
     engine::Destroy(gameObject(), LIFETIME);
     LookAt(target);
@@ -88,4 +93,24 @@ void BaseProjectile::StickInto(engine::Collider& other) {
 
 engine::Vector3 BaseProjectile::HitPosition() const {
     return hitPoint ? hitPoint->transform()->position() : transform()->position();
+}
+
+TargetPoint* BaseProjectile::TakeNewTarget(engine::Collider& other) {
+    TargetPoint* point = other.GetComponent<TargetPoint>();
+    BaseTarget* target = point ? point->target.get() : nullptr;
+    if (!target) {
+        engine::Log::Error("Target collider without a TargetPoint: " + other.gameObject()->name());
+        return nullptr;
+    }
+    if (std::find(_targeted_targets.begin(), _targeted_targets.end(), target) != _targeted_targets.end())
+        return nullptr;
+    _targeted_targets.emplace_back(target);
+    return point;
+}
+
+int BaseProjectile::DamageTarget(TargetPoint& point, bool isFire) {
+    const int before = point.target->CurrentHp();
+    point.PerformDamage(static_cast<float>(_arrowDamage), _pushForce, HitPosition(), _isCritical, isFire);
+    if (FxManager* fx = FxManager::Find()) fx->CreateAttackSparksFx(HitPosition());
+    return before;
 }

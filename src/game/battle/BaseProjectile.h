@@ -14,6 +14,9 @@ class Collider;
 class ParticleSystem;
 } // namespace engine
 
+class BaseTarget;
+class TargetPoint;
+
 class BaseProjectile : public engine::Component {
   public:
     // Seconds after Shoot when the arrow's object is removed, whatever became of it.
@@ -37,6 +40,8 @@ class BaseProjectile : public engine::Component {
     int arrowDamage() const { return _arrowDamage; }
     float pushForce() const { return _pushForce; }
     bool isCritical() const { return _isCritical; }
+    // Targets this arrow has hit since it was shot (each is hit once).
+    const std::vector<engine::Ref<BaseTarget>>& targetedTargets() const { return _targeted_targets; }
     // The direction of flight (the arrow's local +x in the world).
     engine::Vector3 Facing() const;
     // Turns the arrow so it faces the point (in the x-y plane of the battlefield).
@@ -47,9 +52,15 @@ class BaseProjectile : public engine::Component {
     void StickInto(engine::Collider& other);
     void ReleaseInAirObjects();
     engine::Vector3 HitPosition() const;
+    // The damage point behind the collider when its target was not hit by this arrow yet (it is then
+    // recorded as hit); null otherwise.
+    TargetPoint* TakeNewTarget(engine::Collider& other);
+    // Deals the arrow's damage through the point with sparks at the hit; gives the target's hp before.
+    int DamageTarget(TargetPoint& point, bool isFire);
 
     bool _inGame = false;
     std::int32_t _arrowDamage = 0;
     float _pushForce = 0.0f;
     bool _isCritical = false;
+    std::vector<engine::Ref<BaseTarget>> _targeted_targets;
 };
