@@ -6,6 +6,7 @@
 #include "game/backend/IBackendProvider.h"
 #include "game/backend/JsonFields.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,10 @@ class BackendProviderLocalSave final : public IBackendProvider {
     LootBox NewLootBox(const LootBoxData& data, const User& user) const;
     const GameDataScriptable& Config() const;
     Ticks Now() const;
+    // The shared body of the lives refills: brings the timer up to date, lets refill change the record
+    // (true when it did) and then saves it; answers with the lives either way.
+    void RefillLives(const char* request, const Callback<RefillLivesResponse>& callback,
+                     const std::function<bool(User&)>& refill);
 
     std::string _saveKey;
     engine::SettingsStore* _store;

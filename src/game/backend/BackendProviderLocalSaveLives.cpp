@@ -47,23 +47,19 @@ void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callbac
     if (callback) callback(response);
 }
 
-void BackendProviderLocalSave::RefillLivesForVideo(Callback<RefillLivesResponse> callback) {
-    auto user = LoadForRequest("RefillLivesForVideo");
+void BackendProviderLocalSave::RefillLives(const char* request, const Callback<RefillLivesResponse>& callback,
+                                           const std::function<bool(User&)>& refill) {
+    auto user = LoadForRequest(request);
     RefillLivesResponse response(false);
     if (!user) {
         if (callback) callback(response);
         return;
     }
     LivesData& lives = user->userLives;
-    const std::int32_t refill = Refill(Config());
-    lives.RecalculateLiveTimer(Now(), *_clock, refill);
-    if (lives.current < lives.max) {
-        lives.current = SaturatingAdd(lives.current, Config().numberOfLivesForAd);
-        if (lives.current >= lives.max) {
-            lives.current = lives.max;
-            lives.timer = Timer{};
-        }
-        lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    const std::int32_t refillTime = Refill(Config());
+    lives.RecalculateLiveTimer(Now(), *_clock, refillTime);
+    if (refill(*user)) {
+        lives.RecalculateLiveTimer(Now(), *_clock, refillTime);
         SavePlayerPrefs(*user);
         response.success = true;
     }
@@ -71,27 +67,29 @@ void BackendProviderLocalSave::RefillLivesForVideo(Callback<RefillLivesResponse>
     if (callback) callback(response);
 }
 
+void BackendProviderLocalSave::RefillLivesForVideo(Callback<RefillLivesResponse> callback) {
+    RefillLives("RefillLivesForVideo", callback, [this](User& user) {
+        LivesData& lives = user.userLives;
+        if (lives.current >= lives.max) return false;
+        lives.current = SaturatingAdd(lives.current, Config().numberOfLivesForAd);
+        if (lives.current >= lives.max) {
+            lives.current = lives.max;
+            lives.timer = Timer{};
+        }
+        return true;
+    });
+}
+
 void BackendProviderLocalSave::RefillAllLives(Callback<RefillLivesResponse> callback) {
-    auto user = LoadForRequest("RefillAllLives");
-    RefillLivesResponse response(false);
-    if (!user) {
-        if (callback) callback(response);
-        return;
-    }
-    LivesData& lives = user->userLives;
-    const std::int32_t refill = Refill(Config());
-    lives.RecalculateLiveTimer(Now(), *_clock, refill);
-    const std::int32_t cost = Config().refillAllLivesCost;
-    if (lives.current < lives.max && user->wallet.hardCurrency >= cost) {
-        user->wallet.hardCurrency = SaturatingAdd(user->wallet.hardCurrency, -static_cast<long long>(cost));
+    RefillLives("RefillAllLives", callback, [this](User& user) {
+        LivesData& lives = user.userLives;
+        const std::int32_t cost = Config().refillAllLivesCost;
+        if (lives.current >= lives.max || user.wallet.hardCurrency < cost) return false;
+        user.wallet.hardCurrency = SaturatingAdd(user.wallet.hardCurrency, -static_cast<long long>(cost));
         lives.current = lives.max;
         lives.timer = Timer{};
-        lives.RecalculateLiveTimer(Now(), *_clock, refill);
-        SavePlayerPrefs(*user);
-        response.success = true;
-    }
-    FillLives(response, *user);
-    if (callback) callback(response);
+        return true;
+    });
 }
 
 void BackendProviderLocalSave::GetServerTime(Callback<GetServerTimeResponse> callback) {

@@ -122,6 +122,21 @@ class ConfigReader {
         return out;
     }
 
+    // A list of objects that each pair an item type with one whole number (a price, a level).
+    template <typename T>
+    std::vector<T> ItemsWithNumber(JsonFields& f, std::string_view key, std::string_view typeKey,
+                                   InventoryItemType T::*type, std::string_view numberKey,
+                                   std::int32_t T::*number) {
+        return List<T>(f, key, [&](const Json& e, const std::string& path) {
+            T item;
+            JsonFields g(e, path, _issues, true);
+            item.*type = ItemType(e, path, typeKey);
+            item.*number = g.Int(numberKey, 0);
+            g.NoteUnknownKeys({typeKey, numberKey});
+            return item;
+        });
+    }
+
     LootBoxData LootBox(const Json& e, const std::string& path) {
         if (!e.is_object()) {
             _issues.Add(path + ": not an object");
@@ -176,24 +191,11 @@ std::shared_ptr<GameDataScriptable> GameDataScriptable::FromJson(const Json& jso
             g.NoteUnknownKeys({"type", "properties", "upgradePrices"});
             return item;
         });
-    cfg->purchasableItems =
-        r.List<PurchasableItem>(f, "purchasableItems", [&](const Json& e, const std::string& path) {
-            PurchasableItem item;
-            JsonFields g(e, path, issues, true);
-            item.type = r.ItemType(e, path, "type");
-            item.price = g.Int("price", 0);
-            g.NoteUnknownKeys({"type", "price"});
-            return item;
-        });
-    cfg->unlockedOverTimeItems = r.List<UnlockInventoryItemData>(
-        f, "unlockedOverTimeItems", [&](const Json& e, const std::string& path) {
-            UnlockInventoryItemData d;
-            JsonFields g(e, path, issues, true);
-            d.itemType = r.ItemType(e, path, "itemType");
-            d.unlockedAfterLevel = g.Int("unlockedAfterLevel", 0);
-            g.NoteUnknownKeys({"itemType", "unlockedAfterLevel"});
-            return d;
-        });
+    cfg->purchasableItems = r.ItemsWithNumber(f, "purchasableItems", "type", &PurchasableItem::type, "price",
+                                              &PurchasableItem::price);
+    cfg->unlockedOverTimeItems =
+        r.ItemsWithNumber(f, "unlockedOverTimeItems", "itemType", &UnlockInventoryItemData::itemType,
+                          "unlockedAfterLevel", &UnlockInventoryItemData::unlockedAfterLevel);
     cfg->heroes = r.List<HeroData>(f, "heroes", [&](const Json& e, const std::string& path) {
         HeroData h;
         JsonFields g(e, path, issues, true);
