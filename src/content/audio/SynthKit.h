@@ -128,18 +128,6 @@ struct Voice {
 };
 
 namespace detail {
-inline double Blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
-
 // One voice's inner loop, compiled per wave so the loop carries no switch.
 template <Wave W, bool Vibrato> void RenderVoice(float* out, std::size_t count, const Voice& v, int rate) {
     const double dt0 = static_cast<double>(v.hz) / rate;
@@ -162,12 +150,12 @@ template <Wave W, bool Vibrato> void RenderVoice(float* out, std::size_t count, 
         } else if constexpr (W == Wave::Triangle) {
             y = 4.0 * std::fabs(phase - 0.5) - 1.0;
         } else if constexpr (W == Wave::Saw) {
-            y = 2.0 * phase - 1.0 - Blep(phase, dt);
+            y = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
         } else {
-            y = (phase < duty ? 1.0 : -1.0) + Blep(phase, dt);
+            y = (phase < duty ? 1.0 : -1.0) + PolyBlep(phase, dt);
             double falling = phase + 1.0 - duty;
             if (falling >= 1.0) falling -= 1.0;
-            y -= Blep(falling, dt);
+            y -= PolyBlep(falling, dt);
         }
         out[i] += v.gain * envelope.Next() * static_cast<float>(y);
         phase += dt;

@@ -41,20 +41,6 @@ float Progress(std::size_t i, std::size_t n) {
     return n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
 }
 
-// Smooths the step of a wrapping phase (band-limits square and saw waves).
-double PolyBlep(double t, double dt) {
-    if (dt <= 0.0) return 0.0;
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
-
 void LimitPeak(Signal& s, float peak) {
     if (s.Peak() > peak) s.Normalize(peak);
 }

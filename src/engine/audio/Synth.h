@@ -136,6 +136,21 @@ struct Part {
 };
 Signal MixAll(const std::vector<Part>& parts, int sampleRate = kSampleRate);
 
+// The polyBLEP correction that smooths the jump of a wrapping phase t in [0, 1) advancing dt per
+// sample: added at a square's rise, subtracted at its fall and from a saw. Inline for inner loops.
+inline double PolyBlep(double t, double dt) {
+    if (dt <= 0.0) return 0.0;
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
 // Notes. MIDI numbering: 69 = A4 = 440 Hz, 60 = middle C.
 float NoteHz(int midiNote);
 // "A4", "C#3", "Eb5", "F#-1" (octave -1..9). A name that is not a note logs an error and gives 0.
