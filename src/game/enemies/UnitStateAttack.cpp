@@ -8,7 +8,7 @@
 #include "game/fx/FxManager.h"
 
 void UnitStateAttack::OnEnterState(const std::string&) {
-    if (animator) animator->CrossFade(animationName, 0.05f, 0);
+    PlayAnimation();
     engine::Transform* t = transform();
     t->SetPosition(t->position() - engine::Vector3(kStepIn, 0, 0));
     if (auto* rb = GetComponent<engine::Rigidbody>()) {

@@ -18,7 +18,7 @@ void UnitStateShootArrow::OnEnterState(const std::string&) {
         ik->leftHand = {0.0f, 0.0f};
         ik->lookAt.positionWeight = 0.0f;
     }
-    if (animator) animator->CrossFade(animationName, 0.05f, 0);
+    PlayAnimation();
     StopCoroutine("SingleShoot");
     StartCoroutine("SingleShoot", SingleShoot());
     if (ik) ik->SetEnabled(true);

@@ -1,16 +1,15 @@
 // An archer's shooting loop: draw, release an arrow at the castle, relax, wait, again.
 #pragma once
 
-#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/util/Event.h"
-#include "game/enemies/BaseUnitFsmState.h"
 #include "game/enemies/LimbAimRig.h"
+#include "game/enemies/UnitStateCastleAttack.h"
 
 #include <string>
 
-class UnitStateShootArrow : public BaseUnitFsmState {
+class UnitStateShootArrow : public UnitStateCastleAttack {
   public:
     engine::Event<> onSingleShootComplete;
     engine::Ref<engine::GameObject> fakeArrow; // the arrow shown on the drawn bow
@@ -20,16 +19,10 @@ class UnitStateShootArrow : public BaseUnitFsmState {
     engine::Vector3 shootTarget{2.6f, 3.5f, 0.0f};
     engine::Ref<engine::GameObject> arrowSlot;
     const engine::Prefab* arrowPrefab = nullptr;
-    float damage = 1.0f; // castle damage per arrow
-    std::string animationName = "Shoot";
-    engine::Ref<engine::Animator> animator;
 
-    // The shooting state answers to the same identifier as a melee unit's attack.
-    std::string stateID() const override { return "Attack"; }
+    UnitStateShootArrow() : UnitStateCastleAttack("Shoot") {}
+
     void OnEnterState(const std::string& fromState) override;
-    void OnExitState(const std::string& toState) override {}
-    void HandleUpdate() override {}
-    void HandleFixedUpdate() override {}
 
     void Shoot();
     int arrowsShot() const { return _arrowsShot; }
