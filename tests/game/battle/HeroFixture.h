@@ -2,6 +2,7 @@
 // both bows built from small test templates, and a target that writes down what reaches it.
 #pragma once
 
+#include "../../TestSupport/FeedbackRecorder.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
@@ -22,11 +23,8 @@
 #include "game/battle/WeaponBow.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
-#include "game/core/VibrationDevice.h"
 #include "game/enemies/BaseTarget.h"
 #include "game/enemies/TargetPoint.h"
-#include "game/fx/CrossPlatformVibration.h"
-#include "game/fx/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -109,18 +107,14 @@ inline UpgradableItem Bow(InventoryItemType type, Vector2 damage, Vector2 reload
 }
 
 // A battle-ready hero on the wall: camera, level manager, configuration and record.
-class HeroTest : public ::testing::Test {
+class HeroTest : public ::testing::Test, protected test_support::FeedbackRecorder {
   protected:
     HeroTest() : input(engine.AddSystem<InputSystem>(false)), physics(engine.AddSystem<PhysicsSystem>()) {
         engine.AddSystem<AnimationSystem>();
         Log::ClearCaptured();
         Input::Reset();
         Random::InitState(1234);
-        auto device = std::make_unique<Veltrano::RecordingVibrationDevice>();
-        vibration = device.get();
-        Veltrano::VibrationDevice::Install(std::move(device));
-        Veltrano::CrossPlatformVibration::ResetForTests();
-        sound = GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+        InstallFeedbackRecorders();
         levelManager = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
 
         GameObject* cam = GameObject::Create("Camera");
@@ -156,8 +150,7 @@ class HeroTest : public ::testing::Test {
     }
     ~HeroTest() override {
         Input::Reset();
-        Veltrano::VibrationDevice::Install(nullptr);
-        SoundManager::ResetInstance();
+        RemoveFeedbackRecorders();
         LevelManager::ResetInstance();
         GameData::ResetForTests();
         GameManager::ResetStatics();
@@ -210,9 +203,6 @@ class HeroTest : public ::testing::Test {
             if (p->inGame()) out.push_back(p);
         return out;
     }
-    int Played(SfxType type) const {
-        return static_cast<int>(std::count(sound->played().begin(), sound->played().end(), type));
-    }
     Vector2 ScreenOf(Vector3 world) const { return Vector2(Camera::main()->WorldToScreenPoint(world)); }
 
     void Frames(int n) { engine.RunFrames(n, 1.0f / 60.0f); }
@@ -220,8 +210,6 @@ class HeroTest : public ::testing::Test {
     Engine engine;
     InputSystem& input;
     PhysicsSystem& physics;
-    Veltrano::RecordingVibrationDevice* vibration = nullptr;
-    SoundManager* sound = nullptr;
     LevelManager* levelManager = nullptr;
     std::shared_ptr<GameDataScriptable> config;
     std::shared_ptr<User> user;

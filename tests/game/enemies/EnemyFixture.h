@@ -2,6 +2,7 @@
 // a recording vibrator and a target that writes down what reaches it.
 #pragma once
 
+#include "../../TestSupport/FeedbackRecorder.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -9,11 +10,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/util/Random.h"
-#include "game/core/VibrationDevice.h"
 #include "game/enemies/BaseTarget.h"
 #include "game/enemies/TargetPoint.h"
-#include "game/fx/CrossPlatformVibration.h"
-#include "game/fx/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -45,27 +43,15 @@ struct RecordingTarget : BaseTarget {
     void OnUnitFallOnMe() override { ++fallsOnMe; }
 };
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public ::testing::Test, protected test_support::FeedbackRecorder {
   protected:
     EnemyTest() : physics(engine.AddSystem<PhysicsSystem>()) {
         engine.AddSystem<AnimationSystem>();
         Log::ClearCaptured();
         Random::InitState(1234);
-        auto device = std::make_unique<Veltrano::RecordingVibrationDevice>();
-        vibration = device.get();
-        Veltrano::VibrationDevice::Install(std::move(device));
-        Veltrano::CrossPlatformVibration::ResetForTests();
-        sound = GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+        InstallFeedbackRecorders();
     }
-    ~EnemyTest() override {
-        Veltrano::VibrationDevice::Install(nullptr);
-        SoundManager::ResetInstance();
-    }
-
-    int Played(SfxType type) const {
-        return static_cast<int>(std::count(sound->played().begin(), sound->played().end(), type));
-    }
-    std::size_t Pulses() const { return vibration->pulses.size(); }
+    ~EnemyTest() override { RemoveFeedbackRecorders(); }
 
     // A collider tagged "Target" with a damage point owned by `owner`.
     TargetPoint* MakePoint(const char* name, BaseTarget* owner, Vector3 pos, Vector2 size,
@@ -86,8 +72,6 @@ class EnemyTest : public ::testing::Test {
 
     Engine engine;
     PhysicsSystem& physics;
-    Veltrano::RecordingVibrationDevice* vibration = nullptr;
-    SoundManager* sound = nullptr;
 };
 
 } // namespace enemies_test
