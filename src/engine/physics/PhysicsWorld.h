@@ -100,6 +100,9 @@ struct TriggerEvent {
     bool enter = false;
 };
 
+// The event a pair sends: both colliders with their bodies' objects.
+TriggerEvent MakeTriggerEvent(const TriggerPair& p, std::uint64_t key, bool enter);
+
 struct World : public b2ContactFilter {
     World();
     ~World() override;

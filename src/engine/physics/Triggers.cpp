@@ -51,6 +51,17 @@ void Dispatch(GameObject* go, Collider& other, bool enter) {
 
 } // namespace
 
+TriggerEvent MakeTriggerEvent(const TriggerPair& p, std::uint64_t key, bool enter) {
+    TriggerEvent e;
+    e.a = p.a->ref;
+    e.b = p.b->ref;
+    if (p.a->rb) e.aBody = p.a->rb->owner->gameObject();
+    if (p.b->rb) e.bBody = p.b->rb->owner->gameObject();
+    e.key = key;
+    e.enter = enter;
+    return e;
+}
+
 void World::Send(Collider& self, GameObject* bodyObject, Collider& other, bool enter) {
     GameObject* own = self.gameObject();
     Dispatch(own, other, enter);
@@ -156,17 +167,6 @@ void World::UpdateTriggers() {
             scan(&one, 1);
         }
 
-    auto event = [](const TriggerPair& p, std::uint64_t key, bool enter) {
-        TriggerEvent e;
-        e.a = p.a->ref;
-        e.b = p.b->ref;
-        if (p.a->rb) e.aBody = p.a->rb->owner->gameObject();
-        if (p.b->rb) e.bBody = p.b->rb->owner->gameObject();
-        e.key = key;
-        e.enter = enter;
-        return e;
-    };
-
     // Leaving first, then entering, each in a fixed order so runs repeat exactly.
     std::vector<std::uint64_t> left;
     for (const auto& [key, p] : pairs)
@@ -174,12 +174,12 @@ void World::UpdateTriggers() {
     std::sort(left.begin(), left.end());
     for (std::uint64_t key : left) {
         const TriggerPair& p = pairs.at(key);
-        if (p.delivered) queue.push_back(event(p, key, false));
+        if (p.delivered) queue.push_back(MakeTriggerEvent(p, key, false));
         ErasePair(key);
     }
     std::sort(entered.begin(), entered.end());
     for (std::uint64_t key : entered)
-        queue.push_back(event(pairs.at(key), key, true));
+        queue.push_back(MakeTriggerEvent(pairs.at(key), key, true));
 }
 
 void World::Deliver() {

@@ -170,15 +170,7 @@ void World::RemoveCollider(Collider* c, bool deliver) {
         auto it = pairs.find(key);
         if (it == pairs.end()) continue;
         const TriggerPair& p = it->second;
-        if (p.delivered) {
-            TriggerEvent e;
-            e.a = p.a->ref;
-            e.b = p.b->ref;
-            if (p.a->rb) e.aBody = p.a->rb->owner->gameObject();
-            if (p.b->rb) e.bBody = p.b->rb->owner->gameObject();
-            e.key = key;
-            exits.push_back(e);
-        }
+        if (p.delivered) exits.push_back(MakeTriggerEvent(p, key, false));
         ErasePair(key);
     }
     DestroyFixtures(*s);
