@@ -1,0 +1,39 @@
+// The menu's LootBox sub-panel: the owned loot boxes as rows, or the empty view when there are none.
+#pragma once
+
+#include "engine/core/Prefab.h"
+#include "game/backend/LootBox.h"
+#include "game/ui/SubPanel.h"
+#include "game/ui/UiLootBoxListItem.h"
+
+#include <functional>
+#include <vector>
+
+class PanelMenu;
+
+class MenuSubPanel_LootBox : public SubPanel {
+  public:
+    engine::Ref<engine::GameObject> lootBoxContent;
+    engine::Ref<engine::GameObject> noLootBoxesContent;
+    engine::Ref<engine::GameObject> listContainer;
+    engine::Prefab menuItemPrefab;
+    engine::Ref<PanelMenu> menuPanel;
+
+    // Opens the loot-box popup with the reward; the popup controller sets it. Unset, the reward is
+    // shown as a toast and a log line.
+    static inline std::function<void(const BackendCore::LootBoxData&)> openLootBoxPopup;
+    // The toast text for a reward when there is no popup: "+60 coins +3 gems".
+    static std::string RewardText(const BackendCore::LootBoxData& reward);
+
+    std::string SubPanelId() const override { return "LootBox"; }
+    void Show(int direction) override;
+    void Hide() override;
+
+    void RefreshRunTimerButtons();
+    void OnLootBoxRemoved();
+
+    const std::vector<engine::Ref<UiLootBoxListItem>>& items() const { return _lootBoxItems; }
+
+  private:
+    std::vector<engine::Ref<UiLootBoxListItem>> _lootBoxItems;
+};
