@@ -2,6 +2,7 @@
 // waiting screen.
 #include "content/Content.h"
 #include "content/ui/GamePanels.h"
+#include "content/ui/MenuShopPanels.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -173,6 +174,7 @@ void BuildInterface() {
     BuildPanels(go->transform(), controller);
     BuildScreenFade();
     BuildWaitingScreen();
+    ui::BuildPopups();
 }
 
 } // namespace content

@@ -2,6 +2,7 @@
 // with its badges, the room the sub-panels open in, and the play button; plus the tooltip and the
 // swipe detector that live for the whole run.
 #include "content/ui/GamePanels.h"
+#include "content/ui/MenuShopPanels.h"
 #include "content/ui/MenuSubPanels.h"
 #include "content/ui/UiKit.h"
 
@@ -201,6 +202,7 @@ void BuildMenuPanel(Transform* panels) {
     AddText(cost->transform(), "Amount", "-1", Vector2(0.5f), Vector2(0.0f, 4.0f), Vector2(76.0f), 28.0f);
     playButton->gameObject()->AddComponent<LifeCostLook>()->cost = cost->gameObject();
     BuildHeroAndLootBoxSubPanels(panel, t);
+    BuildShopAndSettingsSubPanels(panel);
 }
 
 void BuildGamePanels(Transform* panels) {

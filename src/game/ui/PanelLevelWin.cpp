@@ -1,4 +1,5 @@
 #include "game/ui/PanelLevelWin.h"
+#include "game/ui/PopupController.h"
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
@@ -123,9 +124,8 @@ void PanelLevelWin::OnSessionResultSaved(const BackendCore::SessionResultRespons
         if (response.lootBox) engine::SettingsStore::Main().SetInt(GameManager::KEY_NEW_LOOT_BOX, 1);
         if (response.unlockedItem != BackendCore::InventoryItemType::None) {
             engine::SettingsStore::Main().SetInt(GameManager::KEY_NEW_GOODIES, 1);
-            // The popups are not built yet; the badge in the menu still tells the player.
-            engine::Log::Error("No popup controller: the new-item popup for " +
-                               BackendCore::ToString(response.unlockedItem) + " is not shown");
+            if (PopupController* popups = PopupController::Instance())
+                popups->CreateNewItemPopup(response.unlockedItem);
         }
         if (response.newTheme)
             if (LevelManager* lm = LevelManager::Instance()) lm->UnlockNextTheme();

@@ -1,4 +1,5 @@
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PopupController.h"
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
@@ -239,8 +240,8 @@ void PanelMenu::OnButtonPlay() {
         return;
     }
     if (user->userLives.current <= 0) {
-        // No analytics service or popups yet: the lives bar already shows the countdown.
-        engine::Log::Error("No popup controller: the no-lives popup is not shown");
+        // No analytics service yet: the "no_lives" design event has nowhere to go.
+        if (PopupController* popups = PopupController::Instance()) popups->CreateNoLivesPopup();
         return;
     }
     _starting = true;

@@ -2,6 +2,7 @@
 // the play button's life rule, the HUD, the pause screen, the weapon switch, a power-up drag, and the
 // win and fail panels' reveal and save.
 #include "UiScenarioFixture.h"
+#include "game/ui/Popups.h"
 
 using namespace ui_test;
 
@@ -49,7 +50,7 @@ TEST_F(UiScenario, AtZeroLivesPastTheFreeLevelsNoRequestIsSent) {
     EXPECT_EQ(Current(), "Menu");
     EXPECT_FALSE(Saw(GameEventType::OnPrepareNewGame));
     EXPECT_EQ(GameData::User()->userLives.current, 0);
-    EXPECT_TRUE(Log::Contains("No popup controller: the no-lives popup is not shown"));
+    EXPECT_NE(FindObjectOfType<Popup_NoLives>(), nullptr);
 }
 
 TEST_F(UiScenario, HudFollowsTheCastleTheWavesAndTheSessionCoins) {

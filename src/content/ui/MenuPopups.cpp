@@ -1,0 +1,195 @@
+// Layouts of the popups over the menu (no lives, new item, loot-box reward, hero ability) as
+// templates, and the canvas their controller opens them on.
+#include "content/ui/MenuShopPanels.h"
+#include "content/ui/UiKit.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/ui/Canvas.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/Popups.h"
+
+using namespace engine;
+using BackendCore::HeroSkillType;
+
+namespace content::ui {
+
+namespace {
+// A full-screen root with a dim backdrop that swallows touches, and the popup's card in the middle.
+Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
+    RectTransform* root = RectTransform::Create(name);
+    root->Stretch();
+    auto* dim = root->gameObject()->AddComponent<Image>();
+    dim->color = palette::Dim;
+    dim->raycastTarget = true;
+    root->gameObject()->AddComponent<PopIn>()->overshoot = 1.05f;
+    AddPanel(root->transform(), "Card", Vector2(0.5f), Vector2(0.0f), size, palette::Panel, 30.0f);
+    rootOut = root->gameObject();
+    return root->transform();
+}
+
+template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
+    Ref<T> ref = popup;
+    AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
+              Vector2(cardSize.x * 0.5f - 20.0f, cardSize.y * 0.5f - 20.0f), Vector2(80.0f), palette::Danger,
+              40.0f, [ref] {
+                  if (ref) ref->OnBtnClose();
+              });
+}
+
+GameObject* BuildNoLives() {
+    GameObject* go = nullptr;
+    const Vector2 size(760.0f, 560.0f);
+    Transform* t = Frame("Popup_NoLives", go, size);
+    auto* popup = go->AddComponent<Popup_NoLives>();
+    Ref<Popup_NoLives> ref = popup;
+    AddText(t, "Title", "OUT OF LIVES", Vector2(0.5f), Vector2(0.0f, 200.0f), Vector2(600.0f, 80.0f), 58.0f,
+            palette::CastleHp);
+    AddIcon(t, "Heart", "heart", Vector2(0.5f), Vector2(-90.0f, 80.0f), 110.0f);
+    AddText(t, "Next", "NEXT LIFE IN", Vector2(0.5f), Vector2(90.0f, 105.0f), Vector2(260.0f, 40.0f), 28.0f,
+            palette::Muted);
+    popup->livesTimer = AddText(t, "Timer", "", Vector2(0.5f), Vector2(70.0f, 60.0f), Vector2(240.0f, 60.0f),
+                                44.0f, Color::White());
+
+    RectTransform* ad = Node("WatchAd", t, Vector2(0.5f), Vector2(-170.0f, -110.0f), Vector2(300.0f, 130.0f));
+    popup->watchAdGroup = ad->gameObject()->AddComponent<CanvasGroup>();
+    Button* adButton = AddButton(ad->transform(), "WatchAdButton", "", Vector2(0.5f), Vector2(0.0f),
+                                 Vector2(290.0f, 120.0f), palette::PanelLight, 30.0f, [ref] {
+                                     if (ref) ref->OnBtnWatchAd();
+                                 });
+    AddText(adButton->transform(), "Caption", "WATCH VIDEO", Vector2(0.5f), Vector2(0.0f, 24.0f),
+            Vector2(270.0f, 40.0f), 30.0f);
+    popup->btnWatchAddLabel =
+        AddText(adButton->transform(), "Lives", "", Vector2(0.5f), Vector2(0.0f, -24.0f),
+                Vector2(270.0f, 40.0f), 30.0f, palette::CastleHp);
+    popup->btnWatchAd = ad->gameObject();
+
+    RectTransform* refill =
+        Node("Refill", t, Vector2(0.5f), Vector2(170.0f, -110.0f), Vector2(300.0f, 130.0f));
+    Button* refillButton = AddButton(refill->transform(), "RefillLivesButton", "", Vector2(0.5f),
+                                     Vector2(0.0f), Vector2(290.0f, 120.0f), palette::Primary, 30.0f, [ref] {
+                                         if (ref) ref->OnBtnRefillAll();
+                                     });
+    AddText(refillButton->transform(), "Caption", "REFILL ALL", Vector2(0.5f), Vector2(0.0f, 24.0f),
+            Vector2(270.0f, 40.0f), 30.0f);
+    AddIcon(refillButton->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-30.0f, -24.0f), 40.0f);
+    popup->btnRefillAllLabel = AddText(refillButton->transform(), "Cost", "", Vector2(0.5f),
+                                       Vector2(30.0f, -24.0f), Vector2(80.0f, 40.0f), 32.0f, palette::Gems);
+    popup->btnRefill = refill->gameObject();
+    CloseButton(t, size, popup);
+    return go;
+}
+
+GameObject* BuildNewItem() {
+    GameObject* go = nullptr;
+    const Vector2 size(700.0f, 560.0f);
+    Transform* t = Frame("Popup_NewItem", go, size);
+    auto* popup = go->AddComponent<Popup_NewItem>();
+    AddText(t, "Title", "NEW ITEM UNLOCKED!", Vector2(0.5f), Vector2(0.0f, 210.0f), Vector2(640.0f, 70.0f),
+            50.0f, palette::Coins);
+    AddImage(t, "Glow", Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(220.0f), palette::PanelLight,
+             ImageShape::Circle);
+    popup->icon = AddImage(t, "Icon", Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(180.0f), Color::White(),
+                           ImageShape::Mesh);
+    popup->itemName =
+        AddText(t, "Name", "", Vector2(0.5f), Vector2(0.0f, -90.0f), Vector2(600.0f, 60.0f), 48.0f);
+    popup->itemDescription = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -170.0f),
+                                     Vector2(600.0f, 100.0f), 30.0f, palette::Muted);
+    popup->itemDescription->wordWrap = true;
+    CloseButton(t, size, popup);
+    return go;
+}
+
+GameObject* BuildLootBox() {
+    GameObject* go = nullptr;
+    const Vector2 size(700.0f, 600.0f);
+    Transform* t = Frame("Popup_LootBox", go, size);
+    auto* popup = go->AddComponent<Popup_LootBox>();
+    popup->canvasGroup = go->AddComponent<CanvasGroup>();
+    AddText(t, "Title", "CHEST OPENED!", Vector2(0.5f), Vector2(0.0f, 230.0f), Vector2(600.0f, 70.0f), 54.0f,
+            palette::Coins);
+    RectTransform* content =
+        Node("Content", t, Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(640.0f, 380.0f));
+    Transform* c = content->transform();
+    AddIcon(c, "Coin", "coin", Vector2(0.5f), Vector2(-130.0f, 130.0f), 80.0f);
+    popup->coinLabel = AddText(c, "Coins", "", Vector2(0.5f), Vector2(40.0f, 130.0f), Vector2(300.0f, 70.0f),
+                               48.0f, palette::Coins);
+    popup->reward_Gem =
+        AddIcon(c, "RewardGem", "gem", Vector2(0.5f), Vector2(0.0f, 0.0f), 150.0f)->gameObject();
+    Image* skin = AddImage(c, "RewardSkin", Vector2(0.5f), Vector2(0.0f), Vector2(150.0f), Color::White(),
+                           ImageShape::Mesh);
+    popup->reward_Skin = skin->gameObject();
+    popup->reward_SkinImage = skin;
+    Image* power = AddImage(c, "RewardPowerup", Vector2(0.5f), Vector2(0.0f), Vector2(150.0f), Color::White(),
+                            ImageShape::Mesh);
+    popup->reward_Powerup = power->gameObject();
+    popup->reward_PowerupImage = power;
+    for (GameObject* reward :
+         {popup->reward_Gem.get(), popup->reward_Skin.get(), popup->reward_Powerup.get()})
+        reward->SetActive(false);
+    popup->rewardNameLabel =
+        AddText(c, "RewardName", "", Vector2(0.5f), Vector2(0.0f, -120.0f), Vector2(600.0f, 70.0f), 46.0f);
+    popup->content = content->gameObject();
+    Ref<Popup_LootBox> ref = popup;
+    RectTransform* close = Node("Close", t, Vector2(0.5f), Vector2(0.0f, -240.0f), Vector2(320.0f, 100.0f));
+    AddButton(close->transform(), "LootBoxCollectButton", "COLLECT", Vector2(0.5f), Vector2(0.0f),
+              Vector2(300.0f, 90.0f), palette::Primary, 44.0f, [ref] {
+                  if (ref) ref->OnBtnClose();
+              });
+    popup->btnClose = close->gameObject();
+    return go;
+}
+
+GameObject* BuildAbility() {
+    GameObject* go = nullptr;
+    const Vector2 size(700.0f, 480.0f);
+    Transform* t = Frame("Popup_Ability", go, size);
+    auto* popup = go->AddComponent<Popup_Ability>();
+    AddText(t, "Title", "HERO ABILITY", Vector2(0.5f), Vector2(0.0f, 180.0f), Vector2(600.0f, 70.0f), 50.0f,
+            palette::Coins);
+    struct Skill {
+        HeroSkillType type;
+        const char* icon;
+    };
+    const Skill skills[] = {{HeroSkillType::ExtraHp, "heart"},
+                            {HeroSkillType::ExtraCoinBonus, "coin"},
+                            {HeroSkillType::CriticalDamageChance, "skull"},
+                            {HeroSkillType::ExtraDamage, "icon_bow"},
+                            {HeroSkillType::TripleArrowChance, "icon_firebow"}};
+    for (const Skill& skill : skills) {
+        RectTransform* holder = Node(std::string("Skill_") + BackendCore::ToString(skill.type), t,
+                                     Vector2(0.5f), Vector2(0.0f, 50.0f), Vector2(300.0f, 140.0f));
+        AddIcon(holder->transform(), "Icon", skill.icon, Vector2(0.5f), Vector2(-70.0f, 0.0f), 120.0f);
+        Label* amount = AddText(holder->transform(), "Amount", "", Vector2(0.5f), Vector2(80.0f, 0.0f),
+                                Vector2(160.0f, 80.0f), 60.0f, palette::Coins);
+        holder->gameObject()->SetActive(false);
+        popup->data.push_back({skill.type, holder->gameObject(), amount});
+    }
+    popup->descriptionLabel = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -100.0f),
+                                      Vector2(620.0f, 120.0f), 32.0f, Color::White());
+    popup->descriptionLabel->wordWrap = true;
+    CloseButton(t, size, popup);
+    return go;
+}
+
+void RegisterOnce(const char* name, std::function<GameObject*()> build) {
+    if (!Prefabs::Find(name)) Prefabs::Register({name, std::move(build)});
+}
+} // namespace
+
+void BuildPopups() {
+    RegisterOnce("Popup_NoLives", BuildNoLives);
+    RegisterOnce("Popup_NewItem", BuildNewItem);
+    RegisterOnce("Popup_LootBox", BuildLootBox);
+    RegisterOnce("Popup_Ability", BuildAbility);
+    GameObject* go = GameObject::Create("Popups");
+    DontDestroyOnLoad(go);
+    // Over the panels, under the tooltip (80), the waiting screen (90) and the fade (100).
+    go->AddComponent<Canvas>()->sortingOrder = 60;
+    RectTransform* container = RectTransform::Create("Container", go->transform());
+    container->Stretch();
+    auto* controller = go->AddComponent<PopupController>();
+    controller->popupContainer = container->gameObject();
+}
+
+} // namespace content::ui

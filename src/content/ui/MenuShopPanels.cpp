@@ -1,0 +1,262 @@
+// Layouts of the shop cards (one per item type, three over two) and of the settings switches.
+#include "content/ui/MenuShopPanels.h"
+#include "content/ui/UiKit.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/io/Log.h"
+#include "game/ui/MenuSubPanel_Goodies.h"
+#include "game/ui/MenuSubPanel_Settings.h"
+#include "game/ui/PanelMenu.h"
+#include "game/ui/UiGoodiesItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+using BackendCore::InventoryItemType;
+
+namespace content::ui {
+
+namespace {
+constexpr const char* kPipPrefab = "Ui_UpgradePip";
+constexpr float kCardW = 245.0f;
+constexpr float kCardH = 300.0f;
+constexpr float kPipRowW = 220.0f;
+
+// Spreads the level pips evenly along their row (there is no layout group).
+class PipRow : public Component {
+  public:
+    void LateUpdate() override {
+        const auto& pips = transform()->children();
+        const int n = static_cast<int>(pips.size());
+        if (n == _laidOut || n == 0) return;
+        _laidOut = n;
+        const float gap = 3.0f;
+        const float w = (kPipRowW - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+        for (int i = 0; i < n; ++i)
+            if (auto* rt = RectTransform::Of(pips[static_cast<std::size_t>(i)]->gameObject()))
+                rt->Place(Vector2(0.0f, 0.5f), Vector2(w * 0.5f + (w + gap) * static_cast<float>(i), 0.0f),
+                          Vector2(w, 16.0f));
+    }
+
+  private:
+    int _laidOut = -1;
+};
+
+void RegisterPipPrefab() {
+    if (Prefabs::Find(kPipPrefab)) return;
+    Prefabs::Register({kPipPrefab, [] {
+                           RectTransform* root = RectTransform::Create("Pip");
+                           root->Place(Vector2(0.0f, 0.5f), Vector2(0.0f), Vector2(16.0f));
+                           auto* track = root->gameObject()->AddComponent<Image>();
+                           track->shape = ImageShape::RoundedRect;
+                           track->cornerRadius = 5.0f;
+                           track->color = palette::Track;
+                           track->raycastTarget = false;
+                           Image* bar = AddImage(root->transform(), "Bar", Vector2(0.5f), Vector2(0.0f),
+                                                 Vector2(0.0f), palette::Primary, ImageShape::RoundedRect);
+                           RectTransform::Of(bar->gameObject())->Stretch(Vector2(2.0f), Vector2(2.0f));
+                           bar->cornerRadius = 4.0f;
+                           bar->gameObject()->SetActive(false);
+                           root->gameObject()->AddComponent<UiUpgradeProgress>()->bar = bar->gameObject();
+                           return root->gameObject();
+                       }});
+}
+
+// The "Buy" state gives the card a short pop (a look component reads it).
+Animator* AddBuyAnimator(GameObject* go, Ref<CanvasGroup> group) {
+    auto* anim = go->AddComponent<Animator>();
+    anim->AddState("Idle", 1.0f, true);
+    anim->AddState("Buy", 0.35f, false);
+    anim->AddTransition({"Buy", "Idle", "", true, true, 0.0f});
+    anim->Play("Idle");
+    auto* look = go->AddComponent<AnimatorLook>();
+    look->animator = anim;
+    look->group = group;
+    look->look = [](std::string_view state, float phase) {
+        AnimatorLook::Look l;
+        if (state == "Buy") l.scale = 1.0f + 0.12f * std::sin(phase * 3.14159f);
+        return l;
+    };
+    return anim;
+}
+
+UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos) {
+    const std::string typeName = BackendCore::ToString(type);
+    RectTransform* card = Node("Card_" + typeName, parent, Vector2(0.0f, 1.0f), pos, Vector2(kCardW, kCardH));
+    auto* group = card->gameObject()->AddComponent<CanvasGroup>();
+    auto* item = card->gameObject()->AddComponent<UiGoodiesItem>();
+    item->itemType = type;
+    AddBuyAnimator(card->gameObject(), group);
+    Ref<UiGoodiesItem> ref = item;
+    Transform* t = card->transform();
+
+    // Owned face.
+    RectTransform* on = Fill("Unlocked", t);
+    Transform* u = on->transform();
+    AddPanel(u, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Panel, 22.0f);
+    item->labelItemName = AddText(u, "Name", "", Vector2(0.5f, 1.0f), Vector2(-20.0f, -26.0f),
+                                  Vector2(190.0f, 36.0f), 28.0f, Color::White(), TextAlignment::MiddleLeft);
+    item->labelItemLevel = AddText(u, "Level", "", Vector2(1.0f, 1.0f), Vector2(-50.0f, -26.0f),
+                                   Vector2(90.0f, 30.0f), 20.0f, palette::Coins, TextAlignment::MiddleRight);
+    item->itemIcon = AddImage(u, "Icon", Vector2(0.0f, 1.0f), Vector2(48.0f, -95.0f), Vector2(76.0f),
+                              Color::White(), ImageShape::Mesh);
+    item->labelItemStats = AddText(u, "Stats", "", Vector2(0.0f, 1.0f), Vector2(165.0f, -98.0f),
+                                   Vector2(150.0f, 92.0f), 17.0f, palette::Muted, TextAlignment::MiddleLeft);
+    RectTransform* pips =
+        Node("Pips", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -158.0f), Vector2(kPipRowW, 18.0f));
+    pips->gameObject()->AddComponent<PipRow>();
+    item->progressBarContainer = pips->gameObject();
+    item->barPrefab = kPipPrefab;
+
+    // The button's shadow is a sibling: both sit in one holder that shows and hides them together.
+    RectTransform* holder =
+        Node("Upgrade", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -204.0f), Vector2(220.0f, 62.0f));
+    Button* upgrade = AddButton(holder->transform(), "UpgradeButton_" + typeName, "", Vector2(0.5f),
+                                Vector2(0.0f, 4.0f), Vector2(220.0f, 54.0f), palette::Primary, 26.0f, [ref] {
+                                    if (ref) ref->OnBtnUpgrade();
+                                });
+    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.0f, 0.5f), Vector2(68.0f, 0.0f),
+            Vector2(120.0f, 40.0f), 24.0f);
+    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(1.0f, 0.5f), Vector2(-82.0f, 0.0f), 30.0f);
+    item->labelItemUpgradeCost = AddText(upgrade->transform(), "Cost", "", Vector2(1.0f, 0.5f),
+                                         Vector2(-38.0f, 0.0f), Vector2(64.0f, 40.0f), 24.0f, palette::Coins);
+    item->btnUpgrade = holder->gameObject();
+    Label* maxed = AddText(u, "MaxedOut", "MAX LEVEL", Vector2(0.5f, 1.0f), Vector2(0.0f, -204.0f),
+                           Vector2(220.0f, 54.0f), 28.0f, palette::Coins);
+    item->btnMaxedOut = maxed->gameObject();
+
+    RectTransform* buyRow =
+        Node("BuyRow", u, Vector2(0.5f, 0.0f), Vector2(0.0f, 34.0f), Vector2(225.0f, 56.0f));
+    item->currentAmount = AddText(u, "Amount", "", Vector2(0.0f, 0.0f), Vector2(62.0f, 34.0f),
+                                  Vector2(110.0f, 50.0f), 18.0f, Color::White(), TextAlignment::MiddleLeft);
+    Button* buy = AddButton(buyRow->transform(), "BuyButton_" + typeName, "", Vector2(1.0f, 0.5f),
+                            Vector2(-58.0f, 0.0f), Vector2(112.0f, 50.0f), palette::PanelLight, 24.0f, [ref] {
+                                if (ref) ref->OnBtnBuy();
+                            });
+    AddText(buy->transform(), "Plus", "+1", Vector2(0.0f, 0.5f), Vector2(22.0f, 0.0f), Vector2(40.0f, 40.0f),
+            22.0f);
+    AddIcon(buy->transform(), "Coin", "coin", Vector2(0.0f, 0.5f), Vector2(52.0f, 0.0f), 24.0f);
+    item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(1.0f, 0.5f), Vector2(-24.0f, 0.0f),
+                               Vector2(44.0f, 40.0f), 22.0f, palette::Coins);
+    item->btnBuy = buyRow->gameObject();
+    item->buyAnimator = AddBuyAnimator(buyRow->gameObject(), nullptr);
+    item->contentUnlocked = on->gameObject();
+
+    // Not yet owned: the item's look and what it does, behind a lock.
+    RectTransform* off = Fill("Locked", t);
+    Transform* l = off->transform();
+    AddPanel(l, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Track, 22.0f);
+    Label* lockedName = AddText(l, "Name", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -26.0f),
+                                Vector2(220.0f, 36.0f), 28.0f, palette::Muted);
+    item->description = AddText(l, "Description", "", Vector2(0.5f, 0.5f), Vector2(0.0f, -10.0f),
+                                Vector2(215.0f, 120.0f), 19.0f, palette::Muted);
+    item->description->wordWrap = true;
+    AddText(l, "Lock", "LOCKED", Vector2(0.5f, 0.0f), Vector2(0.0f, 40.0f), Vector2(220.0f, 44.0f), 30.0f,
+            palette::Danger);
+    item->contentLocked = off->gameObject();
+    off->gameObject()->SetActive(false);
+    // The locked face shows the name too; copied once the card has drawn itself.
+    struct NameCopy : Component {
+        Ref<Label> from, to;
+        void LateUpdate() override {
+            if (from && to && to->text != from->text) to->text = from->text;
+        }
+    };
+    auto* copy = off->gameObject()->AddComponent<NameCopy>();
+    copy->from = item->labelItemName;
+    copy->to = lockedName;
+    return item;
+}
+
+Button* FindTab(PanelMenu* menu, const char* name) {
+    Transform* tab = menu->transform()->Find(std::string("Tabs/") + name);
+    Button* button = tab ? tab->gameObject()->GetComponent<Button>() : nullptr;
+    if (!button) Log::Error(std::string("Menu tab not found: ") + name);
+    return button;
+}
+
+void BuildGoodies(PanelMenu* menu, Transform* room) {
+    RegisterPipPrefab();
+    RectTransform* root = Fill("SubPanel_Goodies", room);
+    auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Goodies>();
+    panel->menuPanel = menu;
+    const InventoryItemType order[] = {InventoryItemType::WeaponPrimary, InventoryItemType::WeaponSecondary,
+                                       InventoryItemType::Castle, InventoryItemType::PowerUpDynamite,
+                                       InventoryItemType::PowerUpFreeze};
+    for (int i = 0; i < 5; ++i) {
+        const int row = i / 3;
+        const int col = row == 0 ? i : i - 3;
+        // The second row of two sits centred under the three.
+        const float x = (row == 0 ? kCardW * 0.5f : kCardW) + (kCardW + 12.0f) * static_cast<float>(col);
+        const float y = -kCardH * 0.5f - (kCardH + 16.0f) * static_cast<float>(row);
+        panel->items.emplace_back(BuildCard(root->transform(), order[i], Vector2(x, y)));
+    }
+    auto* anim = root->gameObject()->AddComponent<Animator>();
+    for (const char* s : {"Left", "Right", "Neutral"})
+        anim->AddState(s, 0.25f, false);
+    panel->showAnimators.emplace_back(anim);
+    auto* look = root->gameObject()->AddComponent<AnimatorLook>();
+    look->animator = anim;
+    look->group = root->gameObject()->AddComponent<CanvasGroup>();
+    look->look = [](std::string_view state, float phase) {
+        AnimatorLook::Look l;
+        const float k = 1.0f - math::Clamp01(phase);
+        l.alpha = 1.0f - k;
+        if (state == "Left") l.offset = Vector2(120.0f * k, 0.0f);
+        if (state == "Right") l.offset = Vector2(-120.0f * k, 0.0f);
+        return l;
+    };
+    root->gameObject()->SetActive(false);
+    menu->subPanels.push_back({panel, FindTab(menu, "TabGoodiesButton"), "SHOP"});
+}
+
+void BuildSettings(PanelMenu* menu, Transform* room) {
+    RectTransform* root = Fill("SubPanel_Settings", room);
+    auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
+    Ref<MenuSubPanel_Settings> ref = panel;
+    Transform* t = root->transform();
+    AddPanel(t, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 520.0f), palette::Panel, 28.0f);
+    AddText(t, "Heading", "SETTINGS", Vector2(0.5f, 1.0f), Vector2(0.0f, -90.0f), Vector2(500.0f, 60.0f),
+            44.0f, palette::Coins);
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 90.0f),
+                              Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
+                                  if (ref) ref->OnBtnChangeAudio();
+                              });
+    panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, -30.0f),
+                                  Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
+                                      if (ref) ref->OnBtnChangeVibration();
+                                  });
+    panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
+    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, -170.0f),
+              Vector2(440.0f, 86.0f), palette::Danger, 34.0f, [ref] {
+                  if (ref) ref->OnBtnResetAllData();
+              });
+    root->gameObject()->SetActive(false);
+    menu->subPanels.push_back({panel, FindTab(menu, "TabSettingsButton"), "SETTINGS"});
+}
+} // namespace
+
+void BuildShopAndSettingsSubPanels(PanelMenu* menu) {
+    Transform* room = menu ? menu->transform()->Find("SubPanels") : nullptr;
+    if (!room) {
+        Log::Error("The menu has no \"SubPanels\" node: shop and settings not built");
+        return;
+    }
+    BuildGoodies(menu, room);
+    BuildSettings(menu, room);
+    // The carousel follows the tab bar, whoever added their sub-panels first.
+    auto rank = [](const SubPanelData& d) {
+        const std::string id = d.content ? d.content->SubPanelId() : "";
+        const char* order[] = {"Hero", "Goodies", "LootBox", "Settings"};
+        for (int i = 0; i < 4; ++i)
+            if (id == order[i]) return i;
+        return 4;
+    };
+    std::stable_sort(menu->subPanels.begin(), menu->subPanels.end(),
+                     [&](const SubPanelData& a, const SubPanelData& b) { return rank(a) < rank(b); });
+}
+
+} // namespace content::ui

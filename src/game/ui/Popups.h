@@ -1,0 +1,113 @@
+// The modal popups over the menu: no lives left, a newly unlocked item, a loot box's reward and a
+// hero's ability. Each is built from a template by PopupController and destroys itself when closed.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/util/Event.h"
+#include "game/backend/BackendTime.h"
+#include "game/backend/GameDataScriptable.h"
+#include "game/backend/InventoryItemType.h"
+#include "game/backend/LootBox.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The rewarded advertisement as the popups see it. No advertisement network is wired in, so by
+// default no video is ever ready; tests install both hooks.
+struct RewardedVideo {
+    static inline std::function<bool()> isAvailable;
+    // Shows the video and reports whether it was watched to the end.
+    static inline std::function<void(std::function<void(bool)>)> show;
+    static bool Available() { return isAvailable && show && isAvailable(); }
+    static void ResetForTests() {
+        isAvailable = nullptr;
+        show = nullptr;
+    }
+};
+
+class Popup_NoLives : public engine::Component {
+  public:
+    engine::Ref<engine::Label> livesTimer;
+    engine::Ref<engine::GameObject> btnWatchAd;
+    engine::Ref<engine::GameObject> btnRefill;
+    engine::Ref<engine::Label> btnWatchAddLabel;
+    engine::Ref<engine::Label> btnRefillAllLabel;
+    // Dims the video button while no video is ready (it stays in sight and answers "Try again later").
+    engine::Ref<engine::CanvasGroup> watchAdGroup;
+
+    void Show();
+    void UpdateLivesUi(BackendCore::Ticks serverTime);
+    void OnBtnWatchAd();
+    void OnBtnRefillAll();
+    void OnBtnClose();
+    void OnDestroy() override;
+
+    bool livesTickSubscribed() const { return static_cast<bool>(_livesTick); }
+
+  private:
+    void ShowAdButton();
+    void Close();
+    engine::Subscription _livesTick;
+    bool _swipePaused = false;
+};
+
+class Popup_NewItem : public engine::Component {
+  public:
+    engine::Ref<engine::Image> icon;
+    engine::Ref<engine::Label> itemName;
+    engine::Ref<engine::Label> itemDescription;
+
+    void Show(BackendCore::InventoryItemType type);
+    void ShowDelayed();
+    void OnBtnClose();
+    void OnDestroy() override;
+
+  private:
+    bool _swipePaused = false;
+};
+
+class Popup_LootBox : public engine::Component {
+  public:
+    static constexpr float FADE_SECONDS = 0.5f;
+    static constexpr float CLOSE_DELAY = 2.5f;
+
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::GameObject> btnClose;
+    engine::Ref<engine::GameObject> content;
+    engine::Ref<engine::GameObject> reward_Gem;
+    engine::Ref<engine::GameObject> reward_Skin;
+    engine::Ref<engine::GameObject> reward_Powerup;
+    engine::Ref<engine::Image> reward_SkinImage;
+    engine::Ref<engine::Image> reward_PowerupImage;
+    engine::Ref<engine::Label> rewardNameLabel;
+    engine::Ref<engine::Label> coinLabel;
+
+    void Show(const BackendCore::LootBoxData& data);
+    void OnBtnClose();
+
+  private:
+    engine::Routine AnimatePopup();
+};
+
+struct Popup_AbilityData {
+    BackendCore::HeroSkillType skill = BackendCore::HeroSkillType::ExtraHp;
+    engine::Ref<engine::GameObject> icon;
+    engine::Ref<engine::Label> amountLabel;
+};
+
+class Popup_Ability : public engine::Component {
+  public:
+    engine::Ref<engine::Label> descriptionLabel;
+    std::vector<Popup_AbilityData> data;
+
+    void Show(BackendCore::HeroSkillType skill, const std::string& amount);
+    void OnBtnClose();
+
+    // The hero skill texts; false for a type without one (v is the amount with "%").
+    static bool SkillDescription(BackendCore::HeroSkillType skill, const std::string& v, std::string& out);
+};

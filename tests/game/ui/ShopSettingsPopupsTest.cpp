@@ -1,0 +1,296 @@
+// The menu's shop and settings sub-panels and the popups, driven through the real interface.
+#include "UiScenarioFixture.h"
+
+#include "game/backend/GameDataScriptable.h"
+#include "game/ui/MenuSubPanel_Goodies.h"
+#include "game/ui/MenuSubPanel_Settings.h"
+#include "game/ui/PopupController.h"
+#include "game/ui/Popups.h"
+#include "game/ui/SwipeDetector.h"
+#include "game/ui/TooltipController.h"
+
+namespace ui_test {
+
+class UiShop : public UiScenario {
+  protected:
+    ~UiShop() override { RewardedVideo::ResetForTests(); }
+
+    MenuSubPanel_Goodies* OpenShop() {
+        Panel<PanelMenu>()->ActivateSubPanel("Goodies");
+        engine.RunFrames(2);
+        return Panel<MenuSubPanel_Goodies>();
+    }
+    UiGoodiesItem* Card(InventoryItemType type) {
+        for (auto& item : Panel<MenuSubPanel_Goodies>()->items)
+            if (item && item->itemType == type) return item.get();
+        return nullptr;
+    }
+    static int FilledPips(const UiGoodiesItem* card) {
+        int n = 0;
+        for (const auto& pip : card->progressBarItems())
+            if (pip && pip->bar && pip->bar->activeSelf()) ++n;
+        return n;
+    }
+    std::string Toast() const { return TooltipController::Instance()->message(); }
+    const InventoryItem* Item(InventoryItemType type) const {
+        return GameData::User()->inventory.GetItem(type);
+    }
+    std::string StoredRecord() const { return SettingsStore::Main().GetString("PLAYER_SAVE", ""); }
+    int Steps(InventoryItemType type) const {
+        return static_cast<int>(GameData::Config()->GetUpgradableItemData(type)->upgradePrices.size());
+    }
+    int Price(InventoryItemType type, int level) const {
+        return GameData::Config()
+            ->GetUpgradableItemData(type)
+            ->upgradePrices[static_cast<std::size_t>(level)];
+    }
+    bool Alive(const Ref<GameObject>& go) const { return static_cast<bool>(go); }
+};
+
+TEST_F(UiShop, CardsShowLevelPipsPriceMaxedOutLockAndBuyRow) {
+    SettingsStore::Main().SetInt(GameManager::KEY_NEW_GOODIES, 1);
+    StartAs(3, 6, 2, [](User& u) {
+        u.inventory.SetItem(InventoryItemType::WeaponSecondary, 1, 1000); // beyond the last step
+        u.inventory.SetItem(InventoryItemType::Castle, 1, 3);
+    });
+    OpenShop();
+    EXPECT_EQ(SettingsStore::Main().GetInt(GameManager::KEY_NEW_GOODIES, -1), 0);
+    EXPECT_FALSE(Panel<PanelMenu>()->newGoodiesIcon->activeSelf());
+
+    UiGoodiesItem* bow = Card(InventoryItemType::WeaponPrimary);
+    ASSERT_NE(bow, nullptr);
+    EXPECT_EQ(Text(bow->labelItemLevel), " level 1");
+    EXPECT_EQ(static_cast<int>(bow->progressBarItems().size()), Steps(InventoryItemType::WeaponPrimary));
+    EXPECT_EQ(FilledPips(bow), 0);
+    EXPECT_TRUE(bow->btnUpgrade->activeSelf());
+    EXPECT_FALSE(bow->btnMaxedOut->activeSelf());
+    EXPECT_EQ(Text(bow->labelItemUpgradeCost), std::to_string(Price(InventoryItemType::WeaponPrimary, 0)));
+    EXPECT_EQ(Text(bow->labelItemStats).rfind("STATS:\n Damage: ", 0), 0u) << Text(bow->labelItemStats);
+
+    // A stored level past the end reads as fully upgraded, every pip filled.
+    UiGoodiesItem* fire = Card(InventoryItemType::WeaponSecondary);
+    const int steps = Steps(InventoryItemType::WeaponSecondary);
+    EXPECT_FALSE(fire->btnUpgrade->activeSelf());
+    EXPECT_TRUE(fire->btnMaxedOut->activeSelf());
+    EXPECT_EQ(FilledPips(fire), steps);
+    EXPECT_EQ(Text(fire->labelItemLevel), " level " + std::to_string(steps + 1));
+
+    // The castle can be upgraded but not bought.
+    UiGoodiesItem* castle = Card(InventoryItemType::Castle);
+    EXPECT_EQ(FilledPips(castle), 3);
+    EXPECT_FALSE(castle->btnBuy->activeSelf());
+    EXPECT_EQ(Text(castle->currentAmount), "");
+
+    UiGoodiesItem* dynamite = Card(InventoryItemType::PowerUpDynamite);
+    EXPECT_TRUE(dynamite->btnBuy->activeSelf());
+    EXPECT_EQ(Text(dynamite->currentAmount), "YOU HAVE 2");
+    EXPECT_EQ(Text(dynamite->priceLabel), "30");
+
+    // Not owned: only the locked face, although it can be bought.
+    UiGoodiesItem* freeze = Card(InventoryItemType::PowerUpFreeze);
+    EXPECT_TRUE(freeze->contentLocked->activeSelf());
+    EXPECT_FALSE(freeze->contentUnlocked->activeSelf());
+}
+
+TEST_F(UiShop, UpgradeSpendsCoinsAndRedrawsOrRefusesWhenOneCoinShort) {
+    StartAs(3, 6);
+    OpenShop();
+    const int price = Price(InventoryItemType::WeaponPrimary, 0);
+    GameData::User()->wallet.SetSoftCurrency(price - 1);
+    const std::string before = StoredRecord();
+    ASSERT_TRUE(Tap("UpgradeButton_WeaponPrimary"));
+    EXPECT_EQ(Toast(), "Not enough coins..");
+    EXPECT_EQ(Item(InventoryItemType::WeaponPrimary)->level, 0);
+    EXPECT_EQ(StoredRecord(), before); // nothing was sent
+
+    GameData::User()->wallet.SetSoftCurrency(price);
+    // The provider reads the stored record: give it the coins too.
+    SettingsStore::Main().SetString("PLAYER_SAVE", SaveFormat::Write(*GameData::User()));
+    ASSERT_TRUE(Tap("UpgradeButton_WeaponPrimary"));
+    EXPECT_EQ(Item(InventoryItemType::WeaponPrimary)->level, 1);
+    EXPECT_EQ(GameData::User()->wallet.softCurrency, 0);
+    UiGoodiesItem* bow = Card(InventoryItemType::WeaponPrimary);
+    EXPECT_EQ(Text(bow->labelItemLevel), " level 2");
+    EXPECT_EQ(FilledPips(bow), 1);
+    EXPECT_EQ(Text(bow->labelItemUpgradeCost), std::to_string(Price(InventoryItemType::WeaponPrimary, 1)));
+    EXPECT_FALSE(WaitingScreen::instance()->IsShown());
+    const auto& played = SoundManager::Find()->played();
+    EXPECT_NE(std::find(played.begin(), played.end(), SfxType::Purchase), played.end());
+}
+
+TEST_F(UiShop, BuyingACharge) {
+    StartAs(3, 6, 2, [](User& u) { u.wallet.softCurrency = 30; });
+    OpenShop();
+    ASSERT_TRUE(Tap("BuyButton_PowerUpDynamite"));
+    EXPECT_EQ(Toast(), "Purchased!");
+    EXPECT_EQ(Text(Card(InventoryItemType::PowerUpDynamite)->currentAmount), "YOU HAVE 3");
+    EXPECT_EQ(GameData::User()->wallet.softCurrency, 0);
+    // Now one coin short of another.
+    ASSERT_TRUE(Tap("BuyButton_PowerUpDynamite"));
+    EXPECT_EQ(Toast(), "Not enough coins...");
+    EXPECT_EQ(Item(InventoryItemType::PowerUpDynamite)->amount, 3);
+}
+
+TEST_F(UiShop, SettingsTogglesNameTheNextPressAndPersist) {
+    StartAs(3, 6);
+    Panel<PanelMenu>()->ActivateSubPanel("Settings");
+    engine.RunFrames(2);
+    auto* settings = Panel<MenuSubPanel_Settings>();
+    EXPECT_EQ(Text(settings->labelAudio), "AUDIO OFF");
+    EXPECT_EQ(Text(settings->labelVibration), "VIBRATION OFF");
+    ASSERT_TRUE(Tap("AudioButton"));
+    EXPECT_EQ(Text(settings->labelAudio), "AUDIO ON");
+    EXPECT_EQ(SoundManager::Find()->masterVolume, 0);
+    EXPECT_EQ(SettingsStore::Main().GetInt(SoundManager::MUSIC_KEY, -1), 0);
+    ASSERT_TRUE(Tap("VibrationButton"));
+    EXPECT_EQ(Text(settings->labelVibration), "VIBRATION ON");
+    EXPECT_FALSE(Veltrano::CrossPlatformVibration::IsEnabled());
+    // Read back from the store, as the next start would.
+    Veltrano::CrossPlatformVibration::ResetForTests();
+    EXPECT_FALSE(Veltrano::CrossPlatformVibration::IsEnabled());
+    ASSERT_TRUE(Tap("AudioButton"));
+    EXPECT_EQ(Text(settings->labelAudio), "AUDIO OFF");
+}
+
+TEST_F(UiShop, ResetDeletesEveryKeyAndLaterRequestsFailVisibly) {
+    StartAs(3, 6);
+    SettingsStore::Main().SetInt(GameManager::KEY_NEW_HERO, 1);
+    Panel<PanelMenu>()->ActivateSubPanel("Settings");
+    engine.RunFrames(2);
+    ASSERT_TRUE(Tap("ResetDataButton"));
+    EXPECT_FALSE(SettingsStore::Main().HasKey("PLAYER_SAVE"));
+    EXPECT_FALSE(SettingsStore::Main().HasKey(GameManager::KEY_NEW_HERO));
+    // Until the next start the game still holds the old record; the provider refuses, the player is told.
+    OpenShop();
+    ASSERT_TRUE(Tap("UpgradeButton_WeaponPrimary"));
+    EXPECT_FALSE(WaitingScreen::instance()->IsShown());
+    EXPECT_EQ(Toast(), "Check your internet connection..");
+    EXPECT_EQ(Item(InventoryItemType::WeaponPrimary)->level, 0);
+}
+
+TEST_F(UiShop, NoLivesPopupRefillsForGemsOrRefusesWithTooFew) {
+    StartAs(3, 0, 0, [](User& u) { u.wallet.hardCurrency = 9; });
+    ASSERT_TRUE(Tap("PlayButton"));
+    auto* popup = FindObjectOfType<Popup_NoLives>();
+    ASSERT_NE(popup, nullptr);
+    Ref<GameObject> go = popup->gameObject();
+    EXPECT_TRUE(SwipeDetector::Instance()->Pause);
+    EXPECT_EQ(Text(popup->btnRefillAllLabel), std::to_string(GameData::Config()->refillAllLivesCost));
+    EXPECT_EQ(Text(popup->btnWatchAddLabel),
+              "+" + std::to_string(GameData::Config()->numberOfLivesForAd) + " lives");
+    EXPECT_FALSE(Text(popup->livesTimer).empty());
+    // No video is ever ready here: the button stays in sight, dimmed, and says so.
+    ASSERT_TRUE(Tap("WatchAdButton"));
+    EXPECT_EQ(Toast(), "Try again later");
+
+    const std::string before = StoredRecord();
+    ASSERT_TRUE(Tap("RefillLivesButton"));
+    EXPECT_EQ(Toast(), "Not enough gems");
+    EXPECT_EQ(StoredRecord(), before);
+    EXPECT_TRUE(Alive(go));
+
+    GameData::User()->wallet.SetHardCurrency(10);
+    SettingsStore::Main().SetString("PLAYER_SAVE", SaveFormat::Write(*GameData::User()));
+    ASSERT_TRUE(Tap("RefillLivesButton"));
+    engine.RunFrames(2);
+    EXPECT_EQ(GameData::User()->userLives.current, GameData::User()->userLives.max);
+    EXPECT_FALSE(Alive(go));
+    EXPECT_FALSE(SwipeDetector::Instance()->Pause);
+}
+
+TEST_F(UiShop, NoLivesPopupWatchesAVideoWhenOneIsReady) {
+    StartAs(3, 0);
+    bool ready = true, watched = false;
+    RewardedVideo::isAvailable = [&] { return ready; };
+    RewardedVideo::show = [&](std::function<void(bool)> done) { done(watched); };
+    auto* popup = PopupController::Instance()->CreateNoLivesPopup();
+    Ref<GameObject> go = popup->gameObject();
+    engine.RunFrames(2);
+    ASSERT_TRUE(Tap("WatchAdButton"));
+    EXPECT_EQ(Toast(), "Try again later...");
+    EXPECT_TRUE(Alive(go));
+    watched = true;
+    ASSERT_TRUE(Tap("WatchAdButton"));
+    engine.RunFrames(2);
+    EXPECT_EQ(GameData::User()->userLives.current, GameData::Config()->numberOfLivesForAd);
+    EXPECT_FALSE(Alive(go));
+}
+
+TEST_F(UiShop, NoLivesPopupStopsItsCountdownWhenTheLastLifeRefills) {
+    StartAs(3, 5);
+    auto* popup = PopupController::Instance()->CreateNoLivesPopup();
+    ASSERT_TRUE(popup->livesTickSubscribed());
+    EXPECT_TRUE(popup->btnRefill->activeSelf());
+    const Ticks later =
+        ticks::Add(ServerTimeSimulator::ServerTime(), ticks::FromSeconds(LivesData::RefillSeconds() + 1));
+    clock->Set(later);
+    popup->UpdateLivesUi(later);
+    EXPECT_EQ(GameData::User()->userLives.current, GameData::User()->userLives.max);
+    EXPECT_FALSE(popup->btnRefill->activeSelf());
+    EXPECT_FALSE(popup->btnWatchAd->activeSelf());
+    EXPECT_FALSE(popup->livesTickSubscribed());
+    EXPECT_EQ(Text(popup->livesTimer), "");
+    popup->OnBtnClose();
+}
+
+TEST_F(UiShop, LootBoxPopupShowsOneRewardAndItsCloseButtonAfterThreeSeconds) {
+    StartAs(3, 6);
+    LootBoxData gemsAndHero;
+    gemsAndHero.rewardCoins = 50;
+    gemsAndHero.rewardGems = 3;
+    gemsAndHero.rewardHero = "ranger";
+    auto* popup = PopupController::Instance()->CreateLootBoxPopup(gemsAndHero);
+    EXPECT_EQ(Text(popup->coinLabel), "50 COINS");
+    EXPECT_EQ(Text(popup->rewardNameLabel), "3 GEMS");
+    EXPECT_TRUE(popup->reward_Gem->activeSelf());
+    EXPECT_FALSE(popup->reward_Skin->activeSelf());
+    EXPECT_FALSE(popup->content->activeSelf());
+    engine.RunSeconds(0.6f);
+    EXPECT_TRUE(popup->content->activeSelf());
+    EXPECT_FLOAT_EQ(popup->canvasGroup->alpha, 1.0f);
+    engine.RunSeconds(2.3f);
+    EXPECT_FALSE(popup->btnClose->activeSelf());
+    engine.RunSeconds(0.2f);
+    EXPECT_TRUE(popup->btnClose->activeSelf());
+    Ref<GameObject> first = popup->gameObject();
+    ASSERT_TRUE(Tap("LootBoxCollectButton"));
+    EXPECT_FALSE(Alive(first));
+
+    LootBoxData coinsOnly;
+    coinsOnly.rewardCoins = 20;
+    popup = PopupController::Instance()->CreateLootBoxPopup(coinsOnly);
+    EXPECT_EQ(Text(popup->coinLabel), "20 COINS");
+    for (auto* reward : {popup->reward_Gem.get(), popup->reward_Skin.get(), popup->reward_Powerup.get()})
+        EXPECT_FALSE(reward->activeSelf());
+    EXPECT_FALSE(SwipeDetector::Instance()->Pause); // loot-box popups leave the carousel alone
+}
+
+TEST_F(UiShop, AbilityAndNewItemPopups) {
+    StartAs(3, 6);
+    auto* ability = PopupController::Instance()->CreateAbilityPopup(HeroSkillType::ExtraHp, "15");
+    EXPECT_EQ(Text(ability->descriptionLabel), "Adds 15% extra health points to your castle.");
+    for (const auto& entry : ability->data) {
+        EXPECT_EQ(entry.icon->activeSelf(), entry.skill == HeroSkillType::ExtraHp);
+        if (entry.skill == HeroSkillType::ExtraHp) {
+            EXPECT_EQ(Text(entry.amountLabel), "15%");
+        }
+    }
+    ability->OnBtnClose();
+
+    // The keyboard shortcut opens the dynamite's popup; it pauses the carousel until closed.
+    Input::FeedKey('i', true);
+    engine.RunFrames(1);
+    Input::FeedKey('i', false);
+    engine.RunFrames(1);
+    auto* item = FindObjectOfType<Popup_NewItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Text(item->itemName), "Dynamite");
+    EXPECT_TRUE(SwipeDetector::Instance()->Pause);
+    Ref<GameObject> go = item->gameObject();
+    item->OnBtnClose();
+    engine.RunFrames(1);
+    EXPECT_FALSE(Alive(go));
+    EXPECT_FALSE(SwipeDetector::Instance()->Pause);
+}
+
+} // namespace ui_test
