@@ -162,8 +162,9 @@ void RegisterSkillIconTemplates() {
                                                           palette::Coins);
                                icon->descriptionLabel =
                                    AddText(root->transform(), "Description", "", Vector2(0.0f, 0.5f),
-                                           Vector2(310.0f, 0.0f), Vector2(290.0f, 74.0f), 20.0f,
+                                           Vector2(312.0f, 0.0f), Vector2(286.0f, 76.0f), 18.0f,
                                            Color::White(), TextAlignment::MiddleLeft);
+                               icon->descriptionLabel->wordWrap = true;
                                return root->gameObject();
                            }});
     }
@@ -185,7 +186,7 @@ GameObject* BuildHeroListItem() {
                              Vector2(80.0f), Color::White(), ImageShape::Mesh);
     item->avatarImage = avatar;
     item->displayNameLabel = AddText(button->transform(), "Name", "", Vector2(0.5f, 0.0f),
-                                     Vector2(0.0f, 18.0f), Vector2(104.0f, 30.0f), 19.0f);
+                                     Vector2(0.0f, 18.0f), Vector2(104.0f, 30.0f), 15.0f);
     Image* lock = AddImage(button->transform(), "Lock", Vector2(1.0f), Vector2(-18.0f, -18.0f),
                            Vector2(34.0f), palette::Dim, ImageShape::Circle);
     AddText(lock->transform(), "Mark", "$", Vector2(0.5f), Vector2(0.0f), Vector2(34.0f), 24.0f,
@@ -279,16 +280,20 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
     panel->buyPriceLabel = AddText(buy->transform(), "Price", "", Vector2(0.0f, 0.5f), Vector2(300.0f, 0.0f),
                                    Vector2(140.0f, 80.0f), 44.0f, Color::White());
     panel->buyBtn = buyHolder;
-    Image* notice = AddPanel(action->transform(), "UnlockLevel", Vector2(0.5f), Vector2(0.0f),
+    RectTransform* noticeHolder =
+        Node("UnlockLevelHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(420.0f, 90.0f));
+    Image* notice = AddPanel(noticeHolder->transform(), "UnlockLevel", Vector2(0.5f), Vector2(0.0f),
                              Vector2(420.0f, 90.0f), palette::Track, 24.0f, false);
     panel->unlockLevelText = AddText(notice->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f),
                                      Vector2(400.0f, 80.0f), 34.0f, palette::Muted);
-    panel->unlockLevelObject = notice->gameObject();
-    Image* inUse = AddPanel(action->transform(), "Selected", Vector2(0.5f), Vector2(0.0f),
+    panel->unlockLevelObject = noticeHolder->gameObject();
+    RectTransform* inUseHolder =
+        Node("SelectedHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(300.0f, 84.0f));
+    Image* inUse = AddPanel(inUseHolder->transform(), "Selected", Vector2(0.5f), Vector2(0.0f),
                             Vector2(300.0f, 84.0f), palette::Track, 42.0f, false);
     AddText(inUse->transform(), "Text", "IN USE", Vector2(0.5f), Vector2(0.0f), Vector2(280.0f, 76.0f), 40.0f,
             palette::Primary);
-    panel->selected = inUse->gameObject();
+    panel->selected = inUseHolder->gameObject();
     panel->buyBtn->SetActive(false);
     panel->unlockLevelObject->SetActive(false);
     panel->selected->SetActive(false);

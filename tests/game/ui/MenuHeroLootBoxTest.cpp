@@ -8,6 +8,7 @@
 #include "game/ui/TooltipController.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace ui_test;
 
@@ -359,4 +360,54 @@ TEST_F(MenuSubPanels, NoBoxesShowsTheEmptyView) {
     EXPECT_TRUE(Shown(Boxes()->noLootBoxesContent));
     EXPECT_FALSE(Shown(Boxes()->lootBoxContent));
     EXPECT_TRUE(Boxes()->items().empty());
+}
+
+// The two sub-panels as the software renderer draws them; with BOWKEEP_UI_SHOTS set to a folder
+// each is also written there as a PNG.
+class MenuSubPanelScreens : public MenuSubPanels {
+  protected:
+    MenuSubPanelScreens() { engine.GetSystem<RenderSystem>()->SetBackend(RenderSystem::Backend::Offscreen); }
+    void Shot(const std::string& name) {
+        RenderSystem& render = *engine.GetSystem<RenderSystem>();
+        render.DrawNow();
+        if (const char* dir = std::getenv("BOWKEEP_UI_SHOTS")) {
+            EXPECT_TRUE(render.SaveScreenshot(std::string(dir) + "/" + name + ".png"));
+        }
+    }
+    Color32 Pixel(const std::string& button) {
+        Button* b = FindButton(button);
+        if (!b) return {};
+        const Rect r = b->GetComponent<RectTransform>()->screenRect();
+        return engine.GetSystem<RenderSystem>()->ReadPixel(Vector2(r.min.x + 8.0f, r.center().y - 30.0f));
+    }
+};
+
+TEST_F(MenuSubPanelScreens, HeroAndChests) {
+    const Ticks start = clock->Now();
+    StartAs(7, 6, 0, [start](User& u) {
+        u.wallet = Wallet(3000, 40);
+        u.inventory.heroes = {"ranger", "warden"};
+        LootBox ready = Box("ready", 5.0f);
+        ready.unlocked = true;
+        LootBox running = Box("running", 30.0f);
+        running.currentTimer.timerStart = start;
+        running.currentTimer.timerEnd = start + 25 * ticks::PerMinute;
+        u.inventory.lootBoxes = {ready, running, Box("waiting", 90.0f)};
+    });
+    engine.RunSeconds(0.5f);
+    Shot("menu_hero");
+    Hero()->ShowHero("merchant");
+    engine.RunSeconds(0.5f);
+    Shot("menu_hero_offer");
+    const Color32 buy = Pixel("BuyHeroButton");
+    const Color32 green = Color32::From(Color::RGB8(0x43, 0xB6, 0x49));
+    EXPECT_NEAR(buy.g, green.g, 40);
+    EXPECT_NEAR(buy.r, green.r, 40);
+    OpenLootBoxes();
+    engine.RunSeconds(1.5f);
+    Shot("menu_chests");
+    const Color32 open = Pixel("LootBoxOpenButton");
+    const Color32 gold = Color32::From(Color::RGB8(0xF2, 0xC2, 0x30));
+    EXPECT_NEAR(open.r, gold.r, 40);
+    EXPECT_NEAR(open.g, gold.g, 40);
 }
