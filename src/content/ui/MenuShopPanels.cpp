@@ -117,9 +117,9 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
                                 Vector2(0.0f, 4.0f), Vector2(220.0f, 54.0f), palette::Primary, 26.0f, [ref] {
                                     if (ref) ref->OnBtnUpgrade();
                                 });
-    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.0f, 0.5f), Vector2(68.0f, 0.0f),
-            Vector2(120.0f, 40.0f), 24.0f);
-    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(1.0f, 0.5f), Vector2(-82.0f, 0.0f), 30.0f);
+    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.0f, 0.5f), Vector2(62.0f, 0.0f),
+            Vector2(110.0f, 40.0f), 20.0f);
+    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(1.0f, 0.5f), Vector2(-76.0f, 0.0f), 28.0f);
     item->labelItemUpgradeCost = AddText(upgrade->transform(), "Cost", "", Vector2(1.0f, 0.5f),
                                          Vector2(-38.0f, 0.0f), Vector2(64.0f, 40.0f), 24.0f, palette::Coins);
     item->btnUpgrade = holder->gameObject();
@@ -129,8 +129,8 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
 
     RectTransform* buyRow =
         Node("BuyRow", u, Vector2(0.5f, 0.0f), Vector2(0.0f, 34.0f), Vector2(225.0f, 56.0f));
-    item->currentAmount = AddText(u, "Amount", "", Vector2(0.0f, 0.0f), Vector2(62.0f, 34.0f),
-                                  Vector2(110.0f, 50.0f), 18.0f, Color::White(), TextAlignment::MiddleLeft);
+    item->currentAmount = AddText(u, "Amount", "", Vector2(0.0f, 0.0f), Vector2(60.0f, 34.0f),
+                                  Vector2(104.0f, 50.0f), 15.0f, Color::White(), TextAlignment::MiddleLeft);
     Button* buy = AddButton(buyRow->transform(), "BuyButton_" + typeName, "", Vector2(1.0f, 0.5f),
                             Vector2(-58.0f, 0.0f), Vector2(112.0f, 50.0f), palette::PanelLight, 24.0f, [ref] {
                                 if (ref) ref->OnBtnBuy();
@@ -218,8 +218,6 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     Ref<MenuSubPanel_Settings> ref = panel;
     Transform* t = root->transform();
     AddPanel(t, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 520.0f), palette::Panel, 28.0f);
-    AddText(t, "Heading", "SETTINGS", Vector2(0.5f, 1.0f), Vector2(0.0f, -90.0f), Vector2(500.0f, 60.0f),
-            44.0f, palette::Coins);
     Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 90.0f),
                               Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();

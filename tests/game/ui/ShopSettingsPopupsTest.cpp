@@ -9,6 +9,8 @@
 #include "game/ui/SwipeDetector.h"
 #include "game/ui/TooltipController.h"
 
+#include <cstdlib>
+
 namespace ui_test {
 
 class UiShop : public UiScenario {
@@ -291,6 +293,64 @@ TEST_F(UiShop, AbilityAndNewItemPopups) {
     engine.RunFrames(1);
     EXPECT_FALSE(Alive(go));
     EXPECT_FALSE(SwipeDetector::Instance()->Pause);
+}
+
+// Drawn by the software renderer; with BOWKEEP_UI_SHOTS set to a folder each screen is also saved.
+class UiShopScreens : public UiShop {
+  protected:
+    UiShopScreens() { render().SetBackend(RenderSystem::Backend::Offscreen); }
+    RenderSystem& render() { return *engine.GetSystem<RenderSystem>(); }
+    void Shot(const std::string& name) {
+        render().DrawNow();
+        if (const char* dir = std::getenv("BOWKEEP_UI_SHOTS")) {
+            EXPECT_TRUE(render().SaveScreenshot(std::string(dir) + "/" + name + ".png"));
+        }
+    }
+    // The button's face colour, clear of its caption and icons.
+    Color32 EdgeOf(const std::string& button) {
+        Button* b = FindButton(button);
+        if (!b) return {};
+        const Rect r = b->GetComponent<RectTransform>()->screenRect();
+        return render().ReadPixel(Vector2(r.min.x + 8.0f, r.center().y - 12.0f));
+    }
+};
+
+TEST_F(UiShopScreens, ShopSettingsAndPopups) {
+    StartAs(3, 0, 2, [](User& u) { u.inventory.SetItem(InventoryItemType::Castle, 1, 12); });
+    OpenShop();
+    engine.RunSeconds(0.5f);
+    Shot("menu_shop");
+    const Color32 green = Color32::From(Color::RGB8(0x43, 0xB6, 0x49));
+    const Color32 face = EdgeOf("UpgradeButton_WeaponPrimary");
+    EXPECT_LE(std::abs(face.g - green.g) + std::abs(face.r - green.r), 60)
+        << int(face.r) << "," << int(face.g);
+
+    Panel<PanelMenu>()->ActivateSubPanel("Settings");
+    engine.RunSeconds(0.5f);
+    Shot("menu_settings");
+
+    ASSERT_TRUE(Tap("PlayButton"));
+    engine.RunSeconds(0.5f);
+    Shot("popup_no_lives");
+    FindObjectOfType<Popup_NoLives>()->OnBtnClose();
+
+    PopupController::Instance()->CreateNewItemPopup(InventoryItemType::PowerUpFreeze);
+    engine.RunSeconds(0.5f);
+    Shot("popup_new_item");
+    FindObjectOfType<Popup_NewItem>()->OnBtnClose();
+
+    LootBoxData box;
+    box.rewardCoins = 50;
+    box.itemType = InventoryItemType::PowerUpDynamite;
+    box.itemAmount = 2;
+    auto* loot = PopupController::Instance()->CreateLootBoxPopup(box);
+    engine.RunSeconds(3.2f);
+    Shot("popup_loot_box");
+    loot->OnBtnClose();
+
+    PopupController::Instance()->CreateAbilityPopup(HeroSkillType::CriticalDamageChance, "10");
+    engine.RunSeconds(0.5f);
+    Shot("popup_ability");
 }
 
 } // namespace ui_test
