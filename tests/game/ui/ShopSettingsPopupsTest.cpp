@@ -295,6 +295,33 @@ TEST_F(UiShop, AbilityAndNewItemPopups) {
     EXPECT_FALSE(SwipeDetector::Instance()->Pause);
 }
 
+TEST_F(UiShop, AWinThatUnlocksAnItemOpensItsPopupOverTheMenu) {
+    StartAs(2, 6); // the dynamite comes with the third win
+    ASSERT_EQ(Item(InventoryItemType::PowerUpDynamite), nullptr);
+    EmptyWaves(2);
+    PlayToBattle();
+    ASSERT_TRUE(RunUntil([this] { return Current() == "LevelWin"; }, 8.0f));
+    auto* win = Panel<PanelLevelWin>();
+    ASSERT_TRUE(RunUntil([win] { return win->btnContinue->activeSelf(); }, 8.0f));
+    engine.RunSeconds(0.5f);
+    ASSERT_TRUE(Tap("ContinueButton"));
+    ASSERT_TRUE(RunUntil([this] { return Current() == "Menu"; }, 6.0f)) << Current();
+    engine.RunSeconds(1.0f);
+    ASSERT_NE(Item(InventoryItemType::PowerUpDynamite), nullptr);
+    auto* popup = FindObjectOfType<Popup_NewItem>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Text(popup->itemName), "Dynamite");
+    EXPECT_TRUE(SwipeDetector::Instance()->Pause);
+    EXPECT_TRUE(Panel<PanelMenu>()->newGoodiesIcon->activeSelf());
+    ASSERT_TRUE(Tap("PopupCloseButton"));
+    EXPECT_EQ(FindObjectOfType<Popup_NewItem>(), nullptr);
+    EXPECT_FALSE(SwipeDetector::Instance()->Pause);
+    // The shop now shows the card unlocked, with the granted charges.
+    OpenShop();
+    EXPECT_TRUE(Card(InventoryItemType::PowerUpDynamite)->contentUnlocked->activeSelf());
+    EXPECT_FALSE(Panel<PanelMenu>()->newGoodiesIcon->activeSelf());
+}
+
 // Drawn by the software renderer; with BOWKEEP_UI_SHOTS set to a folder each screen is also saved.
 class UiShopScreens : public UiShop {
   protected:
