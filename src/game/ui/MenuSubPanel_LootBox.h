@@ -19,8 +19,8 @@ class MenuSubPanel_LootBox : public SubPanel {
     engine::Prefab menuItemPrefab;
     engine::Ref<PanelMenu> menuPanel;
 
-    // Opens the loot-box popup with the reward; the popup controller sets it. Unset, the reward is
-    // shown as a toast and a log line.
+    // Replaces the loot-box popup when set (tests, tools); otherwise the popup controller opens it,
+    // and without one the reward is told in the toast and the log.
     static inline std::function<void(const BackendCore::LootBoxData&)> openLootBoxPopup;
     // The toast text for a reward when there is no popup: "+60 coins +3 gems".
     static std::string RewardText(const BackendCore::LootBoxData& reward);

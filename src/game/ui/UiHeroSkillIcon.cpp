@@ -1,6 +1,7 @@
 #include "game/ui/UiHeroSkillIcon.h"
 
 #include "engine/io/Log.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/TooltipController.h"
 
 using BackendCore::HeroSkillType;
@@ -43,7 +44,10 @@ void UiHeroSkillIcon::OnClick() {
         openAbilityPopup(type, _amount);
         return;
     }
-    // No popup controller yet: the description goes to the toast.
+    if (PopupController* popups = PopupController::Instance();
+        popups && popups->CreateAbilityPopup(type, _amount))
+        return;
+    // No popup to show it in: the description goes to the toast.
     engine::Log::Info("Ability popup not available, skill " + std::to_string(static_cast<int>(type)) + " " +
                       _amount + "%");
     std::string text;

@@ -14,7 +14,7 @@ class UiHeroSkillIcon : public engine::Component {
     engine::Ref<engine::Label> valueLabel;
     engine::Ref<engine::Label> descriptionLabel;
 
-    // Opens the ability popup; the popup controller sets it. Unset, a tap shows the description as a toast.
+    // Replaces the ability popup when set (tests, tools); otherwise the popup controller opens it.
     static inline std::function<void(BackendCore::HeroSkillType, const std::string&)> openAbilityPopup;
 
     // The sentence for a skill with value text v ("15%"); false for a type without one.

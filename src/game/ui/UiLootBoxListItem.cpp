@@ -10,6 +10,7 @@
 #include "game/fx/SoundManager.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/TooltipController.h"
 #include "game/ui/WaitingScreen.h"
 
@@ -216,8 +217,10 @@ void UiLootBoxListItem::OnBtnOpen() {
             if (r.rewardData) {
                 if (MenuSubPanel_LootBox::openLootBoxPopup) {
                     MenuSubPanel_LootBox::openLootBoxPopup(*r.rewardData);
+                } else if (PopupController* popups = PopupController::Instance();
+                           popups && popups->CreateLootBoxPopup(*r.rewardData)) {
                 } else {
-                    // No popup controller yet: the reward goes to the toast.
+                    // No popup to show it in: the reward goes to the toast.
                     const std::string text = MenuSubPanel_LootBox::RewardText(*r.rewardData);
                     engine::Log::Info("Loot box opened: " + text);
                     Toast(text);

@@ -5,6 +5,7 @@
 #include "game/fx/SoundManager.h"
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
+#include "game/ui/Popups.h"
 #include "game/ui/TooltipController.h"
 
 #include <algorithm>
@@ -410,4 +411,20 @@ TEST_F(MenuSubPanelScreens, HeroAndChests) {
     const Color32 gold = Color32::From(Color::RGB8(0xF2, 0xC2, 0x30));
     EXPECT_NEAR(open.r, gold.r, 40);
     EXPECT_NEAR(open.g, gold.g, 40);
+}
+
+TEST_F(MenuSubPanels, RewardsAndSkillsOpenTheirPopups) {
+    StartAs(7, 6, 0, [](User& u) {
+        LootBox box = Box("coins", 5.0f);
+        box.unlocked = true;
+        u.inventory.lootBoxes = {box};
+    });
+    engine.RunFrames(3);
+    ASSERT_TRUE(Tap("SkillIconButton"));
+    EXPECT_NE(FindObjectOfType<Popup_Ability>(), nullptr);
+
+    OpenLootBoxes();
+    Row("coins")->OnBtnOpen();
+    engine.RunSeconds(0.6f);
+    EXPECT_NE(FindObjectOfType<Popup_LootBox>(), nullptr);
 }
