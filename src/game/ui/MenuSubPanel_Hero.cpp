@@ -1,4 +1,5 @@
 #include "game/ui/MenuSubPanel_Hero.h"
+#include "game/ui/UiCalls.h"
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
@@ -16,6 +17,7 @@
 using BackendCore::GameData;
 
 namespace {
+using namespace uicalls;
 const BackendCore::PurchasableHero* FindPurchasable(const std::string& heroId) {
     const BackendCore::GameDataScriptable* config = GameData::Config();
     if (!config) return nullptr;
@@ -24,13 +26,6 @@ const BackendCore::PurchasableHero* FindPurchasable(const std::string& heroId) {
     return nullptr;
 }
 
-void Toast(const std::string& text) {
-    if (TooltipController* tooltip = TooltipController::Instance()) tooltip->Show(text);
-}
-
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
 } // namespace
 
 void MenuSubPanel_Hero::Show(int direction) {

@@ -1,4 +1,5 @@
 #include "game/ui/Popups.h"
+#include "game/ui/UiCalls.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,21 +22,7 @@ using BackendCore::ServerTimeSimulator;
 using BackendCore::Ticks;
 
 namespace {
-void Toast(const std::string& msg) {
-    if (TooltipController* tooltip = TooltipController::Instance()) tooltip->Show(msg);
-}
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-void SetText(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (label) label->text = text;
-}
-void ShowWaiting() {
-    if (WaitingScreen* waiting = WaitingScreen::instance()) waiting->Show();
-}
-void HideWaiting() {
-    if (WaitingScreen* waiting = WaitingScreen::instance()) waiting->Hide();
-}
+using namespace uicalls;
 SwipeDetector* Swipes() {
     if (SwipeDetector* live = SwipeDetector::InstanceIfAlive()) return live;
     return engine::FindObjectOfType<SwipeDetector>();

@@ -1,4 +1,5 @@
 #include "game/ui/UiGoodiesItem.h"
+#include "game/ui/UiCalls.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -15,21 +16,7 @@
 using BackendCore::GameData;
 
 namespace {
-void Toast(const std::string& msg) {
-    if (TooltipController* tooltip = TooltipController::Instance()) tooltip->Show(msg);
-}
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-void SetText(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (label) label->text = text;
-}
-void ShowWaiting() {
-    if (WaitingScreen* waiting = WaitingScreen::instance()) waiting->Show();
-}
-void HideWaiting() {
-    if (WaitingScreen* waiting = WaitingScreen::instance()) waiting->Hide();
-}
+using namespace uicalls;
 void Confetti() {
     if (FxManager* fx = FxManager::Find()) fx->PlayConfettiFx();
 }

@@ -1,4 +1,5 @@
 #include "game/ui/UiLootBoxListItem.h"
+#include "game/ui/UiCalls.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
@@ -20,15 +21,7 @@ using BackendCore::ServerTimeSimulator;
 using BackendCore::Ticks;
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-void ShowWaiting(bool shown) {
-    if (WaitingScreen* waiting = WaitingScreen::instance()) shown ? waiting->Show() : waiting->Hide();
-}
-void Toast(const std::string& text) {
-    if (TooltipController* tooltip = TooltipController::Instance()) tooltip->Show(text);
-}
+using namespace uicalls;
 bool AnyTimerRunning() {
     const BackendCore::User* user = GameData::User();
     if (!user) return false;
