@@ -50,7 +50,7 @@ class SoundTest : public ::testing::Test {
                                  44100);
     }
 
-    // The manager with one entry per spec, music tracks of 5 s, awake once built.
+    // The manager with one entry per effect description, music tracks of 5 s, awake once built.
     SoundManager* Build(const std::vector<SfxSpec>& specs) {
         Engine::Batch batch(engine);
         GameObject* root = GameObject::Create("Services");
