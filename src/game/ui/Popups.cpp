@@ -97,14 +97,8 @@ void Popup_NoLives::OnBtnWatchAd() {
             return;
         }
         ShowWaiting();
-        GameData::RefillLivesForVideoAd([self](const BackendCore::RefillLivesResponse& response) {
-            HideWaiting();
-            if (!self) return;
-            if (response.success)
-                self->Close();
-            else
-                Toast("Check your connection");
-        });
+        GameData::RefillLivesForVideoAd(
+            [self](const BackendCore::RefillLivesResponse& response) { CloseOnRefill(self, response); });
     });
 }
 
@@ -118,14 +112,19 @@ void Popup_NoLives::OnBtnRefillAll() {
     }
     ShowWaiting();
     engine::Ref<Popup_NoLives> self = this;
-    GameData::RefillAllLives([self](const BackendCore::RefillLivesResponse& response) {
-        HideWaiting();
-        if (!self) return;
-        if (response.success)
-            self->Close();
-        else
-            Toast("Check your connection");
-    });
+    GameData::RefillAllLives(
+        [self](const BackendCore::RefillLivesResponse& response) { CloseOnRefill(self, response); });
+}
+
+// Both refills answer the same way: the popup closes on success, the player hears of a failure.
+void Popup_NoLives::CloseOnRefill(const engine::Ref<Popup_NoLives>& self,
+                                  const BackendCore::RefillLivesResponse& response) {
+    HideWaiting();
+    if (!self) return;
+    if (response.success)
+        self->Close();
+    else
+        Toast("Check your connection");
 }
 
 void Popup_NoLives::Close() {

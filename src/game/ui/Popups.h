@@ -12,6 +12,7 @@
 #include "game/backend/GameDataScriptable.h"
 #include "game/backend/InventoryItemType.h"
 #include "game/backend/LootBox.h"
+#include "game/backend/Responses.h"
 
 #include <functional>
 #include <string>
@@ -52,6 +53,8 @@ class Popup_NoLives : public engine::Component {
   private:
     void ShowAdButton();
     void Close();
+    static void CloseOnRefill(const engine::Ref<Popup_NoLives>& self,
+                              const BackendCore::RefillLivesResponse& response);
     engine::Subscription _livesTick;
     bool _swipePaused = false;
 };
