@@ -123,6 +123,14 @@ Vector2 Label::preferredSize() const {
     return text.empty() ? s : s + Vector2(2.0f * outlineWidth);
 }
 
+Vector2 Label::TextAnchor(const Rect& rect) const {
+    // The outline is part of the text: a label hugging an edge keeps its outline inside the rect too.
+    const float o = std::max(0.0f, outlineWidth);
+    const float ax = AlignX(alignment), ay = AlignY(alignment);
+    return {math::LerpUnclamped(rect.min.x + o, rect.max.x - o, ax),
+            math::LerpUnclamped(rect.min.y + o, rect.max.y - o, ay)};
+}
+
 void Label::Render(Painter& painter, const Affine2D& toScreen, const Rect& rect, Color tint) {
     if (text.empty()) return;
     TextStyle style;
@@ -132,9 +140,7 @@ void Label::Render(Painter& painter, const Affine2D& toScreen, const Rect& rect,
     style.outlineColor = outlineColor;
     style.alignment = alignment;
     style.wrapWidth = wordWrap ? rect.width() : 0.0f;
-    const Vector2 anchor(math::LerpUnclamped(rect.min.x, rect.max.x, AlignX(alignment)),
-                         math::LerpUnclamped(rect.min.y, rect.max.y, AlignY(alignment)));
-    painter.DrawText(text, style, toScreen, anchor);
+    painter.DrawText(text, style, toScreen, TextAnchor(rect));
 }
 
 } // namespace engine

@@ -21,6 +21,8 @@ class Label : public Graphic {
 
     // Size the text needs, in reference pixels.
     Vector2 preferredSize() const;
+    // The point of the rect the text block is aligned to (inset by the outline).
+    Vector2 TextAnchor(const Rect& rect) const;
 
     void Render(Painter& painter, const Affine2D& toScreen, const Rect& rect, Color tint) override;
 };
