@@ -106,9 +106,9 @@ Transform* Slot(Transform* parent, const char* name, Vector2 pos, const char* ic
 GameObject* Hint(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor,
                  Vector2 pos, const char* pointerIcon, Vector2 pointerPos, Vector2 bobDirection) {
     RectTransform* root = Fill(name, parent);
-    Image* back = AddPanel(root->transform(), "Back", anchor, pos, Vector2(900.0f, 96.0f), palette::Panel,
+    Image* back = AddPanel(root->transform(), "Back", anchor, pos, Vector2(1100.0f, 96.0f), palette::Panel,
                            48.0f, false);
-    AddText(back->transform(), "Text", text, Vector2(0.5f), Vector2(0.0f), Vector2(880.0f, 90.0f), 42.0f);
+    AddText(back->transform(), "Text", text, Vector2(0.5f), Vector2(0.0f), Vector2(1080.0f, 90.0f), 40.0f);
     if (pointerIcon) {
         RectTransform* holder = Node("Pointer", root->transform(), anchor, pointerPos, Vector2(120.0f));
         Image* hand = AddIcon(holder->transform(), "Hand", pointerIcon, Vector2(0.5f), Vector2(0.0f), 120.0f);

@@ -3,6 +3,7 @@
 #include "content/Content.h"
 #include "content/ui/GamePanels.h"
 #include "content/ui/MenuShopPanels.h"
+#include "content/ui/UiKit.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -57,15 +58,13 @@ void AddRing(GameObject* go, Color color) {
 
 // A ring that turns while its object is shown.
 class Spinner : public Component {
-public:
-    void Update() override {
-        transform()->SetLocalRotation(math::RotationZ(-Time::unscaledTime() * 240.0f));
-    }
+  public:
+    void Update() override { transform()->SetLocalRotation(math::RotationZ(-Time::unscaledTime() * 240.0f)); }
 };
 
 // The start-up panel's "Loading" with dots that come and go.
 class LoadingDots : public Component {
-public:
+  public:
     void Update() override {
         if (auto* label = GetComponent<Label>()) {
             const int dots = static_cast<int>(Time::unscaledTime() * 2.0f) % 4;
@@ -76,7 +75,7 @@ public:
 
 // Shows the fade: the cover's alpha follows the fade's progress and it catches touches while up.
 class ScreenFadeLook : public Component {
-public:
+  public:
     Ref<Image> cover;
     Ref<CanvasGroup> group;
     void LateUpdate() override {
@@ -98,17 +97,17 @@ void BuildPanels(Transform* canvas, Veltrano::BaseUiController* controller) {
     init->gameObject()->AddComponent<PanelInitializing>();
     auto* shade = init->gameObject()->AddComponent<Image>();
     shade->color = Color::Hex("#0B1020", 0.55f);
-    AddLabel(init->transform(), "Logo", "BOWKEEP", Vector2(0.5f, 0.62f), Vector2(0.0f), Vector2(1200, 220), 170.0f,
-             ui::kCoins)
+    AddLabel(init->transform(), "Logo", "BOWKEEP", Vector2(0.5f, 0.62f), Vector2(0.0f), Vector2(1200, 220),
+             170.0f, ui::kCoins)
         ->outlineWidth = 8.0f;
-    AddLabel(init->transform(), "Tagline", "HOLD THE WALL", Vector2(0.5f, 0.5f), Vector2(0.0f), Vector2(900, 80),
-             48.0f, Color::White());
+    AddLabel(init->transform(), "Tagline", "HOLD THE WALL", Vector2(0.5f, 0.475f), Vector2(0.0f),
+             Vector2(900, 80), 48.0f, Color::White());
     RectTransform* spin = RectTransform::Create("Spinner", init->transform());
     spin->Place(Vector2(0.5f, 0.3f), Vector2(0.0f), Vector2(90, 90));
     AddRing(spin->gameObject(), ui::kCoins);
     spin->gameObject()->AddComponent<Spinner>();
-    AddLabel(init->transform(), "Loading", "LOADING", Vector2(0.5f, 0.2f), Vector2(0.0f), Vector2(600, 70), 40.0f,
-             Color::White())
+    AddLabel(init->transform(), "Loading", "LOADING", Vector2(0.5f, 0.2f), Vector2(0.0f), Vector2(600, 70),
+             40.0f, Color::White())
         ->gameObject()
         ->AddComponent<LoadingDots>();
     ui::BuildGamePanels(container->transform());
@@ -117,16 +116,15 @@ void BuildPanels(Transform* canvas, Veltrano::BaseUiController* controller) {
 void BuildScreenFade() {
     GameObject* go = GameObject::Create("ScreenFade");
     DontDestroyOnLoad(go);
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = 100;
+    ui::AddScreenCanvas(go, 100);
     auto* group = go->AddComponent<CanvasGroup>();
     group->alpha = 0.0f;
     group->blocksRaycasts = false;
     RectTransform* cover = Full("Cover", go->transform());
     auto* image = cover->gameObject()->AddComponent<Image>();
     image->color = Color::Hex("#0B1020");
-    auto* caption = AddLabel(go->transform(), "Caption", "", Vector2(0.5f, 0.5f), Vector2(0.0f), Vector2(1400, 200),
-                             110.0f, Color::White());
+    auto* caption = AddLabel(go->transform(), "Caption", "", Vector2(0.5f, 0.5f), Vector2(0.0f),
+                             Vector2(1400, 200), 110.0f, Color::White());
     caption->outlineWidth = 6.0f;
 
     auto* anim = go->AddComponent<Animator>();
@@ -149,8 +147,7 @@ void BuildScreenFade() {
 void BuildWaitingScreen() {
     GameObject* go = GameObject::Create("WaitingScreen");
     DontDestroyOnLoad(go);
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = 90;
+    ui::AddScreenCanvas(go, 90);
     auto* waiting = go->AddComponent<WaitingScreen>();
     RectTransform* content = Full("Content", go->transform());
     auto* dim = content->gameObject()->AddComponent<Image>();
@@ -159,8 +156,8 @@ void BuildWaitingScreen() {
     spin->Place(Vector2(0.5f, 0.5f), Vector2(0.0f), Vector2(120, 120));
     AddRing(spin->gameObject(), Color::White());
     spin->gameObject()->AddComponent<Spinner>();
-    AddLabel(content->transform(), "Text", "PLEASE WAIT", Vector2(0.5f, 0.38f), Vector2(0.0f), Vector2(800, 80),
-             44.0f, Color::White());
+    AddLabel(content->transform(), "Text", "PLEASE WAIT", Vector2(0.5f, 0.38f), Vector2(0.0f),
+             Vector2(800, 80), 44.0f, Color::White());
     waiting->content = content->gameObject();
     content->gameObject()->SetActive(false);
 }
@@ -169,7 +166,7 @@ void BuildWaitingScreen() {
 void BuildInterface() {
     GameObject* go = GameObject::Create("Interface");
     DontDestroyOnLoad(go);
-    go->AddComponent<Canvas>()->sortingOrder = 0;
+    ui::AddScreenCanvas(go, 0);
     auto* controller = go->AddComponent<UIController>();
     BuildPanels(go->transform(), controller);
     BuildScreenFade();

@@ -47,7 +47,7 @@ Label* Pill(Transform* parent, const std::string& name, const char* icon, Vector
              42.0f, false);
     AddIcon(pill->transform(), "Icon", icon, Vector2(0.0f, 0.5f), Vector2(44.0f, 0.0f), 70.0f);
     return AddText(pill->transform(), "Value", "0", Vector2(0.0f, 0.5f),
-                   Vector2(90.0f + (width - 100.0f) * 0.5f, 0.0f), Vector2(width - 110.0f, 70.0f), 44.0f,
+                   Vector2(90.0f + (width - 100.0f) * 0.5f, 0.0f), Vector2(width - 110.0f, 70.0f), 40.0f,
                    color);
 }
 
@@ -66,7 +66,7 @@ AnimatorLook::Look TooltipLook(std::string_view state, float phase) {
 void BuildTooltip() {
     GameObject* go = GameObject::Create("Tooltip");
     DontDestroyOnLoad(go);
-    go->AddComponent<Canvas>()->sortingOrder = 80;
+    AddScreenCanvas(go, 80);
     RectTransform* holder =
         Node("Toast", go->transform(), Vector2(0.5f, 0.0f), Vector2(0.0f, 230.0f), Vector2(900.0f, 100.0f));
     auto* group = holder->gameObject()->AddComponent<CanvasGroup>();
@@ -120,12 +120,12 @@ void BuildMenuPanel(Transform* panels) {
 
     // Wallet, top right.
     panel->totalCoins =
-        Pill(t, "Coins", "coin", Vector2(1.0f, 1.0f), Vector2(-430.0f, -70.0f), 260.0f, palette::Coins);
+        Pill(t, "Coins", "coin", Vector2(1.0f, 1.0f), Vector2(-470.0f, -70.0f), 300.0f, palette::Coins);
     panel->totalGems =
-        Pill(t, "Gems", "gem", Vector2(1.0f, 1.0f), Vector2(-150.0f, -70.0f), 240.0f, palette::Gems);
+        Pill(t, "Gems", "gem", Vector2(1.0f, 1.0f), Vector2(-160.0f, -70.0f), 280.0f, palette::Gems);
 
     // The carousel's title and the room its sub-panels open in.
-    Label* title = AddText(t, "Title", "", Vector2(1.0f, 1.0f), Vector2(-420.0f, -190.0f),
+    Label* title = AddText(t, "Title", "", Vector2(1.0f, 1.0f), Vector2(-420.0f, -176.0f),
                            Vector2(700.0f, 90.0f), 64.0f);
     auto* titleAnim = title->gameObject()->AddComponent<Animator>();
     titleAnim->AddState("Show", 0.3f, false);
@@ -141,8 +141,9 @@ void BuildMenuPanel(Transform* panels) {
     Node("SubPanels", t, Vector2(1.0f, 0.5f), Vector2(-420.0f, 10.0f), Vector2(760.0f, 620.0f));
 
     // Tabs of the sub-panels with their badges, bottom left.
+    // The tab bar stands clear of the bottom edge: the chest countdown hangs under its tab.
     RectTransform* tabs =
-        Node("Tabs", t, Vector2(0.0f, 0.0f), Vector2(380.0f, 90.0f), Vector2(700.0f, 140.0f));
+        Node("Tabs", t, Vector2(0.0f, 0.0f), Vector2(380.0f, 132.0f), Vector2(700.0f, 140.0f));
     struct Tab {
         const char* name;
         const char* caption;
@@ -152,7 +153,7 @@ void BuildMenuPanel(Transform* panels) {
     const Tab tabList[] = {{"TabHeroButton", "HERO", "icon_bow", "Hero"},
                            {"TabGoodiesButton", "SHOP", "icon_dynamite", "Goodies"},
                            {"TabLootBoxButton", "CHESTS", "chest", "LootBox"},
-                           {"TabSettingsButton", "MORE", "icon_castle", "Settings"}};
+                           {"TabSettingsButton", "SETTINGS", "gear", "Settings"}};
     for (int i = 0; i < 4; ++i) {
         const Tab& tab = tabList[i];
         const std::string id = tab.id;
@@ -163,15 +164,15 @@ void BuildMenuPanel(Transform* panels) {
                                    });
         AddIcon(button->transform(), "Icon", tab.icon, Vector2(0.5f, 1.0f), Vector2(0.0f, -52.0f), 78.0f);
         AddText(button->transform(), "Caption", tab.caption, Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
-                Vector2(160.0f, 40.0f), 28.0f);
+                Vector2(156.0f, 40.0f), 25.0f);
         GameObject* badge = Badge(button->transform());
         if (id == "Hero") panel->newHeroIcon = badge;
         if (id == "Goodies") panel->newGoodiesIcon = badge;
         if (id == "LootBox") {
             panel->newLootBoxIcon = badge;
             panel->lootBoxTimer =
-                AddText(button->transform(), "Timer", "", Vector2(0.5f, 0.0f), Vector2(0.0f, -18.0f),
-                        Vector2(200.0f, 36.0f), 26.0f, palette::Coins);
+                AddText(button->transform(), "Timer", "", Vector2(0.5f, 0.0f), Vector2(0.0f, -30.0f),
+                        Vector2(180.0f, 40.0f), 24.0f, palette::Coins);
         }
     }
 

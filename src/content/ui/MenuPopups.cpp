@@ -28,11 +28,19 @@ Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
     return root->transform();
 }
 
+// The close button sits on the card's top-right corner; its hit area reaches kCloseReach into the card,
+// so a popup's title stays below TitleY.
+constexpr float kCloseInset = 14.0f;
+constexpr float kCloseReach = kCloseInset + kMinTouchTarget * 0.5f;
+float TitleY(Vector2 cardSize, float titleHeight) {
+    return cardSize.y * 0.5f - kCloseReach - titleHeight * 0.5f - 4.0f;
+}
+
 template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
     Ref<T> ref = popup;
     AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
-              Vector2(cardSize.x * 0.5f - 20.0f, cardSize.y * 0.5f - 20.0f), Vector2(80.0f), palette::Danger,
-              40.0f, [ref] {
+              Vector2(cardSize.x * 0.5f - kCloseInset, cardSize.y * 0.5f - kCloseInset), Vector2(80.0f),
+              palette::Danger, 40.0f, [ref] {
                   if (ref) ref->OnBtnClose();
               });
 }
@@ -43,12 +51,12 @@ GameObject* BuildNoLives() {
     Transform* t = Frame("Popup_NoLives", go, size);
     auto* popup = go->AddComponent<Popup_NoLives>();
     Ref<Popup_NoLives> ref = popup;
-    AddText(t, "Title", "OUT OF LIVES", Vector2(0.5f), Vector2(0.0f, 200.0f), Vector2(600.0f, 80.0f), 58.0f,
-            palette::CastleHp);
-    AddIcon(t, "Heart", "heart", Vector2(0.5f), Vector2(-90.0f, 80.0f), 110.0f);
-    AddText(t, "Next", "NEXT LIFE IN", Vector2(0.5f), Vector2(90.0f, 105.0f), Vector2(260.0f, 40.0f), 28.0f,
+    AddText(t, "Title", "OUT OF LIVES", Vector2(0.5f), Vector2(0.0f, TitleY(size, 80.0f)),
+            Vector2(600.0f, 80.0f), 58.0f, palette::CastleHp);
+    AddIcon(t, "Heart", "heart", Vector2(0.5f), Vector2(-90.0f, 60.0f), 110.0f);
+    AddText(t, "Next", "NEXT LIFE IN", Vector2(0.5f), Vector2(90.0f, 92.0f), Vector2(260.0f, 40.0f), 28.0f,
             palette::Muted);
-    popup->livesTimer = AddText(t, "Timer", "", Vector2(0.5f), Vector2(70.0f, 60.0f), Vector2(240.0f, 60.0f),
+    popup->livesTimer = AddText(t, "Timer", "", Vector2(0.5f), Vector2(80.0f, 38.0f), Vector2(260.0f, 60.0f),
                                 44.0f, Color::White());
 
     RectTransform* ad = Node("WatchAd", t, Vector2(0.5f), Vector2(-170.0f, -110.0f), Vector2(300.0f, 130.0f));
@@ -61,7 +69,7 @@ GameObject* BuildNoLives() {
             Vector2(270.0f, 40.0f), 30.0f);
     popup->btnWatchAddLabel =
         AddText(adButton->transform(), "Lives", "", Vector2(0.5f), Vector2(0.0f, -24.0f),
-                Vector2(270.0f, 40.0f), 30.0f, palette::CastleHp);
+                Vector2(270.0f, 40.0f), 30.0f, palette::DangerText);
     popup->btnWatchAd = ad->gameObject();
 
     RectTransform* refill =
@@ -85,16 +93,16 @@ GameObject* BuildNewItem() {
     const Vector2 size(700.0f, 560.0f);
     Transform* t = Frame("Popup_NewItem", go, size);
     auto* popup = go->AddComponent<Popup_NewItem>();
-    AddText(t, "Title", "NEW ITEM UNLOCKED!", Vector2(0.5f), Vector2(0.0f, 210.0f), Vector2(640.0f, 70.0f),
-            50.0f, palette::Coins);
-    AddImage(t, "Glow", Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(220.0f), palette::PanelLight,
+    AddText(t, "Title", "NEW ITEM UNLOCKED!", Vector2(0.5f), Vector2(0.0f, TitleY(size, 70.0f)),
+            Vector2(640.0f, 70.0f), 50.0f, palette::Coins);
+    AddImage(t, "Glow", Vector2(0.5f), Vector2(0.0f, 30.0f), Vector2(200.0f), palette::PanelLight,
              ImageShape::Circle);
-    popup->icon = AddImage(t, "Icon", Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(180.0f), Color::White(),
+    popup->icon = AddImage(t, "Icon", Vector2(0.5f), Vector2(0.0f, 30.0f), Vector2(164.0f), Color::White(),
                            ImageShape::Mesh);
     popup->itemName =
-        AddText(t, "Name", "", Vector2(0.5f), Vector2(0.0f, -90.0f), Vector2(600.0f, 60.0f), 48.0f);
-    popup->itemDescription = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -170.0f),
-                                     Vector2(600.0f, 100.0f), 30.0f, palette::Muted);
+        AddText(t, "Name", "", Vector2(0.5f), Vector2(0.0f, -110.0f), Vector2(600.0f, 60.0f), 48.0f);
+    popup->itemDescription = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -200.0f),
+                                     Vector2(620.0f, 110.0f), 30.0f, palette::Muted);
     popup->itemDescription->wordWrap = true;
     CloseButton(t, size, popup);
     return go;
@@ -111,9 +119,9 @@ GameObject* BuildLootBox() {
     RectTransform* content =
         Node("Content", t, Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(640.0f, 380.0f));
     Transform* c = content->transform();
-    AddIcon(c, "Coin", "coin", Vector2(0.5f), Vector2(-130.0f, 130.0f), 80.0f);
-    popup->coinLabel = AddText(c, "Coins", "", Vector2(0.5f), Vector2(40.0f, 130.0f), Vector2(300.0f, 70.0f),
-                               48.0f, palette::Coins);
+    AddIcon(c, "Coin", "coin", Vector2(0.5f), Vector2(-200.0f, 130.0f), 80.0f);
+    popup->coinLabel = AddText(c, "Coins", "", Vector2(0.5f), Vector2(60.0f, 130.0f), Vector2(420.0f, 70.0f),
+                               48.0f, palette::Coins, TextAlignment::MiddleLeft);
     popup->reward_Gem =
         AddIcon(c, "RewardGem", "gem", Vector2(0.5f), Vector2(0.0f, 0.0f), 150.0f)->gameObject();
     Image* skin = AddImage(c, "RewardSkin", Vector2(0.5f), Vector2(0.0f), Vector2(150.0f), Color::White(),
@@ -142,30 +150,21 @@ GameObject* BuildLootBox() {
 
 GameObject* BuildAbility() {
     GameObject* go = nullptr;
-    const Vector2 size(700.0f, 480.0f);
+    const Vector2 size(700.0f, 540.0f);
     Transform* t = Frame("Popup_Ability", go, size);
     auto* popup = go->AddComponent<Popup_Ability>();
-    AddText(t, "Title", "HERO ABILITY", Vector2(0.5f), Vector2(0.0f, 180.0f), Vector2(600.0f, 70.0f), 50.0f,
-            palette::Coins);
-    struct Skill {
-        HeroSkillType type;
-        const char* icon;
-    };
-    const Skill skills[] = {{HeroSkillType::ExtraHp, "heart"},
-                            {HeroSkillType::ExtraCoinBonus, "coin"},
-                            {HeroSkillType::CriticalDamageChance, "skull"},
-                            {HeroSkillType::ExtraDamage, "icon_bow"},
-                            {HeroSkillType::TripleArrowChance, "icon_firebow"}};
-    for (const Skill& skill : skills) {
-        RectTransform* holder = Node(std::string("Skill_") + BackendCore::ToString(skill.type), t,
-                                     Vector2(0.5f), Vector2(0.0f, 50.0f), Vector2(300.0f, 140.0f));
-        AddIcon(holder->transform(), "Icon", skill.icon, Vector2(0.5f), Vector2(-70.0f, 0.0f), 120.0f);
+    AddText(t, "Title", "HERO ABILITY", Vector2(0.5f), Vector2(0.0f, TitleY(size, 70.0f)),
+            Vector2(600.0f, 70.0f), 50.0f, palette::Coins);
+    for (HeroSkillType type : kSkillTypes) {
+        RectTransform* holder = Node(std::string("Skill_") + BackendCore::ToString(type), t, Vector2(0.5f),
+                                     Vector2(0.0f, 40.0f), Vector2(300.0f, 140.0f));
+        AddIcon(holder->transform(), "Icon", SkillIcon(type), Vector2(0.5f), Vector2(-70.0f, 0.0f), 120.0f);
         Label* amount = AddText(holder->transform(), "Amount", "", Vector2(0.5f), Vector2(80.0f, 0.0f),
                                 Vector2(160.0f, 80.0f), 60.0f, palette::Coins);
         holder->gameObject()->SetActive(false);
-        popup->data.push_back({skill.type, holder->gameObject(), amount});
+        popup->data.push_back({type, holder->gameObject(), amount});
     }
-    popup->descriptionLabel = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -100.0f),
+    popup->descriptionLabel = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -140.0f),
                                       Vector2(620.0f, 120.0f), 32.0f, Color::White());
     popup->descriptionLabel->wordWrap = true;
     CloseButton(t, size, popup);
@@ -185,7 +184,7 @@ void BuildPopups() {
     GameObject* go = GameObject::Create("Popups");
     DontDestroyOnLoad(go);
     // Over the panels, under the tooltip (80), the waiting screen (90) and the fade (100).
-    go->AddComponent<Canvas>()->sortingOrder = 60;
+    AddScreenCanvas(go, 60);
     RectTransform* container = RectTransform::Create("Container", go->transform());
     container->Stretch();
     auto* controller = go->AddComponent<PopupController>();

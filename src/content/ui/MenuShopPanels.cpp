@@ -23,6 +23,8 @@ constexpr const char* kPipPrefab = "Ui_UpgradePip";
 constexpr float kCardW = 245.0f;
 constexpr float kCardH = 300.0f;
 constexpr float kPipRowW = 220.0f;
+// Centre of the card's buttons above its bottom edge: their hit areas end 4 px below it.
+constexpr float kButtonY = 57.0f;
 
 // Spreads the level pips evenly along their row (there is no layout group).
 class PipRow : public Component {
@@ -92,57 +94,67 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     Ref<UiGoodiesItem> ref = item;
     Transform* t = card->transform();
 
-    // Owned face.
+    // Owned face, top down: icon with name and level, stats, charges owned, level pips, and the buttons
+    // along the bottom edge, whose hit areas take the card's lowest 122 px.
     RectTransform* on = Fill("Unlocked", t);
     Transform* u = on->transform();
     AddPanel(u, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Panel, 22.0f);
-    item->labelItemName = AddText(u, "Name", "", Vector2(0.5f, 1.0f), Vector2(-20.0f, -26.0f),
-                                  Vector2(190.0f, 36.0f), 28.0f, Color::White(), TextAlignment::MiddleLeft);
-    item->labelItemLevel = AddText(u, "Level", "", Vector2(1.0f, 1.0f), Vector2(-50.0f, -26.0f),
-                                   Vector2(90.0f, 30.0f), 20.0f, palette::Coins, TextAlignment::MiddleRight);
-    item->itemIcon = AddImage(u, "Icon", Vector2(0.0f, 1.0f), Vector2(48.0f, -95.0f), Vector2(76.0f),
+    item->itemIcon = AddImage(u, "Icon", Vector2(0.0f, 1.0f), Vector2(34.0f, -32.0f), Vector2(52.0f),
                               Color::White(), ImageShape::Mesh);
-    item->labelItemStats = AddText(u, "Stats", "", Vector2(0.0f, 1.0f), Vector2(165.0f, -98.0f),
-                                   Vector2(150.0f, 92.0f), 17.0f, palette::Muted, TextAlignment::MiddleLeft);
+    item->labelItemName = AddText(u, "Name", "", Vector2(0.0f, 1.0f), Vector2(66.0f + 85.0f, -20.0f),
+                                  Vector2(170.0f, 32.0f), 24.0f, Color::White(), TextAlignment::MiddleLeft);
+    item->labelItemLevel = AddText(u, "Level", "", Vector2(0.0f, 1.0f), Vector2(66.0f + 85.0f, -49.0f),
+                                   Vector2(170.0f, 24.0f), 18.0f, palette::Coins, TextAlignment::MiddleLeft);
+    item->labelItemStats =
+        AddText(u, "Stats", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -104.0f), Vector2(kCardW - 24.0f, 90.0f),
+                17.0f, palette::Muted, TextAlignment::MiddleLeft);
+    item->currentAmount =
+        AddText(u, "Amount", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -163.0f), Vector2(kCardW - 24.0f, 26.0f),
+                18.0f, Color::White(), TextAlignment::MiddleLeft);
     RectTransform* pips =
-        Node("Pips", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -158.0f), Vector2(kPipRowW, 18.0f));
+        Node("Pips", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -185.0f), Vector2(kPipRowW, 18.0f));
     pips->gameObject()->AddComponent<PipRow>();
     item->progressBarContainer = pips->gameObject();
     item->barPrefab = kPipPrefab;
 
+    // The shop sells charges of the power-ups only: their cards split the bottom edge between the two
+    // buttons, the others give it all to the upgrade.
+    const bool sells = type == InventoryItemType::PowerUpDynamite || type == InventoryItemType::PowerUpFreeze;
+    const float slot = sells ? kCardW * 0.5f : kCardW;
+    const float upgradeX = sells ? -kCardW * 0.25f : 0.0f;
+    const Vector2 art(slot - 14.0f, 66.0f);
     // The button's shadow is a sibling: both sit in one holder that shows and hides them together.
     RectTransform* holder =
-        Node("Upgrade", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -204.0f), Vector2(220.0f, 62.0f));
+        Node("Upgrade", u, Vector2(0.5f, 0.0f), Vector2(upgradeX, kButtonY), Vector2(art.x, art.y + 8.0f));
     Button* upgrade = AddButton(holder->transform(), "UpgradeButton_" + typeName, "", Vector2(0.5f),
-                                Vector2(0.0f, 4.0f), Vector2(220.0f, 54.0f), palette::Primary, 26.0f, [ref] {
+                                Vector2(0.0f, 4.0f), art, palette::Primary, 20.0f, [ref] {
                                     if (ref) ref->OnBtnUpgrade();
                                 });
-    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.0f, 0.5f), Vector2(62.0f, 0.0f),
-            Vector2(110.0f, 40.0f), 20.0f);
-    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(1.0f, 0.5f), Vector2(-76.0f, 0.0f), 28.0f);
-    item->labelItemUpgradeCost = AddText(upgrade->transform(), "Cost", "", Vector2(1.0f, 0.5f),
-                                         Vector2(-38.0f, 0.0f), Vector2(64.0f, 40.0f), 24.0f, palette::Coins);
+    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.5f, 1.0f), Vector2(0.0f, -17.0f),
+            Vector2(art.x - 6.0f, 28.0f), sells ? 17.0f : 19.0f);
+    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-30.0f, 17.0f), 24.0f);
+    item->labelItemUpgradeCost = AddText(upgrade->transform(), "Cost", "", Vector2(0.5f, 0.0f),
+                                         Vector2(14.0f, 17.0f), Vector2(62.0f, 28.0f), 21.0f, palette::Coins);
     item->btnUpgrade = holder->gameObject();
-    Label* maxed = AddText(u, "MaxedOut", "MAX LEVEL", Vector2(0.5f, 1.0f), Vector2(0.0f, -204.0f),
-                           Vector2(220.0f, 54.0f), 28.0f, palette::Coins);
+    Label* maxed = AddText(u, "MaxedOut", "MAX LEVEL", Vector2(0.5f, 0.0f), Vector2(upgradeX, kButtonY), art,
+                           sells ? 20.0f : 28.0f, palette::Coins);
     item->btnMaxedOut = maxed->gameObject();
 
-    RectTransform* buyRow =
-        Node("BuyRow", u, Vector2(0.5f, 0.0f), Vector2(0.0f, 34.0f), Vector2(225.0f, 56.0f));
-    item->currentAmount = AddText(u, "Amount", "", Vector2(0.0f, 0.0f), Vector2(60.0f, 34.0f),
-                                  Vector2(104.0f, 50.0f), 15.0f, Color::White(), TextAlignment::MiddleLeft);
-    Button* buy = AddButton(buyRow->transform(), "BuyButton_" + typeName, "", Vector2(1.0f, 0.5f),
-                            Vector2(-58.0f, 0.0f), Vector2(112.0f, 50.0f), palette::PanelLight, 24.0f, [ref] {
+    RectTransform* buyRow = Node("BuyRow", u, Vector2(0.5f, 0.0f), Vector2(kCardW * 0.25f, kButtonY),
+                                 Vector2(art.x, art.y + 8.0f));
+    Button* buy = AddButton(buyRow->transform(), "BuyButton_" + typeName, "", Vector2(0.5f),
+                            Vector2(0.0f, 4.0f), art, palette::PanelLight, 20.0f, [ref] {
                                 if (ref) ref->OnBtnBuy();
                             });
-    AddText(buy->transform(), "Plus", "+1", Vector2(0.0f, 0.5f), Vector2(22.0f, 0.0f), Vector2(40.0f, 40.0f),
-            22.0f);
-    AddIcon(buy->transform(), "Coin", "coin", Vector2(0.0f, 0.5f), Vector2(52.0f, 0.0f), 24.0f);
-    item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(1.0f, 0.5f), Vector2(-24.0f, 0.0f),
-                               Vector2(44.0f, 40.0f), 22.0f, palette::Coins);
+    AddText(buy->transform(), "Plus", "BUY +1", Vector2(0.5f, 1.0f), Vector2(0.0f, -17.0f),
+            Vector2(art.x - 6.0f, 28.0f), 17.0f);
+    AddIcon(buy->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-24.0f, 17.0f), 24.0f);
+    item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(14.0f, 17.0f),
+                               Vector2(50.0f, 28.0f), 21.0f, palette::Coins);
     item->btnBuy = buyRow->gameObject();
     item->buyAnimator = AddBuyAnimator(buyRow->gameObject(), nullptr);
     item->contentUnlocked = on->gameObject();
+    if (!sells) buyRow->gameObject()->SetActive(false);
 
     // Not yet owned: the item's look and what it does, behind a lock.
     RectTransform* off = Fill("Locked", t);
@@ -154,7 +166,7 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
                                 Vector2(215.0f, 120.0f), 19.0f, palette::Muted);
     item->description->wordWrap = true;
     AddText(l, "Lock", "LOCKED", Vector2(0.5f, 0.0f), Vector2(0.0f, 40.0f), Vector2(220.0f, 44.0f), 30.0f,
-            palette::Danger);
+            palette::DangerText);
     item->contentLocked = off->gameObject();
     off->gameObject()->SetActive(false);
     // The locked face shows the name too; copied once the card has drawn itself.
@@ -218,17 +230,17 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     Ref<MenuSubPanel_Settings> ref = panel;
     Transform* t = root->transform();
     AddPanel(t, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 520.0f), palette::Panel, 28.0f);
-    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 90.0f),
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 120.0f),
                               Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
                               });
     panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, -30.0f),
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, -10.0f),
                                   Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
                                       if (ref) ref->OnBtnChangeVibration();
                                   });
     panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, -170.0f),
+    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, -150.0f),
               Vector2(440.0f, 86.0f), palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });

@@ -23,6 +23,7 @@ namespace content::ui {
 
 namespace {
 namespace art = content::hero_art;
+constexpr float kSkillTile = 140.0f;
 
 // Places the live children of the object in a row or column, in order (destroyed ones drop out).
 class StackLayout : public Component {
@@ -31,14 +32,24 @@ class StackLayout : public Component {
     Vector2 itemSize{110.0f, 120.0f};
     Vector2 anchor{0.0f, 0.5f};
     Vector2 start{60.0f, 0.0f};
+    bool centred = false; // the row is centred on the anchor instead of starting at `start`
     void LateUpdate() override {
         int index = 0;
         Transform* t = transform();
+        Vector2 from = start;
+        if (centred) {
+            int count = 0;
+            for (int i = 0; i < t->childCount(); ++i)
+                if (Transform* child = t->GetChild(i);
+                    child && !child->gameObject()->IsDestroying() && child->gameObject()->activeSelf())
+                    ++count;
+            from = start - step * (static_cast<float>(std::max(count, 1) - 1) * 0.5f);
+        }
         for (int i = 0; i < t->childCount(); ++i) {
             Transform* child = t->GetChild(i);
             if (!child || child->gameObject()->IsDestroying() || !child->gameObject()->activeSelf()) continue;
             if (auto* rt = child->gameObject()->GetComponent<RectTransform>())
-                rt->Place(anchor, start + step * static_cast<float>(index), itemSize);
+                rt->Place(anchor, from + step * static_cast<float>(index), itemSize);
             ++index;
         }
     }
@@ -119,54 +130,37 @@ class RegisterOnEnable : public Component {
     }
 };
 
-const char* SkillIconName(BackendCore::HeroSkillType type) {
-    switch (type) {
-    case BackendCore::HeroSkillType::ExtraHp:
-        return "icon_castle";
-    case BackendCore::HeroSkillType::ExtraCoinBonus:
-        return "coin";
-    case BackendCore::HeroSkillType::CriticalDamageChance:
-        return "icon_star";
-    case BackendCore::HeroSkillType::ExtraDamage:
-        return "icon_bow";
-    case BackendCore::HeroSkillType::TripleArrowChance:
-        return "icon_firebow";
-    }
-    return "";
-}
-
 void RegisterSkillIconTemplates() {
     const GamePlayConfigScriptable* gameplay = GameManager::GamePlayConfig();
     if (!gameplay) return;
     for (const UiHeroSkillIconData& data : gameplay->skillIcons) {
         if (data.prefab.empty() || Prefabs::Find(data.prefab)) continue;
         const BackendCore::HeroSkillType type = data.type;
-        Prefabs::Register({data.prefab, [type]() -> GameObject* {
-                               RectTransform* root = Node("SkillIcon", nullptr, Vector2(0.5f), Vector2(0.0f),
-                                                          Vector2(460.0f, 84.0f));
-                               AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f),
-                                        Vector2(460.0f, 78.0f), palette::PanelLight, 18.0f, false);
-                               auto* icon = root->gameObject()->AddComponent<UiHeroSkillIcon>();
-                               icon->type = type;
-                               Button* button = AddButton(root->transform(), "SkillIconButton", "",
-                                                          Vector2(0.0f, 0.5f), Vector2(42.0f, 0.0f),
-                                                          Vector2(68.0f), palette::Panel, 20.0f, [] {});
-                               Ref<UiHeroSkillIcon> ref = icon;
-                               button->AddOnClick([ref] {
+        // A tile per skill: its icon and value; a tap opens the ability popup with the whole sentence.
+        Prefabs::Register(
+            {data.prefab, [type]() -> GameObject* {
+                 RectTransform* root =
+                     Node("SkillIcon", nullptr, Vector2(0.5f), Vector2(0.0f), Vector2(kSkillTile));
+                 auto* icon = root->gameObject()->AddComponent<UiHeroSkillIcon>();
+                 icon->type = type;
+                 Ref<UiHeroSkillIcon> ref = icon;
+                 Button* button =
+                     AddButton(root->transform(), "SkillIconButton", "", Vector2(0.5f), Vector2(0.0f),
+                               Vector2(kSkillTile), palette::PanelLight, 20.0f, [ref] {
                                    if (ref) ref->OnClick();
                                });
-                               AddIcon(button->transform(), "Icon", SkillIconName(type), Vector2(0.5f),
-                                       Vector2(0.0f), 56.0f);
-                               icon->valueLabel = AddText(root->transform(), "Value", "", Vector2(0.0f, 0.5f),
-                                                          Vector2(125.0f, 0.0f), Vector2(90.0f, 60.0f), 38.0f,
-                                                          palette::Coins);
-                               icon->descriptionLabel =
-                                   AddText(root->transform(), "Description", "", Vector2(0.0f, 0.5f),
-                                           Vector2(312.0f, 0.0f), Vector2(286.0f, 76.0f), 18.0f,
-                                           Color::White(), TextAlignment::MiddleLeft);
-                               icon->descriptionLabel->wordWrap = true;
-                               return root->gameObject();
-                           }});
+                 AddIcon(button->transform(), "Icon", SkillIcon(type), Vector2(0.5f, 1.0f),
+                         Vector2(0.0f, -44.0f), 72.0f);
+                 icon->valueLabel =
+                     AddText(button->transform(), "Value", "", Vector2(0.5f, 0.0f), Vector2(0.0f, 30.0f),
+                             Vector2(kSkillTile - 12.0f, 48.0f), 38.0f, palette::Coins);
+                 // The sentence is too long for a tile: it is read in the popup a tap
+                 // opens, and kept here unshown for the toast when there is no popup.
+                 icon->descriptionLabel = AddText(root->transform(), "Description", "", Vector2(0.5f),
+                                                  Vector2(0.0f), Vector2(kSkillTile), 18.0f);
+                 icon->descriptionLabel->gameObject()->SetActive(false);
+                 return root->gameObject();
+             }});
     }
 }
 
@@ -175,18 +169,18 @@ GameObject* BuildHeroListItem() {
         Node("HeroListItem", nullptr, Vector2(0.5f), Vector2(0.0f), Vector2(110.0f, 124.0f));
     auto* item = root->gameObject()->AddComponent<UiHeroListItem>();
     Ref<UiHeroListItem> ref = item;
-    Image* highlight = AddImage(root->transform(), "Highlight", Vector2(0.5f), Vector2(0.0f),
-                                Vector2(114.0f, 128.0f), palette::Coins, ImageShape::RoundedRect);
+    Image* highlight = AddImage(root->transform(), "Highlight", Vector2(0.5f), Vector2(0.0f), Vector2(124.0f),
+                                palette::Coins, ImageShape::RoundedRect);
     item->highlightedObject = highlight->gameObject();
     Button* button = AddButton(root->transform(), "HeroItemButton", "", Vector2(0.5f), Vector2(0.0f),
-                               Vector2(104.0f, 118.0f), palette::PanelLight, 20.0f, [ref] {
+                               Vector2(118.0f), palette::PanelLight, 20.0f, [ref] {
                                    if (ref) ref->OnClick();
                                });
     Image* avatar = AddImage(button->transform(), "Avatar", Vector2(0.5f, 1.0f), Vector2(0.0f, -44.0f),
                              Vector2(80.0f), Color::White(), ImageShape::Mesh);
     item->avatarImage = avatar;
     item->displayNameLabel = AddText(button->transform(), "Name", "", Vector2(0.5f, 0.0f),
-                                     Vector2(0.0f, 18.0f), Vector2(104.0f, 30.0f), 15.0f);
+                                     Vector2(0.0f, 18.0f), Vector2(116.0f, 30.0f), 14.0f);
     Image* lock = AddImage(button->transform(), "Lock", Vector2(1.0f), Vector2(-18.0f, -18.0f),
                            Vector2(34.0f), palette::Dim, ImageShape::Circle);
     AddText(lock->transform(), "Mark", "$", Vector2(0.5f), Vector2(0.0f), Vector2(34.0f), 24.0f,
@@ -226,7 +220,8 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
         Node("HeroList", t, Vector2(0.5f, 1.0f), Vector2(0.0f, -80.0f), Vector2(720.0f, 128.0f));
     RectTransform* listContent = Fill("Content", list->transform());
     auto* layout = listContent->gameObject()->AddComponent<StackLayout>();
-    layout->start = Vector2(60.0f, 0.0f);
+    layout->start = Vector2(58.0f, 0.0f);
+    layout->step = Vector2(124.0f, 0.0f); // hit areas of neighbours do not meet
     panel->heroListContainer = listContent->gameObject();
     panel->scroll = listContent;
     panel->menuItemPrefab = Prefab{"UiHeroListItem", BuildHeroListItem};
@@ -246,10 +241,11 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
     RectTransform* skills =
         Node("Skills", t, Vector2(1.0f, 1.0f), Vector2(-250.0f, -330.0f), Vector2(460.0f, 220.0f));
     auto* skillLayout = skills->gameObject()->AddComponent<StackLayout>();
-    skillLayout->anchor = Vector2(0.5f, 1.0f);
-    skillLayout->start = Vector2(0.0f, -42.0f);
-    skillLayout->step = Vector2(0.0f, -88.0f);
-    skillLayout->itemSize = Vector2(460.0f, 84.0f);
+    skillLayout->anchor = Vector2(0.5f);
+    skillLayout->start = Vector2(0.0f);
+    skillLayout->step = Vector2(kSkillTile + 16.0f, 0.0f);
+    skillLayout->itemSize = Vector2(kSkillTile);
+    skillLayout->centred = true;
     panel->heroSkillContainer = skills->gameObject();
 
     // Buy button, the battles notice or the in-use mark, bottom right.
@@ -285,7 +281,7 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
     Image* notice = AddPanel(noticeHolder->transform(), "UnlockLevel", Vector2(0.5f), Vector2(0.0f),
                              Vector2(420.0f, 90.0f), palette::Track, 24.0f, false);
     panel->unlockLevelText = AddText(notice->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f),
-                                     Vector2(400.0f, 80.0f), 34.0f, palette::Muted);
+                                     Vector2(400.0f, 80.0f), 30.0f, palette::Muted);
     panel->unlockLevelObject = noticeHolder->gameObject();
     RectTransform* inUseHolder =
         Node("SelectedHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(300.0f, 84.0f));
@@ -323,8 +319,12 @@ GameObject* BuildLootBoxRow() {
         waitHolder);
     AddText(wait->transform(), "Caption", "UNLOCK", Vector2(0.5f, 1.0f), Vector2(0.0f, -24.0f),
             Vector2(180.0f, 36.0f), 28.0f);
+    // The duration sits on a dark inset so it reads as clearly as the caption.
+    Image* timeBack = AddImage(wait->transform(), "TimeBack", Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
+                               Vector2(150.0f, 36.0f), palette::Track, ImageShape::RoundedRect);
+    timeBack->cornerRadius = 18.0f;
     row->btnWaitTimeLabel = AddText(wait->transform(), "Time", "", Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
-                                    Vector2(180.0f, 36.0f), 26.0f, palette::Track);
+                                    Vector2(150.0f, 36.0f), 26.0f, Color::White());
     row->btnWait = waitHolder;
     GameObject* nowHolder = nullptr;
     Button* now = HeldButton(

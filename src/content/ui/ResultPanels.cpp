@@ -75,11 +75,13 @@ Row CountRow(Transform* parent, const std::string& name, const char* icon, const
     return {row->gameObject(), count};
 }
 
-// A dimmed screen with the card in the middle.
+// A dimmed screen with the card in the middle; the card is opaque, so the battle's units do not show
+// through its text.
 Image* Card(Transform* root, float height) {
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
-    return AddPanel(root, "Card", Vector2(0.5f), Vector2(0.0f, -20.0f), Vector2(780.0f, height));
+    return AddPanel(root, "Card", Vector2(0.5f), Vector2(0.0f, -20.0f), Vector2(780.0f, height),
+                    palette::PanelSolid);
 }
 
 GameObject* ContinueButton(Transform* card, float y, std::function<void()> onClick) {
@@ -153,7 +155,7 @@ void BuildResultPanels(Transform* panels) {
         panel->lootBoxProgressLabel = AddText(track->transform(), "Progress", "", Vector2(0.5f),
                                               Vector2(0.0f), Vector2(480.0f, 48.0f), 34.0f);
         Label* claim = AddText(track->transform(), "Claim", "CHEST READY!", Vector2(0.5f), Vector2(0.0f),
-                               Vector2(480.0f, 48.0f), 34.0f, palette::Coins);
+                               Vector2(480.0f, 48.0f), 34.0f);
         panel->lootBoxClaimLabel = claim->gameObject();
         auto* barAnim = loot->gameObject()->AddComponent<Animator>();
         barAnim->AddState("Idle", 1.0f, true);
@@ -177,7 +179,8 @@ void BuildResultPanels(Transform* panels) {
     {
         RectTransform* root = Fill("PanelLevelFail", panels);
         auto* panel = root->gameObject()->AddComponent<PanelLevelFail>();
-        Image* card = Card(root->transform(), 640.0f);
+        // Only the rows the reveal shows get room: the bonus line sits just above the button.
+        Image* card = Card(root->transform(), 580.0f);
         Transform* c = card->transform();
         Ref<PanelLevelFail> ref = panel;
         Title(c, "DEFEAT", palette::Danger, [ref] {
@@ -185,17 +188,17 @@ void BuildResultPanels(Transform* panels) {
         });
         AddText(c, "Subtitle", "THE GATE HAS FALLEN", Vector2(0.5f, 1.0f), Vector2(0.0f, -135.0f),
                 Vector2(640.0f, 60.0f), 36.0f, palette::Muted);
-        Row kills = CountRow(c, "Kills", "skull", "ENEMIES", -230.0f, Color::White());
+        Row kills = CountRow(c, "Kills", "skull", "ENEMIES", -225.0f, Color::White());
         panel->killsContainer = kills.container;
         panel->killsLabel = kills.number;
-        Row coins = CountRow(c, "Coins", "coin", "COINS", -328.0f, palette::Coins);
+        Row coins = CountRow(c, "Coins", "coin", "COINS", -320.0f, palette::Coins);
         panel->coinsContainer = coins.container;
         panel->coinsLabel = coins.number;
-        Row gems = CountRow(c, "Gems", "gem", "GEMS", -426.0f, palette::Gems);
+        Row gems = CountRow(c, "Gems", "gem", "GEMS", -398.0f, palette::Gems);
         panel->gemsContainer = gems.container;
         panel->gemsLabel = gems.number;
-        panel->coinBonusText = BonusLine(c, -405.0f);
-        panel->btnContinue = ContinueButton(c, 84.0f, [ref] {
+        panel->coinBonusText = BonusLine(c, -398.0f);
+        panel->btnContinue = ContinueButton(c, 80.0f, [ref] {
             if (ref) ref->OnButtonMenu();
         });
     }

@@ -12,6 +12,13 @@ using namespace engine;
 
 namespace content::ui {
 
+Canvas* AddScreenCanvas(GameObject* go, int sortingOrder) {
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    canvas->matchWidthOrHeight = 1.0f;
+    return canvas;
+}
+
 RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
     RectTransform* rt = RectTransform::Create(name, parent);
     rt->Place(anchor, pos, size);
@@ -53,6 +60,7 @@ Label* AddText(Transform* parent, const std::string& name, const std::string& te
     label->color = color;
     label->alignment = alignment;
     label->outlineWidth = std::max(2.0f, fontSize * 0.07f);
+    label->outlineColor = palette::Outline;
     return label;
 }
 
@@ -85,7 +93,17 @@ Button* AddButton(Transform* parent, const std::string& name, const std::string&
     }
     auto* button = face->gameObject()->AddComponent<Button>();
     if (onClick) button->AddOnClick(std::move(onClick));
+    EnsureHitArea(button, size);
     return button;
+}
+
+void EnsureHitArea(Button* button, Vector2 artSize) {
+    if (!button || (artSize.x >= kMinTouchTarget && artSize.y >= kMinTouchTarget)) return;
+    // An invisible target around the art: a finger that lands beside a small button still presses it.
+    Image* area = AddImage(button->transform(), "HitArea", Vector2(0.5f), Vector2(0.0f),
+                           glm::max(artSize, Vector2(kMinTouchTarget)), Color(1.0f, 1.0f, 1.0f, 0.0f),
+                           ImageShape::Rect, true);
+    (void)area;
 }
 
 // --- icons ---------------------------------------------------------------------------------------
@@ -129,6 +147,22 @@ void Bow(ShapeMesh& m, Color wood, Color string, Color arrowTip, bool fire) {
     }
 }
 } // namespace
+
+const char* SkillIcon(BackendCore::HeroSkillType type) {
+    switch (type) {
+    case BackendCore::HeroSkillType::ExtraHp:
+        return "icon_castle";
+    case BackendCore::HeroSkillType::ExtraCoinBonus:
+        return "coin";
+    case BackendCore::HeroSkillType::CriticalDamageChance:
+        return "skill_crit";
+    case BackendCore::HeroSkillType::ExtraDamage:
+        return "icon_bow";
+    case BackendCore::HeroSkillType::TripleArrowChance:
+        return "skill_triple";
+    }
+    return "";
+}
 
 void RegisterIcons() {
     UiIcons::Register("icon_bow", [](ShapeMesh& m) {
@@ -238,6 +272,43 @@ void RegisterIcons() {
         const std::array<Vector2, 3> b{Vector2(0.32f, 0.5f), Vector2(0.1f, 0.34f), Vector2(0.32f, 0.18f)};
         m.AddPolygon(b, c);
     });
+    UiIcons::Register("gear", [](ShapeMesh& m) {
+        const Color steel = Color::RGB8(0xC8, 0xCC, 0xD6), dark = Color::RGB8(0x5B, 0x62, 0x70);
+        for (int i = 0; i < 8; ++i) {
+            const float a = math::Deg2Rad * (22.5f + 45.0f * static_cast<float>(i));
+            const Vector2 d(std::cos(a), std::sin(a));
+            m.AddLine(Vector2(0.5f) + d * 0.2f, Vector2(0.5f) + d * 0.44f, 0.13f, dark);
+            m.AddLine(Vector2(0.5f) + d * 0.2f, Vector2(0.5f) + d * 0.41f, 0.09f, steel);
+        }
+        m.AddCircle(Vector2(0.5f), 0.32f, dark, 32);
+        m.AddCircle(Vector2(0.5f), 0.29f, steel, 32);
+        m.AddCircle(Vector2(0.5f), 0.12f, Color::RGB8(0x1B, 0x22, 0x38), 20);
+    });
+    // A struck target: the chance of a double hit.
+    UiIcons::Register("skill_crit", [](ShapeMesh& m) {
+        m.AddCircle(Vector2(0.46f, 0.46f), 0.4f, Color::White(), 32);
+        m.AddCircle(Vector2(0.46f, 0.46f), 0.32f, palette::CastleHp, 32);
+        m.AddCircle(Vector2(0.46f, 0.46f), 0.22f, Color::White(), 28);
+        m.AddCircle(Vector2(0.46f, 0.46f), 0.12f, palette::CastleHp, 20);
+        const auto burst = StarPoints(Vector2(0.74f, 0.74f), 0.24f, 0.1f);
+        m.AddPolygon(burst, Color::RGB8(0xFF, 0xE2, 0x7A));
+    });
+    // Three arrows fanned out: the chance of a triple shot.
+    UiIcons::Register("skill_triple", [](ShapeMesh& m) {
+        const Color shaft = Color::RGB8(0xD9, 0xC8, 0xA0), tip = Color::RGB8(0xC8, 0xCC, 0xD6);
+        for (int i = -1; i <= 1; ++i) {
+            const float a = math::Deg2Rad * (28.0f * static_cast<float>(i));
+            const Vector2 d(std::cos(a), std::sin(a));
+            const Vector2 n(-d.y, d.x);
+            const Vector2 from = Vector2(0.12f, 0.5f);
+            const Vector2 head = from + d * 0.72f;
+            m.AddLine(from, head, 0.05f, shaft);
+            const std::array<Vector2, 3> h{head + n * 0.08f, head + d * 0.16f, head - n * 0.08f};
+            m.AddPolygon(h, tip);
+            const std::array<Vector2, 3> f{from + n * 0.07f, from + d * 0.12f, from - n * 0.07f};
+            m.AddPolygon(f, palette::CastleHp);
+        }
+    });
     UiIcons::Register("hand", [](ShapeMesh& m) {
         const Color skin = Color::RGB8(0xFF, 0xF4, 0xE6), edge = Color::RGB8(0x22, 0x28, 0x3C);
         m.AddRoundedRect(Vector2(0.42f, 0.7f), Vector2(0.16f, 0.5f), 0.08f, edge);
@@ -270,7 +341,8 @@ void PopIn::Update() {
 }
 
 void Pulse::Update() {
-    const float s = 1.0f + amount * std::sin(Time::unscaledTime() * speed);
+    // Only ever grows: the button never shrinks under its hit area.
+    const float s = 1.0f + amount * (0.5f + 0.5f * std::sin(Time::unscaledTime() * speed));
     transform()->SetLocalScale(Vector3(s, s, 1.0f));
 }
 

@@ -421,7 +421,14 @@ TEST_F(MenuSubPanels, RewardsAndSkillsOpenTheirPopups) {
     });
     engine.RunFrames(3);
     ASSERT_TRUE(Tap("SkillIconButton"));
-    EXPECT_NE(FindObjectOfType<Popup_Ability>(), nullptr);
+    auto* ability = FindObjectOfType<Popup_Ability>();
+    ASSERT_NE(ability, nullptr);
+    // The popup is modal: it is closed before the tabs below it can be pressed.
+    engine.RunSeconds(0.5f);
+    EXPECT_TRUE(Tap("TabLootBoxButton"));
+    EXPECT_EQ(Menu()->currentSubPanel()->content->SubPanelId(), "Hero");
+    ability->OnBtnClose();
+    engine.RunFrames(2);
 
     OpenLootBoxes();
     Row("coins")->OnBtnOpen();

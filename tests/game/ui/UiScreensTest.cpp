@@ -3,6 +3,8 @@
 // folder, each screen is also written there as a PNG to look at.
 #include "UiScenarioFixture.h"
 
+#include "engine/ui/Image.h"
+
 #include <cstdlib>
 
 using namespace ui_test;
@@ -77,4 +79,20 @@ TEST_F(UiScreens, Fail) {
     engine.RunSeconds(0.6f);
     Shot("fail");
     EXPECT_TRUE(Near(PixelOf("ContinueButton", Vector2(10.0f, -30.0f)), Color::RGB8(0x43, 0xB6, 0x49)));
+    // The card hides the battle: with white drawn behind the whole interface, its empty margin is still
+    // the card's own colour.
+    GameObject* white = GameObject::Create("WhiteBehind");
+    white->AddComponent<Canvas>()->sortingOrder = -10;
+    RectTransform* cover = RectTransform::Create("Cover", white->transform());
+    cover->Stretch();
+    cover->gameObject()->AddComponent<Image>()->color = Color::White();
+    render().DrawNow();
+    Transform* card = fail->transform()->Find("Card");
+    ASSERT_NE(card, nullptr);
+    const Rect r = card->gameObject()->GetComponent<RectTransform>()->screenRect();
+    for (float y : {0.3f, 0.5f, 0.7f}) {
+        const Color32 margin = render().ReadPixel(Vector2(r.min.x + 24.0f, math::Lerp(r.min.y, r.max.y, y)));
+        EXPECT_TRUE(Near(margin, Color::RGB8(0x1B, 0x22, 0x38), 1))
+            << int(margin.r) << "," << int(margin.g) << "," << int(margin.b);
+    }
 }
