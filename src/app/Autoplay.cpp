@@ -286,7 +286,9 @@ class AutoplaySystem : public EngineSystem {
             predicted = t.position + t.velocity * flight + offset;
         }
         predicted.y = std::max(predicted.y, 0.15f);
-        predicted += Vector3(_rng.NextRange(-0.12f, 0.12f), _rng.NextRange(-0.15f, 0.15f), 0.0f);
+        const float missX = _rng.NextRange(-0.12f, 0.12f);
+        const float missY = _rng.NextRange(-0.15f, 0.15f);
+        predicted += Vector3(missX, missY, 0.0f);
         aim = predicted;
         // Any point on the line from the bow aims the same way: find one on the field, clear of buttons.
         const Vector3 dir = glm::normalize(aim - origin);

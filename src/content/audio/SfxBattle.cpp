@@ -206,9 +206,13 @@ Signal ExplosionIce() {
     s.Mix(burst, 0.7f);
     engine::Random rng(271);
     for (int i = 0; i < 36; ++i) {
-        const float at = 0.45f * rng.NextRange(0.0f, 1.0f) * rng.NextRange(0.0f, 1.0f);
+        const float u = rng.NextRange(0.0f, 1.0f);
+        const float v = rng.NextRange(0.0f, 1.0f);
+        const float at = 0.45f * u * v;
         const float hz = rng.NextRange(2400.0f, 7000.0f);
-        s.Mix(Chime(hz, 0.22f, rng.NextRange(0.015f, 0.05f)), rng.NextRange(0.15f, 0.4f) * (1.0f - at), at);
+        const float decay = rng.NextRange(0.015f, 0.05f);
+        const float gain = rng.NextRange(0.15f, 0.4f);
+        s.Mix(Chime(hz, 0.22f, decay), gain * (1.0f - at), at);
     }
     Signal frost = Noise(NoiseColor::White, 1.1f, 272);
     frost.HighPass(6000.0f).Envelope({.attack = 0.02f, .decay = 0.2f, .sustain = 0.3f, .release = 0.8f});

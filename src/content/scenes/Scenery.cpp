@@ -98,7 +98,9 @@ void AddStars(Transform* root, Random& rng) {
     for (int group = 0; group < 3; ++group) {
         ShapeRenderer* stars = Shape(root, "Stars", Vector2(0.0f), sorting::Sky, 1);
         for (int i = 0; i < 45; ++i) {
-            const Vector2 p(rng.NextRange(-12.0f, 46.0f), rng.NextRange(6.0f, 26.0f));
+            const float px = rng.NextRange(-12.0f, 46.0f);
+            const float py = rng.NextRange(6.0f, 26.0f);
+            const Vector2 p(px, py);
             const float r = rng.NextRange(0.03f, 0.09f);
             stars->mesh().AddCircle(p, r, Color(1.0f, 1.0f, 0.95f, rng.NextRange(0.5f, 1.0f)), 6);
         }
@@ -247,7 +249,9 @@ void BuildGroundLook(GameSceneType theme, Transform* root) {
     Random rng(77u + static_cast<unsigned>(theme));
     const Color tuft = Mix(p.groundTop, theme == GameSceneType::Day_01 ? Color::Hex("#A8E063") : Color::Black(), 0.35f);
     for (float x = -12.0f; x < 48.0f; x += rng.NextRange(0.6f, 1.6f)) {
-        const Vector2 blade[] = {{x - 0.12f, 0.0f}, {x + 0.12f, 0.0f}, {x + rng.NextRange(-0.1f, 0.1f), rng.NextRange(0.15f, 0.35f)}};
+        const float lean = rng.NextRange(-0.1f, 0.1f);
+        const float height = rng.NextRange(0.15f, 0.35f);
+        const Vector2 blade[] = {{x - 0.12f, 0.0f}, {x + 0.12f, 0.0f}, {x + lean, height}};
         ground->mesh().AddPolygon(blade, tuft);
         if (rng.NextRange(0, 4) == 0)
             ground->mesh().AddEllipse(Vector2(x + 0.4f, rng.NextRange(-1.8f, -0.5f)), Vector2(0.22f, 0.12f),

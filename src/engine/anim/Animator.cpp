@@ -109,7 +109,7 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
                                  state, layer));
         return;
     }
-    Start(idx, std::isfinite(seconds) ? seconds : 0.0f, normalizedTime);
+    StartState(idx, std::isfinite(seconds) ? seconds : 0.0f, normalizedTime);
     if (!_system && !g_warnedNoSystem) {
         Engine* e = Engine::TryCurrent();
         if (!e || !e->GetSystem<AnimationSystem>()) {
@@ -121,7 +121,7 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
     }
 }
 
-void Animator::Start(int stateIndex, float fadeSeconds, float normalizedTime) {
+void Animator::StartState(int stateIndex, float fadeSeconds, float normalizedTime) {
     const State& s = _states[stateIndex];
     Layer& L = _layers[s.layer];
     if (fadeSeconds > 0.0f && L.current >= 0) {
@@ -229,7 +229,7 @@ bool Animator::TryTransitions(int li, bool atEndOfPass) {
         if (to < 0 || (t.from.empty() && to == L.current)) continue;
         if (!t.parameter.empty() && GetBool(t.parameter) != t.value) continue;
         if (t.exitTime && !atEndOfPass && !(!s.loop && L.ended)) continue;
-        Start(to, t.duration, 0.0f);
+        StartState(to, t.duration, 0.0f);
         return true;
     }
     return false;

@@ -126,7 +126,7 @@ class Animator : public Component {
 
     int Find(std::string_view name, int layer) const;
     Layer* LayerFor(int layer);
-    void Start(int stateIndex, float fadeSeconds, float normalizedTime);
+    void StartState(int stateIndex, float fadeSeconds, float normalizedTime);
     void StepLayer(int layerIndex, float dt);
     bool FireEvents(int layerIndex, const State& state, double from, double to, bool inclusive);
     bool TryTransitions(int layerIndex, bool atEndOfPass);

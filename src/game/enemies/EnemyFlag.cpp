@@ -29,9 +29,11 @@ void EnemyFlag::DropFlag() {
     for (auto& rb : rbs) {
         if (!rb) continue;
         rb->SetIsKinematic(false);
-        rb->SetVelocity(
-            engine::Vector3(engine::Random::Range(1.0f, 3.0f), engine::Random::Range(3.0f, 5.0f), 0.0f));
-        rb->SetAngularVelocity(
-            engine::Vector3(0.0f, engine::Random::Range(3.0f, 5.0f), engine::Random::Range(-5.0f, 5.0f)));
+        const float vx = engine::Random::Range(1.0f, 3.0f);
+        const float vy = engine::Random::Range(3.0f, 5.0f);
+        rb->SetVelocity(engine::Vector3(vx, vy, 0.0f));
+        const float spinY = engine::Random::Range(3.0f, 5.0f);
+        const float spinZ = engine::Random::Range(-5.0f, 5.0f);
+        rb->SetAngularVelocity(engine::Vector3(0.0f, spinY, spinZ));
     }
 }

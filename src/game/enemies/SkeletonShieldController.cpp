@@ -58,8 +58,9 @@ void SkeletonShieldController::DestroyShield() {
     if (engine::Rigidbody* rb = shieldRb.get()) {
         rb->SetIsKinematic(false);
         rb->SetVelocity(engine::Vector3(4.0f, 4.0f * engine::Random::Range(2.5f, 4.0f), 0.0f));
-        rb->SetAngularVelocity(engine::Vector3(static_cast<float>(engine::Random::Range(-5, -2)), 0.0f,
-                                               static_cast<float>(engine::Random::Range(-20, -7))));
+        const float spinX = static_cast<float>(engine::Random::Range(-5, -2));
+        const float spinZ = static_cast<float>(engine::Random::Range(-20, -7));
+        rb->SetAngularVelocity(engine::Vector3(spinX, 0.0f, spinZ));
     }
     if (destroyDelayed) destroyDelayed->Initialize();
     engine::Destroy(gameObject());
