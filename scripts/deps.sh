@@ -6,7 +6,7 @@ BOWKEEP_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libbox2d-dev libopenal-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libdouble-conversion-dev
 )
 
 bowkeep_install_deps() {
