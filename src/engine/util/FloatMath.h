@@ -1,0 +1,19 @@
+// Float trigonometry that gives the same bits on every build and platform. The C libraries differ in
+// the last bit of sinf, cosf, tanf, atan2f, asinf and acosf (glibc and the browser's musl disagree on
+// about one input in a hundred), and a battle replays from a seed only if physics and game code see
+// the same numbers. FloatMath.cpp also provides these functions under their C names, so Box2D and
+// glm use them too; expf, powf, logf and sqrtf already agree and are left to the library.
+#pragma once
+
+namespace engine::fmath {
+
+float Sin(float x);
+float Cos(float x);
+void SinCos(float x, float& s, float& c);
+float Tan(float x);
+float Atan(float x);
+float Atan2(float y, float x);
+float Asin(float x);
+float Acos(float x);
+
+} // namespace engine::fmath

@@ -1,0 +1,108 @@
+// The float trigonometry every build shares: accurate, exact where the C standard says so, and the
+// one the whole program (Box2D included) calls under the C library's names.
+#include "engine/util/FloatMath.h"
+#include "engine/util/Math.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+using namespace engine;
+
+namespace {
+// Distance in representable floats.
+std::int64_t Ulps(float a, float b) {
+    auto key = [](float f) {
+        const auto u = static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(f));
+        return u & 0x80000000 ? 0x80000000 - u : u;
+    };
+    return std::llabs(key(a) - key(b));
+}
+} // namespace
+
+TEST(FloatMathTest, WithinOneUlpOfTheRoundedTrueValue) {
+    std::mt19937 gen(99u);
+    std::uniform_real_distribution<float> angle(-20.0f, 20.0f), wide(-5000.0f, 5000.0f), unit(-1.0f, 1.0f);
+    std::int64_t worst = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const float a = i % 8 ? angle(gen) : wide(gen);
+        const float y = angle(gen), x = angle(gen), u = unit(gen);
+        worst = std::max(worst, Ulps(fmath::Sin(a), static_cast<float>(std::sin(double(a)))));
+        worst = std::max(worst, Ulps(fmath::Cos(a), static_cast<float>(std::cos(double(a)))));
+        worst = std::max(worst, Ulps(fmath::Tan(a), static_cast<float>(std::tan(double(a)))));
+        worst =
+            std::max(worst, Ulps(fmath::Atan2(y, x), static_cast<float>(std::atan2(double(y), double(x)))));
+        worst = std::max(worst, Ulps(fmath::Atan(a), static_cast<float>(std::atan(double(a)))));
+        worst = std::max(worst, Ulps(fmath::Asin(u), static_cast<float>(std::asin(double(u)))));
+        worst = std::max(worst, Ulps(fmath::Acos(u), static_cast<float>(std::acos(double(u)))));
+    }
+    EXPECT_LE(worst, 1);
+}
+
+TEST(FloatMathTest, ExactAndSpecialValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pi = static_cast<float>(M_PI);
+    struct Case {
+        float got, want;
+    } cases[] = {
+        {fmath::Sin(0.0f), 0.0f},
+        {fmath::Cos(0.0f), 1.0f},
+        {fmath::Atan2(0.0f, 1.0f), 0.0f},
+        {fmath::Atan2(0.0f, -1.0f), pi},
+        {fmath::Atan2(-0.0f, -1.0f), -pi},
+        {fmath::Atan2(1.0f, 0.0f), pi / 2},
+        {fmath::Atan2(-1.0f, 0.0f), -pi / 2},
+        {fmath::Atan2(inf, inf), pi / 4},
+        {fmath::Atan2(1.0f, -inf), pi},
+        {fmath::Acos(1.0f), 0.0f},
+        {fmath::Acos(-1.0f), pi},
+        {fmath::Asin(1.0f), pi / 2},
+        {fmath::Atan(inf), pi / 2},
+        {fmath::Sin(pi / 2), 1.0f},
+        {fmath::Cos(pi), -1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
+    EXPECT_TRUE(std::signbit(fmath::Sin(-0.0f)));
+    EXPECT_TRUE(std::signbit(fmath::Atan2(-0.0f, 1.0f)));
+    for (float bad : {inf, -inf, std::nanf("")}) {
+        EXPECT_TRUE(std::isnan(fmath::Sin(bad)));
+        EXPECT_TRUE(std::isnan(fmath::Cos(bad)));
+    }
+    EXPECT_TRUE(std::isnan(fmath::Acos(1.5f)));
+    EXPECT_TRUE(std::isnan(fmath::Atan2(std::nanf(""), 1.0f)));
+    // Far out the result is still a sine: bounded and the same for the same input.
+    EXPECT_LE(std::fabs(fmath::Sin(3.0e30f)), 1.0f);
+}
+
+// The program's sinf, cosf and atan2f are these functions: the game's own calls, glm's and Box2D's
+// rotations all see the same bits on every platform.
+TEST(FloatMathTest, TheCLibraryNamesAreThisImplementation) {
+    std::mt19937 gen(5u);
+    std::uniform_real_distribution<float> angle(-50.0f, 50.0f);
+    b2World world(b2Vec2(0.0f, -9.81f));
+    b2BodyDef def;
+    b2Body* body = world.CreateBody(&def);
+    for (int i = 0; i < 20000; ++i) {
+        volatile float a = angle(gen), b = angle(gen);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::sin(a)), std::bit_cast<std::uint32_t>(fmath::Sin(a)))
+            << a;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::cos(a)), std::bit_cast<std::uint32_t>(fmath::Cos(a)))
+            << a;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::atan2(a, b)),
+                  std::bit_cast<std::uint32_t>(fmath::Atan2(a, b)));
+        body->SetTransform(b2Vec2(0.0f, 0.0f), a); // the rotation is computed inside the Box2D library
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(body->GetTransform().q.s),
+                  std::bit_cast<std::uint32_t>(fmath::Sin(a)))
+            << a;
+        const Quaternion q = math::RotationZ(a);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(q.z),
+                  std::bit_cast<std::uint32_t>(fmath::Sin(a * math::Deg2Rad * 0.5f)));
+    }
+}
