@@ -14,8 +14,15 @@ struct PointerEvent {
     Vector2 position;
 };
 
+struct ExtraTouchEvent {
+    int fingerId;
+    TouchPhase phase;
+    Vector2 position;
+};
+
 struct InputState {
     std::vector<PointerEvent> queued;
+    std::vector<ExtraTouchEvent> queuedExtra;
     std::vector<std::pair<KeyCode, bool>> queuedKeys;
     // A release scheduled some frames ahead (ScriptedPointer::Tap).
     struct Pending {
@@ -84,6 +91,9 @@ void Input::FeedPointerDown(int button, Vector2 p) { S().queued.push_back({Point
 void Input::FeedPointerMove(Vector2 p) { S().queued.push_back({PointerEvent::Move, 0, p}); }
 void Input::FeedPointerUp(int button, Vector2 p) { S().queued.push_back({PointerEvent::Up, button, p}); }
 void Input::FeedKey(KeyCode key, bool down) { S().queuedKeys.emplace_back(key, down); }
+void Input::FeedExtraTouch(int fingerId, TouchPhase phase, Vector2 p) {
+    if (fingerId > 0) S().queuedExtra.push_back({fingerId, phase, p});
+}
 
 void Input::Reset() {
     const Vector2 screen = S().screen;
@@ -150,6 +160,38 @@ void Input::BeginFrame() {
     }
     s.queued.swap(later);
 
+    // Further fingers: one change per finger per frame, like the primary pointer.
+    std::vector<ExtraTouchEvent> laterExtra;
+    std::set<int> changedFingers;
+    for (const ExtraTouchEvent& e : s.queuedExtra) {
+        auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        const bool live = it != s.touches.end() && it->phase != TouchPhase::Ended;
+        if (e.phase != TouchPhase::Moved && changedFingers.count(e.fingerId)) {
+            laterExtra.push_back(e);
+            continue;
+        }
+        if (e.phase == TouchPhase::Began) {
+            if (live) continue;
+            if (it != s.touches.end()) {
+                laterExtra.push_back(e); // the same id ended this frame: begin again on the next
+                continue;
+            }
+            changedFingers.insert(e.fingerId);
+            s.touches.push_back(Touch{e.fingerId, e.position, Vector2(0.0f), TouchPhase::Began});
+        } else if (live) {
+            it->deltaPosition += e.position - it->position;
+            it->position = e.position;
+            if (e.phase == TouchPhase::Ended) {
+                changedFingers.insert(e.fingerId);
+                it->phase = TouchPhase::Ended;
+            } else if (it->phase == TouchPhase::Stationary) {
+                it->phase = TouchPhase::Moved;
+            }
+        }
+    }
+    s.queuedExtra.swap(laterExtra);
+
     for (const auto& [key, isDown] : s.queuedKeys) {
         if (isDown) {
             if (!s.keysHeld.count(key)) s.keysDown.insert(key);
@@ -174,8 +216,18 @@ void InputSystem::BeginFrame() {
                 break;
             case SDL_APP_DIDENTERBACKGROUND: Engine::Current().applicationPaused.Invoke(true); break;
             case SDL_APP_DIDENTERFOREGROUND: Engine::Current().applicationPaused.Invoke(false); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Coordinates are 0..1 over the game screen (the renderer maps them past the bars).
+                const Vector2 size = Input::screenSize();
+                const Vector2 p(ev.tfinger.x * size.x, (1.0f - ev.tfinger.y) * size.y);
+                OnFinger(ev.type, static_cast<long long>(ev.tfinger.fingerId), p);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break; // already seen as a finger
                 const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
                 if (button < 0) break;
                 const Vector2 p = WindowToScreen(ev.button.windowID, ev.button.x, ev.button.y);
@@ -186,6 +238,7 @@ void InputSystem::BeginFrame() {
                 break;
             }
             case SDL_MOUSEMOTION: {
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 Input::FeedPointerMove(WindowToScreen(ev.motion.windowID, ev.motion.x, ev.motion.y));
                 break;
             }
@@ -198,6 +251,38 @@ void InputSystem::BeginFrame() {
         }
     }
     Input::BeginFrame();
+}
+
+void InputSystem::OnFinger(unsigned type, long long sdlFinger, Vector2 p) {
+    auto it =
+        std::find_if(_fingers.begin(), _fingers.end(), [&](const auto& f) { return f.first == sdlFinger; });
+    if (type == SDL_FINGERDOWN) {
+        if (it != _fingers.end()) return;
+        // The lowest free id: the first finger down is the primary pointer.
+        int id = 0;
+        while (std::any_of(_fingers.begin(), _fingers.end(), [&](const auto& f) { return f.second == id; }))
+            ++id;
+        _fingers.emplace_back(sdlFinger, id);
+        if (id == 0)
+            Input::FeedPointerDown(0, p);
+        else
+            Input::FeedExtraTouch(id, TouchPhase::Began, p);
+        return;
+    }
+    if (it == _fingers.end()) return;
+    const int id = it->second;
+    if (type == SDL_FINGERMOTION) {
+        if (id == 0)
+            Input::FeedPointerMove(p);
+        else
+            Input::FeedExtraTouch(id, TouchPhase::Moved, p);
+        return;
+    }
+    _fingers.erase(it);
+    if (id == 0)
+        Input::FeedPointerUp(0, p);
+    else
+        Input::FeedExtraTouch(id, TouchPhase::Ended, p);
 }
 
 void ScriptedPointer::Tap(Vector2 p, int holdFrames) {

@@ -48,6 +48,9 @@ public:
     static void FeedPointerMove(Vector2 position);
     static void FeedPointerUp(int button, Vector2 position);
     static void FeedKey(KeyCode key, bool down);
+    // A finger beside the primary one (multi-touch): its touch has `fingerId` (1 and up) and moves on
+    // its own; it never drives the primary pointer. Phase Began, Moved or Ended.
+    static void FeedExtraTouch(int fingerId, TouchPhase phase, Vector2 position);
     // Drops all state (between tests).
     static void Reset();
     // Applies what was fed since the last frame; called at the start of each frame.
@@ -63,6 +66,10 @@ public:
 
 private:
     bool _pumpSdl;
+    // SDL finger ids of the fingers down, by the touch's fingerId; the first finger down is the
+    // primary pointer (fingerId 0).
+    std::vector<std::pair<long long, int>> _fingers;
+    void OnFinger(unsigned type, long long sdlFinger, Vector2 position);
 };
 
 // A queue of scripted pointer actions, applied one frame at a time (tests, autoplay).
