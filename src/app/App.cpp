@@ -6,18 +6,24 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/ui/UI.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Browser.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UI.h"
 #include "engine/util/Random.h"
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -44,6 +50,61 @@ bool Done(const Engine& engine, const CommandLine& o, long long frames) {
 }
 } // namespace
 
+namespace {
+// Everything a run needs between frames. In the browser it outlives RunGame: each frame is a call
+// from the page's frame callback.
+struct Session {
+    CommandLine options;
+    CommandLine limits;
+    Engine engine;
+    RenderSystem* render = nullptr;
+    bool fixedClock = false;
+    long long frames = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
+// One frame of the game: the same body in every loop.
+void RunFrame(Session& s) {
+    float dt = 1.0f / 60.0f;
+    const auto now = std::chrono::steady_clock::now();
+    if (!s.fixedClock) dt = std::chrono::duration<float>(now - s.last).count();
+    s.last = now;
+    s.engine.Tick(dt);
+    ++s.frames;
+}
+
+int Finish(Session& s) {
+    int status = 0;
+    if (!s.options.screenshot.empty()) {
+        if (s.render->SaveScreenshot(s.options.screenshot)) {
+            Log::Info("Screenshot written: " + s.options.screenshot);
+        } else {
+            status = 1;
+        }
+    }
+    Log::Info("Bowkeep stopping after " + std::to_string(s.frames) + " frames, " +
+              std::to_string(Time::timeAsDouble()) + " s of game time");
+    return status;
+}
+
+#ifdef __EMSCRIPTEN__
+void BrowserFrame(void* arg) {
+    auto* s = static_cast<Session*>(arg);
+    if (!Done(s->engine, s->limits, s->frames)) {
+        RunFrame(*s);
+        if (s->frames == 1) platform::NotifyFirstFrame();
+        return;
+    }
+    emscripten_cancel_main_loop();
+    const int status = Finish(*s);
+    delete s;
+    Log::CloseFile();
+    platform::PersistData();
+    platform::NotifyStopped(status);
+}
+#endif
+} // namespace
+
 int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
@@ -62,60 +123,53 @@ int RunGame(const CommandLine& o) {
     Log::Info("Bowkeep starting: " + std::string(o.headless ? "headless" : "windowed") + ", seed " +
               std::to_string(seed) + ", data " + dataDir);
 
-    int status = 0;
-    {
-        Engine engine;
-        bool headless = o.headless;
-        engine.AddSystem<InputSystem>(!headless);
-        engine.AddSystem<UISystem>();
-        engine.AddSystem<PhysicsSystem>();
-        engine.AddSystem<AnimationSystem>();
-        engine.AddSystem<AudioSystem>(!headless);
-        auto& render = engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None : RenderSystem::Backend::Window);
-        if (!render.ok()) {
-            Log::Warning("No display could be opened: running headless");
-            render.SetBackend(RenderSystem::Backend::None);
-            headless = true;
-        }
-        content::RegisterContent();
-        engine.LoadSceneNow(content::kStartScene);
-        if (o.autoplay || !o.report.empty() || o.battles)
-            InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay, o.battles.has_value() && o.autoplay});
-
-        long long frames = 0;
-        if (headless) {
-            CommandLine limits = o;
-            if (!o.frames && !o.seconds) limits.seconds = kHeadlessDefaultSeconds;
-            const float dt = 1.0f / 60.0f;
-            while (!Done(engine, limits, frames)) {
-                engine.Tick(dt);
-                ++frames;
-            }
-        } else {
-            using clock = std::chrono::steady_clock;
-            auto last = clock::now();
-            while (!Done(engine, o, frames)) {
-                const auto frameStart = clock::now();
-                const float dt = std::chrono::duration<float>(frameStart - last).count();
-                last = frameStart;
-                engine.Tick(dt);
-                ++frames;
-                const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-                const auto budget = std::chrono::duration<double>(1.0 / fps);
-                const auto spent = clock::now() - frameStart;
-                if (spent < budget) std::this_thread::sleep_for(budget - spent);
-            }
-        }
-        if (!o.screenshot.empty()) {
-            if (render.SaveScreenshot(o.screenshot)) {
-                Log::Info("Screenshot written: " + o.screenshot);
-            } else {
-                status = 1;
-            }
-        }
-        Log::Info("Bowkeep stopping after " + std::to_string(frames) + " frames, " +
-                  std::to_string(Time::timeAsDouble()) + " s of game time");
+    auto session = std::make_unique<Session>();
+    Session& s = *session;
+    s.options = o;
+    Engine& engine = s.engine;
+    bool headless = o.headless;
+    engine.AddSystem<InputSystem>(!headless);
+    engine.AddSystem<UISystem>();
+    engine.AddSystem<PhysicsSystem>();
+    engine.AddSystem<AnimationSystem>();
+    engine.AddSystem<AudioSystem>(!headless);
+    s.render = &engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None
+                                                        : RenderSystem::Backend::Window);
+    if (!s.render->ok()) {
+        Log::Warning("No display could be opened: running headless");
+        s.render->SetBackend(RenderSystem::Backend::None);
+        headless = true;
     }
+    content::RegisterContent();
+    engine.LoadSceneNow(content::kStartScene);
+    if (o.autoplay || !o.report.empty() || o.battles)
+        InstallAutoplay(engine,
+                        {o.report, o.battles.value_or(1), o.autoplay, o.battles.has_value() && o.autoplay});
+
+    s.limits = o;
+    if (headless && !o.frames && !o.seconds) s.limits.seconds = kHeadlessDefaultSeconds;
+    // Headless the clock is virtual; so it is for the built-in player in the browser, where a run
+    // with a seed must replay the same battle as the native build's.
+    s.fixedClock = headless || (platform::InBrowser() && o.autoplay);
+    s.last = std::chrono::steady_clock::now();
+
+#ifdef __EMSCRIPTEN__
+    // The page's frame callback drives the loop; main returns and the runtime stays alive.
+    emscripten_set_main_loop_arg(BrowserFrame, session.release(), 0, 0);
+    return 0;
+#else
+    while (!Done(engine, s.limits, s.frames)) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        RunFrame(s);
+        if (s.fixedClock) continue;
+        const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+        const auto budget = std::chrono::duration<double>(1.0 / fps);
+        const auto spent = std::chrono::steady_clock::now() - frameStart;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    const int status = Finish(s);
+    session.reset();
     Log::CloseFile();
     return status;
+#endif
 }

@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/Browser.h"
 
 #include <cstdio>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.options) {
         std::fprintf(stderr, "bowkeep: %s\n%s", parsed.error.c_str(), UsageText());
+        engine::platform::NotifyStopped(2);
         return 2;
     }
     if (parsed.options->help) {

@@ -62,12 +62,14 @@ const SoundBank& Sounds() {
         // The two loops are the bulk of the work and share nothing: they are made beside the
         // effects (or here, in turn, where no thread can be had).
         std::future<AudioClipRef> menu, battle;
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
         try {
             menu = std::async(std::launch::async, audio::SynthesizeMenuMusic);
             battle = std::async(std::launch::async, audio::SynthesizeBattleMusic);
         } catch (const std::system_error& e) {
             Log::Warning(std::string("Sounds: no worker thread (") + e.what() + "), synthesising in turn");
         }
+#endif
         b.sfx.resize(kSfxTypeCount);
         for (int i = 0; i < kSfxTypeCount; ++i) {
             const auto type = static_cast<SfxType>(i);

@@ -1,6 +1,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include "engine/io/Log.h"
+#include "engine/platform/Browser.h"
 
 #include <sqlite3.h>
 
@@ -152,7 +153,10 @@ bool SettingsStore::HasKey(const std::string& key) const {
 namespace {
 void Run(sqlite3* db, sqlite3_stmt* s, const char* what) {
     if (!s) return;
-    if (sqlite3_step(s) != SQLITE_DONE) LogFailure(db, what);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        LogFailure(db, what);
+    else
+        platform::PersistData();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
 }
