@@ -4,6 +4,7 @@
 #include <double-conversion/double-to-string.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,16 +16,21 @@ std::to_chars_result Copy(char* first, char* last, const std::string& text) {
     return {first + text.size(), std::errc()};
 }
 
-std::string Layout(bool negative, const char* digits, int length, int point) {
+std::string Layout(double value, bool negative, const char* digits, int length, int point) {
     std::string plain = negative ? "-" : "";
     std::string scientific = plain;
     if (point <= 0) {
         plain += "0.";
         plain.append(static_cast<std::size_t>(-point), '0');
         plain.append(digits, static_cast<std::size_t>(length));
-    } else if (point >= length) {
+    } else if (point > length) {
+        // Of the integers as short that read back the same, the value itself is the closest, and
+        // printf's %.0f spells it out exactly.
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", value < 0 ? -value : value);
+        plain += whole;
+    } else if (point == length) {
         plain.append(digits, static_cast<std::size_t>(length));
-        plain.append(static_cast<std::size_t>(point - length), '0');
     } else {
         plain.append(digits, static_cast<std::size_t>(point));
         plain += '.';
@@ -55,7 +61,7 @@ std::to_chars_result Shortest(char* first, char* last, double value, bool single
     DoubleToStringConverter::DoubleToAscii(
         value, single ? DoubleToStringConverter::SHORTEST_SINGLE : DoubleToStringConverter::SHORTEST, 0,
         digits, sizeof digits, &negative, &length, &point);
-    return Copy(first, last, Layout(negative, digits, length, point));
+    return Copy(first, last, Layout(value, negative, digits, length, point));
 }
 
 } // namespace
