@@ -14,6 +14,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
+#include "game/backend/BackendTime.h"
+#include "game/backend/GameData.h"
 
 #include <SDL.h>
 
@@ -59,6 +61,14 @@ struct Session {
     Engine engine;
     RenderSystem* render = nullptr;
     bool fixedClock = false;
+    // With a fixed frame time the backend's clock runs with the frames too, so lives, chest timers
+    // and server time follow the game and a seed repeats a whole career.
+    std::shared_ptr<BackendCore::ManualClock> backendClock;
+    BackendCore::Ticks backendStart = 0;
+    double elapsed = 0.0;
+    // The built-in player chaining battles: the run lasts until they are played (or it stalls).
+    bool chain = false;
+    std::shared_ptr<AutoplayOutcome> outcome;
     long long frames = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
@@ -69,6 +79,11 @@ void RunFrame(Session& s) {
     const auto now = std::chrono::steady_clock::now();
     if (!s.fixedClock) dt = std::chrono::duration<float>(now - s.last).count();
     s.last = now;
+    if (s.backendClock) {
+        s.elapsed += dt;
+        s.backendClock->Set(
+            BackendCore::ticks::Add(s.backendStart, BackendCore::ticks::FromSeconds(s.elapsed)));
+    }
     s.engine.Tick(dt);
     ++s.frames;
 }
@@ -82,6 +97,15 @@ int Finish(Session& s) {
             status = 1;
         }
     }
+    if (s.outcome && s.outcome->stalled) {
+        status = 3;
+    } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
+        // A run that did not play what it was asked to is a failed run.
+        Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
+                   std::to_string(*s.options.battles) + " battle(s): the frame or time limit came first");
+        status = 3;
+    }
+    if (s.backendClock) BackendCore::GameData::SetClock(nullptr);
     Log::Info("Bowkeep stopping after " + std::to_string(s.frames) + " frames, " +
               std::to_string(Time::timeAsDouble()) + " s of game time");
     return status;
@@ -140,17 +164,25 @@ int RunGame(const CommandLine& o) {
         s.render->SetBackend(RenderSystem::Backend::None);
         headless = true;
     }
-    content::RegisterContent();
-    engine.LoadSceneNow(content::kStartScene);
-    if (o.autoplay || !o.report.empty() || o.battles)
-        InstallAutoplay(engine,
-                        {o.report, o.battles.value_or(1), o.autoplay, o.battles.has_value() && o.autoplay});
-
-    s.limits = o;
-    if (headless && !o.frames && !o.seconds) s.limits.seconds = kHeadlessDefaultSeconds;
     // Headless the clock is virtual; so it is for the built-in player in the browser, where a run
     // with a seed must replay the same battle as the native build's.
     s.fixedClock = headless || (platform::InBrowser() && o.autoplay);
+    if (s.fixedClock) {
+        // From the wall clock's second, so a data folder kept from an earlier run finds its timers
+        // in the past.
+        s.backendStart =
+            BackendCore::SystemClock().Now() / BackendCore::ticks::PerSecond * BackendCore::ticks::PerSecond;
+        s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
+        BackendCore::GameData::SetClock(s.backendClock);
+    }
+    content::RegisterContent();
+    engine.LoadSceneNow(content::kStartScene);
+    s.chain = o.battles.has_value() && o.autoplay;
+    if (o.autoplay || !o.report.empty() || o.battles)
+        s.outcome = InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay, s.chain});
+
+    s.limits = o;
+    if (headless && !o.frames && !o.seconds && !s.chain) s.limits.seconds = kHeadlessDefaultSeconds;
     s.last = std::chrono::steady_clock::now();
 
 #ifdef __EMSCRIPTEN__

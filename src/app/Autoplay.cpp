@@ -1,4 +1,6 @@
 #include "app/Autoplay.h"
+#include "app/AutoplayBackendProbe.h"
+#include "app/AutoplayMenu.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -60,9 +62,13 @@ struct Pending {
 
 class AutoplaySystem : public EngineSystem {
   public:
-    AutoplaySystem(Engine& engine, AutoplayOptions options)
-        : _engine(engine), _options(std::move(options)), _rng(Random::Seed() ^ 0x9E3779B9u) {
+    AutoplaySystem(Engine& engine, AutoplayOptions options, std::shared_ptr<AutoplayOutcome> outcome)
+        : _engine(engine), _options(std::move(options)), _outcome(std::move(outcome)),
+          _rng(Random::Seed() ^ 0x9E3779B9u), _menu(MakeMenuHooks()) {
+        autoplay::AddStandardScreens(_menu);
         _events = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
+        _backendStarted =
+            BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });
         if (!_options.reportPath.empty()) {
             std::ofstream out(_options.reportPath, std::ios::trunc);
             if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
@@ -92,13 +98,35 @@ class AutoplaySystem : public EngineSystem {
             --_cooldown;
             return;
         }
-        if (_options.play) {
-            DriveMenus();
+        if (!_options.play) return;
+        if (_inBattle) {
             Play();
+        } else if (_options.chain && _quitAt < 0.0) {
+            _menu.Update();
         }
     }
 
   private:
+    // Every answer of the backend passes the player first: a refused request means the run cannot
+    // go on as asked, and a saved battle result is what --battles counts.
+    void OnBackend(bool started) {
+        if (!_options.play) return;
+        if (!started) {
+            _menu.Stall("the backend did not start");
+            return;
+        }
+        autoplay::BackendProbe::Listener listener;
+        listener.answered = [this](std::string_view request, bool success) {
+            if (!success) _menu.Stall("the backend refused " + std::string(request));
+        };
+        listener.sessionSaved = [this](const BackendCore::SessionResult&,
+                                       const BackendCore::SessionResultResponse&) {
+            ++_battlesSaved;
+            _outcome->battlesSaved = _battlesSaved;
+        };
+        autoplay::BackendProbe::Install(std::move(listener));
+    }
+
     void OnGameEvent(GameEventType type) {
         if (type == GameEventType::OnGameStart) {
             _battleStart = Time::timeAsDouble();
@@ -114,37 +142,30 @@ class AutoplaySystem : public EngineSystem {
             Report(type == GameEventType::OnGameWin);
             ++_battlesDone;
             if (!_options.chain) _quitAt = Time::timeAsDouble() + 1.5;
-            _menuSince = Time::timeAsDouble();
-        } else if (type == GameEventType::OnGameCancel && _battlesDone > _battlesSaved) {
-            // The result panel sends the result to the backend, then returns to the menu.
-            ++_battlesSaved;
-            _menuSince = Time::timeAsDouble();
+            _menu.OnBackInMenu();
+        } else if (type == GameEventType::OnGameCancel) {
+            // The result panel has sent the result to the backend and returns to the menu.
+            _menu.OnBackInMenu();
             if (_options.chain && _battlesSaved >= _options.battles) _quitAt = Time::timeAsDouble() + 1.0;
         } else if (type == GameEventType::OnPrepareNewGame) {
-            _menuSince = -1.0;
+            _menu.OnBattlePrepared();
         }
     }
 
-    // Between battles: continue from the result panel, then play from the menu, as a person taps.
-    void DriveMenus() {
-        if (!_options.chain || _inBattle || _quitAt >= 0.0) return;
-        const double now = Time::timeAsDouble();
-        // A menu that starts no battle (no lives, a popup in the way) ends the run instead of hanging.
-        if (_menuSince >= 0.0 && now - _menuSince > 60.0) {
-            Log::Warning("Autoplay: the menu started no battle for a minute; stopping after " +
-                         std::to_string(_battlesSaved) + " saved battle(s)");
-            _quitAt = now;
-            return;
-        }
-        if (now < _nextMenuTap) return;
-        Button* next = FindButton("ContinueButton");
-        if (!next && _battlesSaved < _options.battles && _battlesSaved == _battlesDone) next = FindButton("PlayButton");
-        if (next && next->IsInteractable()) {
-            if (auto* rt = next->GetComponent<RectTransform>()) {
-                Tap(rt->screenRect().center());
-                _nextMenuTap = now + 1.0;
-            }
-        }
+    autoplay::MenuHooks MakeMenuHooks() {
+        autoplay::MenuHooks hooks;
+        hooks.tap = [this](Vector2 at) { Tap(at); };
+        hooks.wantsBattle = [this] {
+            return _battlesSaved < _options.battles && _battlesSaved == _battlesDone;
+        };
+        hooks.stall = [this](const std::string& reason) {
+            Log::Error("Autoplay stalled after " + std::to_string(_battlesSaved) + " of " +
+                       std::to_string(_options.battles) + " battle(s): " + reason);
+            _outcome->stalled = true;
+            _outcome->reason = reason;
+            _quitAt = Time::timeAsDouble();
+        };
+        return hooks;
     }
 
     static LevelController* Controller() {
@@ -397,8 +418,11 @@ class AutoplaySystem : public EngineSystem {
 
     Engine& _engine;
     AutoplayOptions _options;
+    std::shared_ptr<AutoplayOutcome> _outcome;
     Random _rng;
+    autoplay::MenuDriver _menu;
     Subscription _events;
+    Subscription _backendStarted;
     std::unordered_map<std::uint64_t, Track> _tracks;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
@@ -412,8 +436,6 @@ class AutoplaySystem : public EngineSystem {
     int _levelIndex = 0;
     int _battlesDone = 0;
     int _battlesSaved = 0;
-    double _nextMenuTap = 0.0;
-    double _menuSince = -1.0;
     int _cooldown = 0;
     bool _inBattle = false;
     bool _switchWarned = false;
@@ -421,8 +443,10 @@ class AutoplaySystem : public EngineSystem {
 
 } // namespace
 
-void InstallAutoplay(Engine& engine, const AutoplayOptions& options) {
+std::shared_ptr<AutoplayOutcome> InstallAutoplay(Engine& engine, const AutoplayOptions& options) {
     AutoplayOptions o = options;
     if (o.battles < 1) o.battles = 1;
-    engine.AddSystem<AutoplaySystem>(engine, o);
+    auto outcome = std::make_shared<AutoplayOutcome>();
+    engine.AddSystem<AutoplaySystem>(engine, o, outcome);
+    return outcome;
 }

@@ -2,6 +2,7 @@
 // bows through the same touches a person makes, and writes one report line per battle.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -17,5 +18,12 @@ struct AutoplayOptions {
     bool chain = false;
 };
 
+// How a run went, read by the program once the engine stops.
+struct AutoplayOutcome {
+    int battlesSaved = 0;
+    bool stalled = false;
+    std::string reason; // why the player gave up
+};
+
 // Adds the player (or only the reporter) to the engine; it acts from the next frame on.
-void InstallAutoplay(engine::Engine& engine, const AutoplayOptions& options);
+std::shared_ptr<AutoplayOutcome> InstallAutoplay(engine::Engine& engine, const AutoplayOptions& options);

@@ -31,6 +31,7 @@ class GameData {
     static void SetConfig(std::shared_ptr<const GameDataScriptable> config) { _config = std::move(config); }
     // The provider in use; nullptr before initialisation.
     static IBackendProvider* Api() { return _api.get(); }
+    static std::shared_ptr<IBackendProvider> ApiPtr() { return _api; }
     static void SetApi(std::shared_ptr<IBackendProvider> api) { _api = std::move(api); }
     // The game's copy of the player record; nullptr until initialisation succeeds.
     static BackendCore::User* User() { return _user.get(); }

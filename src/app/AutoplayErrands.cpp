@@ -1,0 +1,251 @@
+#include "app/AutoplayErrands.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/ui/Button.h"
+#include "game/backend/GameData.h"
+#include "game/backend/ServerTimeSimulator.h"
+#include "game/ui/MenuSubPanel_Hero.h"
+#include "game/ui/PanelMenu.h"
+#include "game/ui/SubPanel.h"
+#include "game/ui/UiHeroListItem.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+using namespace engine;
+using namespace BackendCore;
+
+namespace autoplay {
+
+namespace {
+
+// Hit points of the castle count half as much as the bows' damage per second.
+constexpr float kCastleWeight = 0.5f;
+
+float Stat(const UpgradableItem& item, const char* key, int level) {
+    const UpgradableProperty* p = item.GetProperty(key);
+    return p ? p->GetValue(level, static_cast<int>(item.upgradePrices.size())) : 0.0f;
+}
+
+// Damage per second of one bow at a level, as the level designer estimates it.
+float BowDps(const UpgradableItem& item, int level, bool primary) {
+    const float reload = Stat(item, "ReloadTime", level) + (primary ? 0.3f : 0.0f);
+    return reload > 0.0f ? Stat(item, "Damage", level) / reload : 0.0f;
+}
+
+int LevelOf(const User& user, InventoryItemType type) {
+    const InventoryItem* item = user.inventory.GetItem(type);
+    return item ? item->level : -1;
+}
+
+struct Upgrade {
+    InventoryItemType type = InventoryItemType::None;
+    int price = 0;
+    int level = 0;
+};
+
+// The upgrade with the largest relative gain per coin, affordable or not.
+std::optional<Upgrade> BestUpgrade(const User& user, const GameDataScriptable& config) {
+    const UpgradableItem* primary = config.GetUpgradableItemData(InventoryItemType::WeaponPrimary);
+    const UpgradableItem* secondary = config.GetUpgradableItemData(InventoryItemType::WeaponSecondary);
+    const int lp = LevelOf(user, InventoryItemType::WeaponPrimary);
+    const int ls = LevelOf(user, InventoryItemType::WeaponSecondary);
+    const float dps = (primary && lp >= 0 ? BowDps(*primary, lp, true) : 0.0f) +
+                      (secondary && ls >= 0 ? BowDps(*secondary, ls, false) : 0.0f);
+    std::optional<Upgrade> best;
+    float bestValue = 0.0f;
+    for (InventoryItemType type :
+         {InventoryItemType::WeaponPrimary, InventoryItemType::WeaponSecondary, InventoryItemType::Castle}) {
+        const UpgradableItem* item = config.GetUpgradableItemData(type);
+        const int level = LevelOf(user, type);
+        if (!item || level < 0 || level >= static_cast<int>(item->upgradePrices.size())) continue;
+        const int price = item->upgradePrices[static_cast<std::size_t>(level)];
+        if (price <= 0) continue;
+        float gain = 0.0f;
+        if (type == InventoryItemType::Castle) {
+            const float hp = Stat(*item, "HP", level);
+            gain = hp > 0.0f ? kCastleWeight * (Stat(*item, "HP", level + 1) - hp) / hp : 0.0f;
+        } else if (dps > 0.0f) {
+            const bool isPrimary = type == InventoryItemType::WeaponPrimary;
+            gain = (BowDps(*item, level + 1, isPrimary) - BowDps(*item, level, isPrimary)) / dps;
+        }
+        const float value = gain / static_cast<float>(price);
+        if (!best || value > bestValue) {
+            best = Upgrade{type, price, level};
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+// How much harder a hero hits than no hero at all.
+float HeroStrength(const HeroData* hero) {
+    if (!hero) return 1.0f;
+    const float extra = static_cast<float>(hero->GetSkillValue(HeroSkillType::ExtraDamage)) / 100.0f;
+    const float crit = static_cast<float>(hero->GetSkillValue(HeroSkillType::CriticalDamageChance)) / 100.0f;
+    const float triple = static_cast<float>(hero->GetSkillValue(HeroSkillType::TripleArrowChance)) / 100.0f;
+    const float hp = static_cast<float>(hero->GetSkillValue(HeroSkillType::ExtraHp)) / 100.0f;
+    return (1.0f + extra) * (1.0f + crit) * (1.0f + 2.0f * triple) * (1.0f + 0.25f * hp);
+}
+
+class MenuErrands final : public ScreenHandler {
+  public:
+    std::string_view Name() const override { return "menu errands"; }
+
+    bool Handle(MenuDriver& driver) override {
+        _menu = FindObjectOfType<PanelMenu>();
+        if (!_menu || !MenuDriver::Find("PlayButton")) return false;
+        const User* user = GameData::User();
+        const GameDataScriptable* config = GameData::Config();
+        if (!user || !config) return false;
+        return Chests(driver, *user) || Upgrades(driver, *user, *config) ||
+               PowerUps(driver, *user, *config) || Heroes(driver, *user, *config) || RewardedVideo(driver);
+    }
+
+    void OnBattlePrepared() override { _tries.clear(); }
+
+  private:
+    // One more try at an errand; the errand's key names the state it should change, so a try that
+    // worked is never counted again.
+    bool Try(MenuDriver& driver, const std::string& key, Button* button) {
+        if (!button) {
+            // The button should be there: give the screen a few looks before giving up.
+            if (++_tries[key] > 8) driver.Stall("the menu shows no button for " + key);
+            driver.Pause(0.5);
+            return true;
+        }
+        if (++_tries[key] > 4) {
+            driver.Stall("tapping for " + key + " does nothing");
+            return true;
+        }
+        driver.Tap(button);
+        return true;
+    }
+
+    // Brings a sub-panel to the front through its tab; true while on the way.
+    bool OpenTab(MenuDriver& driver, const std::string& id) {
+        const SubPanelData* current = _menu->currentSubPanel();
+        if (current && current->content && current->content->SubPanelId() == id) return false;
+        Button* tab = MenuDriver::Find("Tab" + id + "Button");
+        if (!tab || ++_tries["tab " + id] > 4) {
+            driver.Stall("the " + id + " tab does not open");
+            return true;
+        }
+        driver.Tap(tab);
+        return true;
+    }
+
+    bool Chests(MenuDriver& driver, const User& user) {
+        const Ticks now = ServerTimeSimulator::ServerTime();
+        const LootBox* ready = nullptr;
+        const LootBox* waiting = nullptr;
+        bool running = false;
+        for (const LootBox& box : user.inventory.lootBoxes) {
+            const bool counting = !box.unlocked && box.currentTimer.IsRunning();
+            if (box.unlocked || (counting && box.currentTimer.TimeLeft(now) <= 0)) {
+                if (!ready) ready = &box;
+            } else if (counting) {
+                running = true;
+            } else if (!waiting) {
+                waiting = &box;
+            }
+        }
+        if (ready) {
+            if (OpenTab(driver, "LootBox")) return true;
+            return Try(driver, "opening chest " + ready->uid, MenuDriver::Find("LootBoxOpenButton"));
+        }
+        if (waiting && !running) {
+            if (OpenTab(driver, "LootBox")) return true;
+            return Try(driver, "starting chest " + waiting->uid, MenuDriver::Find("LootBoxWaitButton"));
+        }
+        return false;
+    }
+
+    bool Upgrades(MenuDriver& driver, const User& user, const GameDataScriptable& config) {
+        const std::optional<Upgrade> best = BestUpgrade(user, config);
+        if (!best || user.wallet.softCurrency < best->price) return false;
+        if (OpenTab(driver, "Goodies")) return true;
+        const std::string name = ToString(best->type);
+        return Try(driver, "upgrading " + name + " from level " + std::to_string(best->level),
+                   MenuDriver::Find("UpgradeButton_" + name));
+    }
+
+    bool PowerUps(MenuDriver& driver, const User& user, const GameDataScriptable& config) {
+        for (InventoryItemType type :
+             {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
+            const InventoryItem* item = user.inventory.GetItem(type);
+            const PurchasableItem* sale = config.GetPurchasableItemData(type);
+            if (!item || item->amount > 0 || !sale || sale->price <= 0 ||
+                user.wallet.softCurrency < sale->price)
+                continue;
+            if (OpenTab(driver, "Goodies")) return true;
+            const std::string name = ToString(type);
+            return Try(driver, "buying " + name + " with " + std::to_string(item->amount) + " left",
+                       MenuDriver::Find("BuyButton_" + name));
+        }
+        return false;
+    }
+
+    bool Heroes(MenuDriver& driver, const User& user, const GameDataScriptable& config) {
+        // The strongest owned hero goes into battle.
+        std::string strongest = user.inventory.currentHeroId;
+        float strength = HeroStrength(config.GetHeroDataById(strongest));
+        for (const std::string& id : user.inventory.heroes) {
+            const float s = HeroStrength(config.GetHeroDataById(id));
+            if (s > strength) {
+                strongest = id;
+                strength = s;
+            }
+        }
+        const std::optional<Upgrade> upgrade = BestUpgrade(user, config);
+        const int keepCoins = upgrade ? upgrade->price : 0;
+        const int keepGems = config.refillAllLivesCost;
+        const PurchasableHero* buy = nullptr;
+        for (const PurchasableHero& hero : config.purchasableHeroes) {
+            if (user.inventory.HasHero(hero.heroId) || user.lastUnlockedLevel < hero.minLevel) continue;
+            const bool gems = hero.hardPrice > 0;
+            const bool affordable =
+                gems ? user.wallet.hardCurrency >= hero.hardPrice + keepGems
+                     : hero.softPrice > 0 && user.wallet.softCurrency >= hero.softPrice + keepCoins;
+            const float s = HeroStrength(config.GetHeroDataById(hero.heroId));
+            if (affordable && s > strength) {
+                buy = &hero;
+                strength = s;
+            }
+        }
+        if (!buy && strongest == user.inventory.currentHeroId) return false;
+        if (OpenTab(driver, "Hero")) return true;
+        const std::string id = buy ? buy->heroId : strongest;
+        const auto* panel = FindObjectOfType<MenuSubPanel_Hero>();
+        if (panel && panel->currentlyVisibleHero() != id)
+            return Try(driver, "showing hero " + id, HeroButton(id));
+        if (buy) return Try(driver, "buying hero " + id, MenuDriver::Find("BuyHeroButton"));
+        return Try(driver, "choosing hero " + id, HeroButton(id));
+    }
+
+    static Button* HeroButton(const std::string& id) {
+        for (UiHeroListItem* item : FindObjectsOfType<UiHeroListItem>())
+            if (item->itemId == id)
+                if (Button* b = MenuDriver::Find("HeroItemButton", item->gameObject())) return b;
+        return nullptr;
+    }
+
+    bool RewardedVideo(MenuDriver& driver) {
+        Button* button = MenuDriver::Find("RewardedButton");
+        if (!button) return false;
+        driver.Tap(button);
+        return true;
+    }
+
+    Ref<PanelMenu> _menu;
+    std::map<std::string, int> _tries;
+};
+
+} // namespace
+
+std::unique_ptr<ScreenHandler> MakeMenuErrands() { return std::make_unique<MenuErrands>(); }
+
+} // namespace autoplay

@@ -1,0 +1,98 @@
+// The built-in player between battles: gets through every screen that lies over the game (fades,
+// popups, result panels, the menu) with touches, and says so when it cannot.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/util/Math.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+} // namespace engine
+
+namespace autoplay {
+
+class MenuDriver;
+
+// One kind of screen the player knows how to get through. The driver asks its handlers in order,
+// topmost screens first; the first that recognises its screen acts on it (one touch at most) and
+// the rest are not asked that frame.
+class ScreenHandler {
+  public:
+    virtual ~ScreenHandler() = default;
+    virtual std::string_view Name() const = 0;
+    // True when this handler's screen is showing (whether or not it touched anything).
+    virtual bool Handle(MenuDriver& driver) = 0;
+    // A battle is being prepared: what was tried in the menu worked.
+    virtual void OnBattlePrepared() {}
+};
+
+// What the driver needs from the player around it.
+struct MenuHooks {
+    std::function<void(engine::Vector2)> tap; // one touch at a screen point
+    std::function<bool()> wantsBattle;        // another battle is still to be played
+    std::function<void(std::string)> stall;   // give up: the run cannot go on
+};
+
+class MenuDriver {
+  public:
+    explicit MenuDriver(MenuHooks hooks);
+    ~MenuDriver();
+
+    // The screens this player knows, topmost first. Add before (higher) or after (lower) an
+    // existing handler by its name; an unknown name appends.
+    void Add(std::unique_ptr<ScreenHandler> handler);
+    void AddBefore(std::string_view name, std::unique_ptr<ScreenHandler> handler);
+
+    // One look at the screen between battles; at most one touch.
+    void Update();
+    // Battle flow notices from the player around it.
+    void OnBattlePrepared();
+    void OnBackInMenu();
+
+    // ---- for the handlers ----
+    double Now() const;
+    // Taps the middle of the button; false when it cannot be touched there (covered, off screen,
+    // not interactable).
+    bool Tap(engine::Button* button);
+    void TapAt(engine::Vector2 screen);
+    // The first button whose object name contains `part` that a touch would reach, or nullptr.
+    static engine::Button* Find(std::string_view part, engine::GameObject* under = nullptr);
+    // Shown, interactable, on screen and the topmost thing at its middle.
+    static bool Tappable(engine::Button* button);
+    // The run cannot go on: logs why and ends it.
+    void Stall(const std::string& reason);
+    bool stalled() const { return _stalled; }
+    // The menu is waiting on purpose (a life, a timer) until `until` game seconds; the stall clock
+    // starts counting again from then.
+    void WaitUntil(double until, std::string why);
+    // Waits for `seconds` without looking at the screen (the effect of a touch to show).
+    void Pause(double seconds);
+    bool WantsBattle() const { return _hooks.wantsBattle && _hooks.wantsBattle(); }
+    // Game seconds since the player came back to the menu (or since the run began).
+    double SinceMenu() const;
+
+  private:
+    MenuHooks _hooks;
+    std::vector<std::unique_ptr<ScreenHandler>> _handlers;
+    double _menuSince = 0.0;
+    double _waitUntil = -1.0;
+    std::string _waitWhy;
+    double _nextLook = 0.0;
+    bool _stalled = false;
+};
+
+// The handlers every run has: busy screens (fades, the waiting screen), popups, result panels and
+// the menu itself, in that order.
+void AddStandardScreens(MenuDriver& driver);
+
+// How long a screen may stay before the player gives up on it (game seconds).
+inline constexpr double kStuckSeconds = 60.0;
+
+} // namespace autoplay
