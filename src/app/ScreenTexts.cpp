@@ -1,0 +1,38 @@
+// What the screen says, for the page: texts and buttons with their bounds in game screen pixels
+// (1920x1080, origin bottom-left). Lets a browser test find PLAY and read the menu as a person would.
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Json.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace {
+engine::Json Bounds(const engine::RectTransform* rt) {
+    const engine::Rect r = rt->screenRect();
+    return engine::Json::array({r.min.x, r.min.y, r.max.x, r.max.y});
+}
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bowkeep_screen_texts() {
+    static std::string out;
+    engine::Json texts = engine::Json::array();
+    for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+        if (!label->isActiveAndEnabled() || label->text.empty() || !label->rectTransform()) continue;
+        texts.push_back({{"text", label->text}, {"rect", Bounds(label->rectTransform())}});
+    }
+    engine::Json buttons = engine::Json::array();
+    for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+        auto* rt = button->GetComponent<engine::RectTransform>();
+        if (!button->isActiveAndEnabled() || !rt) continue;
+        buttons.push_back({{"name", button->gameObject()->name()},
+                           {"interactable", button->interactable},
+                           {"rect", Bounds(rt)}});
+    }
+    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}}, false);
+    return out.c_str();
+}

@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""Plays the browser build in headless Chromium, driven over the DevTools protocol, at a phone's
+landscape size with touch: the page loads without console errors, a seeded autoplay battle reports
+the native build's line, the battle is drawn, a touch on PLAY starts a battle, progress survives a
+reload, and a portrait window asks to turn the phone.
+
+usage: browser_test.py --site DIR --native BOWKEEP [--seed N] [--out DIR]
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+import websocket
+
+PHONE = {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True}
+GAME = (1920.0, 1080.0)
+# Guards against a hang only; nothing here measures speed.
+PATIENCE = 900
+
+
+class Failure(Exception):
+    pass
+
+
+def check(ok, what):
+    if not ok:
+        raise Failure(what)
+    print("ok:", what, flush=True)
+
+
+class Site(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".data": "application/octet-stream", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    handler = functools.partial(Site, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def find_chromium():
+    for name in [os.environ.get("BOWKEEP_CHROMIUM"), "chromium", "chromium-browser", "google-chrome"]:
+        if name and shutil.which(name):
+            return shutil.which(name)
+    raise Failure("no chromium found (set BOWKEEP_CHROMIUM)")
+
+
+def launch(profile):
+    args = [find_chromium(), "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--remote-debugging-port=0", "--user-data-dir=" + profile, "--window-size=844,390",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--no-first-run", "--no-default-browser-check", "--autoplay-policy=user-gesture-required",
+            "--disable-renderer-backgrounding", "--disable-background-timer-throttling", "about:blank"]
+    if os.getuid() == 0:
+        args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    for _ in range(600):
+        if os.path.exists(port_file) and open(port_file).read().count("\n") >= 1:
+            return proc, int(open(port_file).read().split("\n")[0])
+        if proc.poll() is not None:
+            raise Failure("chromium exited at start")
+        time.sleep(0.1)
+    raise Failure("chromium did not open its DevTools port")
+
+
+class Page:
+    """One tab over the DevTools protocol: commands, console lines, errors."""
+
+    def __init__(self, port):
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+        url = next(t["webSocketDebuggerUrl"] for t in targets if t["type"] == "page")
+        self.ws = websocket.create_connection(url, suppress_origin=True, timeout=PATIENCE)
+        self.next_id = 0
+        self.console = []
+        self.errors = []
+        for method in ["Runtime.enable", "Log.enable", "Page.enable"]:
+            self.send(method)
+
+    def _event(self, msg):
+        method, params = msg.get("method"), msg.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.console.append(text)
+            if params.get("type") == "error":
+                self.errors.append(text)
+        elif method == "Runtime.exceptionThrown":
+            d = params.get("exceptionDetails", {})
+            self.errors.append(d.get("exception", {}).get("description", d.get("text", "exception")))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+            self.errors.append(params["entry"].get("text", "log error"))
+
+    def pump(self, seconds):
+        self.ws.settimeout(seconds)
+        try:
+            self._event(json.loads(self.ws.recv()))
+        except websocket.WebSocketTimeoutException:
+            pass
+
+    def send(self, method, params=None):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.settimeout(PATIENCE)
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params or {}}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == my_id:
+                if "error" in msg:
+                    raise Failure("%s: %s" % (method, msg["error"]))
+                return msg.get("result", {})
+            self._event(msg)
+
+    def eval(self, expression):
+        r = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True})
+        if "exceptionDetails" in r:
+            raise Failure("evaluate %s: %s" % (expression, r["exceptionDetails"]))
+        return r["result"].get("value")
+
+    def wait(self, what, predicate):
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            value = predicate()
+            if value:
+                return value
+            if self.errors:
+                raise Failure("console error while waiting for %s: %s" % (what, self.errors))
+            self.pump(0.25)
+        raise Failure("gave up waiting for " + what)
+
+    def line(self, prefix, start=0):
+        return next((c for c in self.console[start:] if prefix in c), None)
+
+    def screenshot(self, path):
+        data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
+        import base64
+        png = base64.b64decode(data)
+        with open(path, "wb") as f:
+            f.write(png)
+        return png
+
+    def screen(self):
+        return json.loads(self.eval("Module.ccall('bowkeep_screen_texts', 'string', [], [])"))
+
+    def touch(self, game_point):
+        """A finger down and up on a point of the game's screen (1920x1080, origin bottom-left)."""
+        w, h = self.eval("[innerWidth, innerHeight]")
+        scale = min(w / GAME[0], h / GAME[1])
+        x = (w - GAME[0] * scale) / 2 + game_point[0] * scale
+        y = (h - GAME[1] * scale) / 2 + (GAME[1] - game_point[1]) * scale
+        point = [{"x": x, "y": y, "id": 1, "radiusX": 6, "radiusY": 6, "force": 1}]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        for _ in range(6):
+            self.pump(0.02)
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def png_pixels(png):
+    """RGB(A) rows of an 8-bit PNG, enough for Chromium's screenshots."""
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or color not in (2, 6):
+                raise Failure("unexpected PNG format")
+            channels = 3 if color == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prev = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, channels, rows
+
+
+def looks_drawn(png):
+    """A drawn game frame has many colours and no single colour covering most of the view."""
+    width, height, channels, rows = png_pixels(png)
+    counts = {}
+    for y in range(height // 8, height, max(1, height // 60)):
+        for x in range(0, width, max(1, width // 100)):
+            px = rows[y][x * channels:x * channels + 3]
+            counts[px] = counts.get(px, 0) + 1
+    top = max(counts.values()) / sum(counts.values())
+    return len(counts), top
+
+
+def native_report(native, seed, battles):
+    with tempfile.TemporaryDirectory() as data:
+        report = os.path.join(data, "report.jsonl")
+        subprocess.run([native, "--headless", "--autoplay", "--seed", str(seed), "--battles", str(battles),
+                        "--report", report, "--data-dir", data], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
+        return open(report).read().splitlines()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--native", required=True)
+    ap.add_argument("--seed", type=int, default=7)
+    ap.add_argument("--out", default=None)
+    a = ap.parse_args()
+    out = a.out or tempfile.mkdtemp(prefix="bowkeep-browser-")
+    os.makedirs(out, exist_ok=True)
+
+    expected = native_report(a.native, a.seed, 1)
+    server = serve(a.site)
+    base = "http://127.0.0.1:%d/" % server.server_address[1]
+    profile = tempfile.mkdtemp(prefix="bowkeep-chromium-")
+    proc, port = launch(profile)
+    try:
+        page = Page(port)
+        page.send("Emulation.setDeviceMetricsOverride", PHONE)
+        page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+        # 1. A seeded autoplay battle: same report line as the native build, and a drawn battle.
+        page.send("Page.navigate", {"url": base + "?seed=%d&autoplay=1&battles=1" % a.seed})
+        page.wait("the first frame", lambda: page.line("Bowkeep: first frame"))
+        print("  ", page.line("Bowkeep: first frame"), flush=True)
+        page.wait("the battle to start", lambda: page.line("PROGRESSION:"))
+        # The level's title card comes first: look until the field is drawn, while the battle lasts.
+        drawn = None
+        while not drawn and not page.eval("window.bowkeepResult || null"):
+            colours, top = looks_drawn(page.screenshot(os.path.join(out, "browser-battle.png")))
+            if colours >= 40 and top < 0.6:
+                drawn = (colours, top)
+            for _ in range(8):
+                page.pump(0.25)
+        check(drawn is not None, "the battle is drawn (%s colours, largest %s)" % (
+            drawn[0] if drawn else "few", "%.0f%%" % (drawn[1] * 100) if drawn else "most"))
+        result = page.wait("the autoplay run to end", lambda: page.eval("window.bowkeepResult || null"))
+        check(result["status"] == 0, "the autoplay run ends cleanly")
+        got = [c[len("[info] Autoplay report: "):] for c in page.console if c.startswith("[info] Autoplay report: ")]
+        check(got == expected, "the browser's report equals the native build's: %s" % (got,))
+        page.wait("the save to reach browser storage", lambda: page.eval("window.bowkeepLastSync || 0") > 0)
+        check(not page.errors, "no console error during the autoplay run")
+
+        # 2. A reload shows the menu with the progress saved before it; a touch on PLAY starts a battle.
+        page.console.clear()
+        page.send("Page.navigate", {"url": base})
+        page.wait("the first frame after the reload", lambda: page.line("Bowkeep: first frame"))
+
+        def play_button():
+            s = page.screen()
+            return next((b for b in s["buttons"] if "PlayButton" in b["name"] and b["interactable"]), None)
+
+        play = page.wait("the menu's PLAY button", play_button)
+        texts = [t["text"] for t in page.screen()["texts"]]
+        with open(os.path.join(out, "menu-texts.json"), "w") as f:
+            json.dump(texts, f, indent=1)
+        level = json.loads(expected[0])["level"]
+        check(any(str(level + 1) in t for t in texts), "the menu after the reload shows the next level %d: %s" % (level + 1, texts))
+        page.screenshot(os.path.join(out, "browser-menu.png"))
+        audio_before = page.eval("(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none'")
+        start = len(page.console)
+        r = play["rect"]
+        page.touch(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2))
+        page.wait("a battle started by the touch", lambda: page.line("PROGRESSION:", start))
+        check(True, "a touch on PLAY starts a battle (%s)" % page.line("PROGRESSION:", start).strip())
+        audio_after = page.wait("sound to start", lambda: page.eval(
+            "(typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'running') ? 'running' : ''"))
+        # Headless Chromium may not lock audio at all; where it does, the touch must unlock it.
+        check(audio_after == "running", "sound plays after the first touch (%s before it)" % audio_before)
+        check(not page.errors, "no console error after the reload")
+
+        # 3. Held upright, the page asks to turn the phone.
+        page.send("Emulation.setDeviceMetricsOverride", {**PHONE, "width": 390, "height": 844})
+        for _ in range(8):
+            page.pump(0.05)
+        shown = page.eval("getComputedStyle(document.getElementById('turn')).display")
+        page.screenshot(os.path.join(out, "browser-portrait.png"))
+        check(shown != "none", "a portrait window shows the turn-your-phone hint")
+        print("browser test passed; screenshots in", out, flush=True)
+        return 0
+    except Failure as e:
+        print("browser test FAILED:", e, file=sys.stderr, flush=True)
+        return 1
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
