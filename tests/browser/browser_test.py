@@ -284,7 +284,13 @@ def main():
             json.dump(texts, f, indent=1)
         level = json.loads(expected[0])["level"]
         check(any(str(level + 1) in t for t in texts), "the menu after the reload shows the next level %d: %s" % (level + 1, texts))
-        page.screenshot(os.path.join(out, "browser-menu.png"))
+        # For people to look at: wait out the menu's fade-in (a few tries, never a failure).
+        for _ in range(40):
+            colours, top = looks_drawn(page.screenshot(os.path.join(out, "browser-menu.png")))
+            if colours >= 40 and top < 0.6:
+                break
+            for _ in range(4):
+                page.pump(0.25)
         audio_before = page.eval("(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : 'none'")
         start = len(page.console)
         r = play["rect"]
