@@ -86,6 +86,15 @@ void RunFrame(Session& s) {
     }
     s.engine.Tick(dt);
     ++s.frames;
+    if (s.backendClock && s.outcome && s.outcome->awaySeconds > 0.0) {
+        // The player put the game away: it goes to the background while the backend's clock moves on.
+        s.engine.applicationPaused.Invoke(true);
+        s.elapsed += s.outcome->awaySeconds;
+        s.backendClock->Set(
+            BackendCore::ticks::Add(s.backendStart, BackendCore::ticks::FromSeconds(s.elapsed)));
+        s.outcome->awaySeconds = 0.0;
+        s.engine.applicationPaused.Invoke(false);
+    }
 }
 
 int Finish(Session& s) {
@@ -178,8 +187,16 @@ int RunGame(const CommandLine& o) {
     content::RegisterContent();
     engine.LoadSceneNow(content::kStartScene);
     s.chain = o.battles.has_value() && o.autoplay;
-    if (o.autoplay || !o.report.empty() || o.battles)
-        s.outcome = InstallAutoplay(engine, {o.report, o.battles.value_or(1), o.autoplay, s.chain});
+    if (o.autoplay || !o.report.empty() || o.battles) {
+        AutoplayOptions play;
+        play.reportPath = o.report;
+        play.battles = o.battles.value_or(1);
+        play.play = o.autoplay;
+        play.chain = s.chain;
+        play.canLeave = s.backendClock != nullptr;
+        play.skill = AutoplaySkill::Named(o.skill).value_or(AutoplaySkill{});
+        s.outcome = InstallAutoplay(engine, play);
+    }
 
     s.limits = o;
     if (headless && !o.frames && !o.seconds && !s.chain) s.limits.seconds = kHeadlessDefaultSeconds;

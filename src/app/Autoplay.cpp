@@ -125,6 +125,10 @@ class AutoplaySystem : public EngineSystem {
             _outcome->battlesSaved = _battlesSaved;
         };
         autoplay::BackendProbe::Install(std::move(listener));
+        if (BackendCore::User* user = BackendCore::GameData::User()) {
+            _lastCoins = user->wallet.softCurrency;
+            _wallet = user->wallet.onWalletUpdated.Subscribe([this] { OnWallet(); });
+        }
     }
 
     void OnGameEvent(GameEventType type) {
@@ -137,6 +141,8 @@ class AutoplaySystem : public EngineSystem {
             _levelIndex = lm && lm->levelTestingData.enabled ? lm->levelTestingData.completedLevels
                                                              : (user ? user->lastUnlockedLevel : 0);
             _nextShot = Time::timeAsDouble() + _rng.NextRange(0.2f, 0.5f);
+            _pickUps.clear();
+            NoteCareer();
         } else if ((type == GameEventType::OnGameWin || type == GameEventType::OnGameFail) && _inBattle) {
             _inBattle = false;
             Report(type == GameEventType::OnGameWin);
@@ -165,6 +171,11 @@ class AutoplaySystem : public EngineSystem {
             _outcome->reason = reason;
             _quitAt = Time::timeAsDouble();
         };
+        hooks.away = [this](double seconds) {
+            if (!_options.canLeave) return false;
+            _outcome->awaySeconds = seconds;
+            return true;
+        };
         return hooks;
     }
 
@@ -187,11 +198,65 @@ class AutoplaySystem : public EngineSystem {
                       lc ? lc->SessionCoins : 0, stars, lc ? lc->currentWave() : 0,
                       Time::timeAsDouble() - _battleStart, static_cast<long long>(_frame - _battleStartFrame),
                       hp);
-        Log::Info(std::string("Autoplay report: ") + line);
+        std::string text = line;
+        if (!text.empty() && text.back() == '}') text.pop_back();
+        text += CareerFields() + "}";
+        Log::Info("Autoplay report: " + text);
         if (_options.reportPath.empty()) return;
         std::ofstream out(_options.reportPath, std::ios::app);
-        if (out) out << line << '\n';
+        if (out) out << text << '\n';
         if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+    }
+
+    // Where the career stands, for the balance report: the player's state when the battle began and
+    // the coins it has earned and spent so far.
+    std::string CareerFields() const {
+        const Career& c = _career;
+        char buf[512];
+        std::snprintf(
+            buf, sizeof buf,
+            ",\"skill\":\"%s\",\"hero\":\"%s\",\"dDPS\":%.3f,\"lives\":%d,\"walletCoins\":%d,\"gems\":%d,"
+            "\"coinsEarned\":%lld,\"coinsSpent\":%lld,\"primaryLevel\":%d,\"secondaryLevel\":%d,"
+            "\"castleLevel\":%d,\"careerMinutes\":%.2f",
+            _options.skill.name.c_str(), c.hero.c_str(), c.multiplier, c.lives, c.coins, c.gems, _coinsEarned,
+            _coinsSpent, c.primary, c.secondary, c.castle, c.minutes);
+        return buf;
+    }
+
+    void NoteCareer() {
+        const BackendCore::User* user = BackendCore::GameData::User();
+        if (!user) return;
+        auto level = [user](InventoryItemType type) {
+            const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
+            return item ? item->level : -1;
+        };
+        _career.hero = user->inventory.currentHeroId;
+        _career.multiplier = user->dynamicDPSMultiplier;
+        _career.lives = user->userLives.current;
+        _career.coins = user->wallet.softCurrency;
+        _career.gems = user->wallet.hardCurrency;
+        _career.primary = level(InventoryItemType::WeaponPrimary);
+        _career.secondary = level(InventoryItemType::WeaponSecondary);
+        _career.castle = level(InventoryItemType::Castle);
+        _career.minutes = BackendCore::ticks::ToSeconds(
+                              BackendCore::ticks::Sub(BackendCore::GameData::GetClock().Now(), _startTicks)) /
+                          60.0;
+    }
+
+    void OnWallet() {
+        const BackendCore::User* user = BackendCore::GameData::User();
+        if (!user) return;
+        const long long delta = static_cast<long long>(user->wallet.softCurrency) - _lastCoins;
+        if (delta > 0) _coinsEarned += delta;
+        if (delta < 0) _coinsSpent -= delta;
+        _lastCoins = user->wallet.softCurrency;
+    }
+
+    // True with probability p; a sure thing draws nothing, so the strongest player's shots repeat.
+    bool Chance(float p) {
+        if (p >= 1.0f) return true;
+        if (p <= 0.0f) return false;
+        return _rng.NextRange(0.0f, 1.0f) < p;
     }
 
     void Tap(Vector2 screen) {
@@ -260,11 +325,17 @@ class AutoplaySystem : public EngineSystem {
             if (!u->isDestroyed() && u->CurrentHp() > 0) units.push_back(u);
         UpdateTracks(units);
 
-        // Pick-ups first: a touch on one takes it without shooting.
+        // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
         for (Collectible* c : FindObjectsOfType<Collectible>()) {
             const Vector3 p = c->transform()->position();
             const Vector2 s(camera->WorldToScreenPoint(p));
-            if (OnScreen(camera, p) && !UI::IsPointerOverUI(s)) {
+            if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
+            auto seen = _pickUps.find(c->GetInstanceID());
+            if (seen == _pickUps.end()) {
+                const bool noticed = Chance(_options.skill.pickUpChance);
+                seen = _pickUps.emplace(c->GetInstanceID(), noticed).first;
+            }
+            if (seen->second) {
                 Tap(s);
                 return;
             }
@@ -302,14 +373,15 @@ class AutoplaySystem : public EngineSystem {
         const Vector3 offset = point - t.position;
         // Lead the target: where it will be when the arrow gets there.
         Vector3 predicted = point;
+        const AutoplaySkill& skill = _options.skill;
         for (int i = 0; i < 3; ++i) {
             const float flight = glm::length(predicted - origin) / kArrowSpeed + kShotLatency;
-            predicted = t.position + t.velocity * flight + offset;
+            predicted = t.position + t.velocity * (flight * skill.lead) + offset;
         }
         predicted.y = std::max(predicted.y, 0.15f);
-        const float missX = _rng.NextRange(-0.12f, 0.12f);
-        const float missY = _rng.NextRange(-0.15f, 0.15f);
-        predicted += Vector3(missX, missY, 0.0f);
+        const float errorX = _rng.NextRange(-skill.aimErrorX, skill.aimErrorX);
+        const float errorY = _rng.NextRange(-skill.aimErrorY, skill.aimErrorY);
+        predicted += Vector3(errorX, errorY, 0.0f);
         aim = predicted;
         // Any point on the line from the bow aims the same way: find one on the field, clear of buttons.
         const Vector3 dir = glm::normalize(aim - origin);
@@ -321,7 +393,7 @@ class AutoplaySystem : public EngineSystem {
             Tap(s);
             const float flight = glm::length(aim - origin) / kArrowSpeed;
             _pending.push_back({target, damage, Time::timeAsDouble() + flight + 0.25});
-            _nextShot = Time::timeAsDouble() + _rng.NextRange(0.08f, 0.25f);
+            _nextShot = Time::timeAsDouble() + _rng.NextRange(skill.shotDelayMin, skill.shotDelayMax);
             return;
         }
     }
@@ -340,7 +412,12 @@ class AutoplaySystem : public EngineSystem {
             if (p.x < 18.0f) ++near;
             if (static_cast<float>(u->CurrentHp()) > primary->BaseWeaponStats.damage * 3.0f) tough = true;
         }
-        const bool wantFire = fire->CanShoot() && (near >= 3 || tough);
+        // Whether the player thinks of the fire bow at all is decided now and then, not every frame.
+        if (Time::timeAsDouble() >= _nextFireMood) {
+            _fireMood = Chance(_options.skill.fireBowChance);
+            _nextFireMood = Time::timeAsDouble() + 2.0;
+        }
+        const bool wantFire = _fireMood && fire->CanShoot() && (near >= 3 || tough);
         const bool onFire = player->CurrentWeapon() == fire;
         if (wantFire == onFire && (onFire ? fire->CanShoot() : true)) return false;
         if (onFire && !fire->CanShoot() && !primary->CanShoot()) return false;
@@ -400,7 +477,12 @@ class AutoplaySystem : public EngineSystem {
                     best = sum / static_cast<float>(count);
                 }
             }
-            if (bestCount < (freeze ? 3 : 4)) continue;
+            if (bestCount < (freeze ? 3 : 4) + _options.skill.powerUpCrowd) continue;
+            // A moment missed: the player looks again a little later.
+            if (!Chance(_options.skill.powerUpChance)) {
+                _nextPowerUp = Time::timeAsDouble() + 1.0;
+                return false;
+            }
             const Vector2 from = rt->screenRect().center();
             const Vector2 to(camera->WorldToScreenPoint(Vector3(best.x, std::max(best.y, 0.3f), 0.0f)));
             if (UI::IsPointerOverUI(to)) continue;
@@ -410,7 +492,7 @@ class AutoplaySystem : public EngineSystem {
             for (int i = 0; i < 6; ++i)
                 _gesture.push_back({Step::Move, to});
             _gesture.push_back({Step::Release, to});
-            _nextPowerUp = Time::timeAsDouble() + 4.0;
+            _nextPowerUp = Time::timeAsDouble() + _options.skill.powerUpCooldown;
             return true;
         }
         return false;
@@ -423,11 +505,23 @@ class AutoplaySystem : public EngineSystem {
     autoplay::MenuDriver _menu;
     Subscription _events;
     Subscription _backendStarted;
+    Subscription _wallet;
+    struct Career {
+        std::string hero;
+        float multiplier = 0.0f;
+        int lives = 0, coins = 0, gems = 0, primary = 0, secondary = 0, castle = 0;
+        double minutes = 0.0;
+    } _career;
+    long long _coinsEarned = 0, _coinsSpent = 0, _lastCoins = 0;
+    BackendCore::Ticks _startTicks = BackendCore::GameData::GetClock().Now();
     std::unordered_map<std::uint64_t, Track> _tracks;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
     std::deque<Step> _gesture;
     double _nextPowerUp = 0.0;
+    double _nextFireMood = 0.0;
+    bool _fireMood = true;
+    std::unordered_map<std::uint64_t, bool> _pickUps;
     long long _frame = 0;
     long long _battleStartFrame = 0;
     double _battleStart = 0.0;
@@ -442,6 +536,39 @@ class AutoplaySystem : public EngineSystem {
 };
 
 } // namespace
+
+std::optional<AutoplaySkill> AutoplaySkill::Named(std::string_view name) {
+    AutoplaySkill s;
+    s.name = std::string(name);
+    if (name == "expert") return s;
+    if (name == "average") {
+        s.aimErrorX = 0.35f;
+        s.aimErrorY = 0.4f;
+        s.shotDelayMin = 0.3f;
+        s.shotDelayMax = 0.6f;
+        s.lead = 0.85f;
+        s.powerUpCooldown = 10.0f;
+        s.powerUpCrowd = 1;
+        s.powerUpChance = 0.6f;
+        s.fireBowChance = 0.5f;
+        s.pickUpChance = 0.7f;
+        return s;
+    }
+    if (name == "novice") {
+        s.aimErrorX = 0.7f;
+        s.aimErrorY = 0.8f;
+        s.shotDelayMin = 0.6f;
+        s.shotDelayMax = 1.2f;
+        s.lead = 0.6f;
+        s.powerUpCooldown = 20.0f;
+        s.powerUpCrowd = 2;
+        s.powerUpChance = 0.3f;
+        s.fireBowChance = 0.2f;
+        s.pickUpChance = 0.4f;
+        return s;
+    }
+    return std::nullopt;
+}
 
 std::shared_ptr<AutoplayOutcome> InstallAutoplay(Engine& engine, const AutoplayOptions& options) {
     AutoplayOptions o = options;

@@ -1,4 +1,5 @@
 #include "app/AutoplayMenu.h"
+#include "app/AutoplayErrands.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/Popups.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/WaitingScreen.h"
 
@@ -65,6 +67,8 @@ void MenuDriver::WaitUntil(double until, std::string why) {
     _waitUntil = until;
     _waitWhy = std::move(why);
 }
+
+bool MenuDriver::Away(double seconds) { return _hooks.away && seconds > 0.0 && _hooks.away(seconds); }
 
 void MenuDriver::Pause(double seconds) { _nextLook = std::max(_nextLook, Now() + seconds); }
 
@@ -164,7 +168,9 @@ class Popups final : public ScreenHandler {
             _popup = popup;
             _since = driver.Now();
             _taps = 0;
+            _refillTapped = false;
         }
+        if (popup->GetComponent<Popup_NoLives>() && RefillLives(driver, popup)) return true;
         for (const char* name : {"LootBoxCollectButton", "PopupCloseButton", "CloseButton"}) {
             if (driver.Tap(MenuDriver::Find(name, popup))) {
                 if (++_taps > 3) driver.Stall("the popup " + popup->name() + " does not close");
@@ -175,6 +181,20 @@ class Popups final : public ScreenHandler {
         if (driver.Now() - _since > kStuckSeconds)
             driver.Stall("the popup " + popup->name() + " shows no way to close it");
         return true;
+    }
+
+    // A video for lives when one is ready, else all lives for gems when the player has them.
+    bool RefillLives(MenuDriver& driver, GameObject* popup) {
+        if (_refillTapped) return false; // one try per popup, then it is closed
+        const BackendCore::User* user = BackendCore::GameData::User();
+        const BackendCore::GameDataScriptable* config = BackendCore::GameData::Config();
+        Button* button = nullptr;
+        if (RewardedVideo::Available()) button = MenuDriver::Find("WatchAdButton", popup);
+        if (!button && user && config && user->wallet.hardCurrency >= config->refillAllLivesCost)
+            button = MenuDriver::Find("RefillLivesButton", popup);
+        if (!button) return false;
+        _refillTapped = driver.Tap(button);
+        return _refillTapped;
     }
 
     // The popup drawn last (on top) under the popups' container.
@@ -194,6 +214,7 @@ class Popups final : public ScreenHandler {
     Ref<GameObject> _popup;
     double _since = 0.0;
     int _taps = 0;
+    bool _refillTapped = false;
 };
 
 // The win and fail panels: continue once the button shows.
@@ -208,7 +229,9 @@ class ResultPanels final : public ScreenHandler {
     }
 };
 
-// The menu: play the next battle while lives allow, otherwise wait for the next life.
+// The menu: play the next battle while lives allow. Out of lives, a video or gems refill them
+// through the no-lives popup (tapping play opens it); otherwise the player waits for the next life,
+// away from the game when the run allows it.
 class MenuScreen final : public ScreenHandler {
   public:
     std::string_view Name() const override { return "menu"; }
@@ -220,27 +243,40 @@ class MenuScreen final : public ScreenHandler {
         const BackendCore::GameDataScriptable* config = BackendCore::GameData::Config();
         if (user && config && user->lastUnlockedLevel >= config->liveFreeLevels &&
             user->userLives.current <= 0) {
-            // Wait for the next life like a person: the menu counts it down.
+            const bool refill =
+                RewardedVideo::Available() || user->wallet.hardCurrency >= config->refillAllLivesCost;
+            if (refill && _refillTries < 2) {
+                ++_refillTries;
+                driver.Tap(play);
+                return true;
+            }
             if (!_waiting) {
                 const BackendCore::Ticks left =
                     user->userLives.GetTimeToNextEnergyRefill(BackendCore::ServerTimeSimulator::ServerTime());
-                driver.WaitUntil(driver.Now() + std::max(0.0, BackendCore::ticks::ToSeconds(left)) + 2.0,
-                                 "a life");
+                const double seconds = std::max(0.0, BackendCore::ticks::ToSeconds(left));
+                // Back a moment after the life is due: the menu's countdown credits it.
+                if (driver.Away(seconds + 1.0))
+                    driver.WaitUntil(driver.Now() + 5.0, "a life");
+                else
+                    driver.WaitUntil(driver.Now() + seconds + 2.0, "a life");
                 _waiting = true;
             }
             return true;
         }
         _waiting = false;
+        _refillTries = 0;
         if (driver.Tap(play) && ++_plays > 3) driver.Stall("the play button starts no battle");
         return true;
     }
     void OnBattlePrepared() override {
         _plays = 0;
         _waiting = false;
+        _refillTries = 0;
     }
 
   private:
     int _plays = 0;
+    int _refillTries = 0;
     bool _waiting = false;
 };
 
@@ -250,6 +286,7 @@ void AddStandardScreens(MenuDriver& driver) {
     driver.Add(std::make_unique<BusyScreen>());
     driver.Add(std::make_unique<Popups>());
     driver.Add(std::make_unique<ResultPanels>());
+    driver.Add(MakeMenuErrands());
     driver.Add(std::make_unique<MenuScreen>());
 }
 

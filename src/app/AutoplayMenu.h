@@ -38,6 +38,9 @@ struct MenuHooks {
     std::function<void(engine::Vector2)> tap; // one touch at a screen point
     std::function<bool()> wantsBattle;        // another battle is still to be played
     std::function<void(std::string)> stall;   // give up: the run cannot go on
+    // Leave the game for that many seconds (the backend's clock moves on); false when this run
+    // cannot, and the player waits in the game instead.
+    std::function<bool(double)> away;
 };
 
 class MenuDriver {
@@ -72,6 +75,9 @@ class MenuDriver {
     // The menu is waiting on purpose (a life, a timer) until `until` game seconds; the stall clock
     // starts counting again from then.
     void WaitUntil(double until, std::string why);
+    // Puts the game away for `seconds` of the backend's clock, as a person does while waiting;
+    // false when the run does not allow it.
+    bool Away(double seconds);
     // Waits for `seconds` without looking at the screen (the effect of a touch to show).
     void Pause(double seconds);
     bool WantsBattle() const { return _hooks.wantsBattle && _hooks.wantsBattle(); }
@@ -88,8 +94,8 @@ class MenuDriver {
     bool _stalled = false;
 };
 
-// The handlers every run has: busy screens (fades, the waiting screen), popups, result panels and
-// the menu itself, in that order.
+// The handlers every run has: busy screens (fades, the waiting screen), popups, result panels, the
+// menu's errands (chests, shopping, videos for gems) and playing from the menu, in that order.
 void AddStandardScreens(MenuDriver& driver);
 
 // How long a screen may stay before the player gives up on it (game seconds).

@@ -24,6 +24,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
+           "               [--skill novice|average|expert]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -32,7 +33,9 @@ const char* UsageText() {
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time\n"
            "  --screenshot FILE  write the last frame as PNG (works headless)\n"
-           "  --report FILE      one JSON line per battle\n";
+           "  --report FILE      one JSON line per battle\n"
+           "  --skill NAME       how well the built-in player aims and reacts: novice, average or\n"
+           "                     expert (the default)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -58,21 +61,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.screenshot)) return fail("--screenshot needs a file name");
         } else if (a == "--report") {
             if (!value(cl.report)) return fail("--report needs a file name");
+        } else if (a == "--skill") {
+            if (!value(cl.skill) || (cl.skill != "novice" && cl.skill != "average" && cl.skill != "expert"))
+                return fail("--skill needs novice, average or expert");
         } else if (a == "--seed") {
             std::uint32_t seed = 0;
-            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+            if (!value(v) || !ParseNumber(v, seed))
+                return fail("--seed needs a whole number from 0 to 4294967295");
             cl.seed = seed;
         } else if (a == "--frames") {
             long long frames = 0;
-            if (!value(v) || !ParseNumber(v, frames) || frames <= 0) return fail("--frames needs a positive whole number");
+            if (!value(v) || !ParseNumber(v, frames) || frames <= 0)
+                return fail("--frames needs a positive whole number");
             cl.frames = frames;
         } else if (a == "--seconds") {
             double seconds = 0;
-            if (!value(v) || !ParseSeconds(v, seconds)) return fail("--seconds needs a positive number of seconds");
+            if (!value(v) || !ParseSeconds(v, seconds))
+                return fail("--seconds needs a positive number of seconds");
             cl.seconds = seconds;
         } else if (a == "--battles") {
             int battles = 0;
-            if (!value(v) || !ParseNumber(v, battles) || battles <= 0) return fail("--battles needs a positive whole number");
+            if (!value(v) || !ParseNumber(v, battles) || battles <= 0)
+                return fail("--battles needs a positive whole number");
             cl.battles = battles;
         } else {
             return fail("unknown option: " + a);

@@ -16,6 +16,7 @@ struct CommandLine {
     std::optional<int> battles;
     std::string screenshot;
     std::string report;
+    std::string skill = "expert"; // the built-in player's: novice, average or expert
     bool help = false;
 };
 

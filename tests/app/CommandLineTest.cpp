@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(CommandLine, ParsesEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5", "--screenshot",
-                               "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl"});
+    auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
+                               "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl",
+                               "--skill", "novice"});
     ASSERT_TRUE(r.options);
     EXPECT_TRUE(r.options->headless);
     EXPECT_TRUE(r.options->autoplay);
@@ -14,14 +15,31 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(*r.options->battles, 3);
     EXPECT_EQ(r.options->screenshot, "a.png");
     EXPECT_EQ(r.options->report, "r.jsonl");
+    EXPECT_EQ(r.options->skill, "novice");
+    // The strongest player unless asked otherwise, so runs stay short.
+    EXPECT_EQ(ParseCommandLine({}).options->skill, "expert");
 }
 
 TEST(CommandLine, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},          {"--seed"},           {"--seed", "-1"},      {"--seed", "4294967296"},
-        {"--seed", "12abc"}, {"--frames", "0"},    {"--frames", "1e3"},   {"--seconds", "nan"},
-        {"--seconds", "-2"}, {"--seconds", "inf"}, {"--data-dir"},        {"--frames", "3", "--seconds", "1"},
-        {"--battles", "x"},  {"--screenshot", ""}, {"--data-dir", "--headless"},
+        {"--nope"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--seed", "12abc"},
+        {"--frames", "0"},
+        {"--frames", "1e3"},
+        {"--seconds", "nan"},
+        {"--seconds", "-2"},
+        {"--seconds", "inf"},
+        {"--data-dir"},
+        {"--frames", "3", "--seconds", "1"},
+        {"--battles", "x"},
+        {"--screenshot", ""},
+        {"--data-dir", "--headless"},
+        {"--skill"},
+        {"--skill", "Expert"},
+        {"--skill", "pro"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
