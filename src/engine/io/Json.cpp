@@ -4,11 +4,64 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 namespace engine::json {
 
-std::optional<Json> Parse(std::string_view text, std::string* error) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+std::optional<Json> Parse(std::string_view text, std::string* error,
+                          std::vector<std::string>* duplicateKeys) {
+    Json value;
+    if (duplicateKeys) {
+        // One frame per open object or array: its kind, the key it sits under and the keys seen in
+        // it. The path of a repeat is put together only when one is found, so depth costs nothing.
+        struct Frame {
+            bool object;
+            std::string key;
+            std::set<std::string> keys;
+        };
+        std::vector<Frame> frames;
+        std::string lastKey;
+        auto pathOf = [&](const std::string& key) {
+            std::string path;
+            for (std::size_t i = 1; i < frames.size(); ++i) {
+                if (frames[i - 1].object) {
+                    if (!path.empty()) path += ".";
+                    path += frames[i].key;
+                } else {
+                    path += "[]";
+                }
+            }
+            return path.empty() ? key : path + "." + key;
+        };
+        Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+            using E = Json::parse_event_t;
+            switch (event) {
+            case E::object_start:
+            case E::array_start:
+                frames.push_back({event == E::object_start,
+                                  !frames.empty() && frames.back().object ? lastKey : std::string(),
+                                  {}});
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames.empty()) frames.pop_back();
+                break;
+            case E::key:
+                if (!frames.empty() && parsed.is_string()) {
+                    lastKey = parsed.get<std::string>();
+                    const bool seen = !frames.back().keys.insert(lastKey).second;
+                    if (seen && duplicateKeys->size() < 16) duplicateKeys->push_back(pathOf(lastKey));
+                }
+                break;
+            case E::value:
+                break;
+            }
+            return true;
+        };
+        value = Json::parse(text.begin(), text.end(), watch, false);
+    } else {
+        value = Json::parse(text.begin(), text.end(), nullptr, false);
+    }
     if (value.is_discarded()) {
         if (error) *error = "not valid JSON";
         return std::nullopt;

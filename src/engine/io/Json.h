@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -14,8 +15,10 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses text; on failure returns nothing and puts a short reason in *error.
-std::optional<Json> Parse(std::string_view text, std::string* error = nullptr);
+// Parses text; on failure returns nothing and puts a short reason in *error. A key repeated within one
+// object keeps its last value; with duplicateKeys each repeat is listed there by its path ("a.b").
+std::optional<Json> Parse(std::string_view text, std::string* error = nullptr,
+                          std::vector<std::string>* duplicateKeys = nullptr);
 // Pretty-printed (indent 4) or compact text.
 std::string Dump(const Json& value, bool pretty = true);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 namespace engine {
@@ -14,8 +15,29 @@ struct LogState {
     std::mutex mutex;
     std::deque<LogLine> lines;
     std::FILE* file = nullptr;
+    std::string path;
+    long long bytes = 0; // in the file so far
+    long long rotateBytes = Log::DefaultRotateBytes;
+    int retryIn = 0; // lines until a failed file is opened again
     bool echo = true;
 };
+
+// With the lock held.
+void OpenLocked(LogState& s) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(s.path, ec);
+    if (!ec && static_cast<long long>(size) >= s.rotateBytes) {
+        std::filesystem::rename(s.path, s.path + ".1", ec);
+        if (ec) std::filesystem::remove(s.path, ec); // cannot keep it aside: start afresh
+    }
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.bytes = 0;
+    if (!s.file) s.retryIn = 100;
+    if (s.file) {
+        const auto now = std::filesystem::file_size(s.path, ec);
+        s.bytes = ec ? 0 : static_cast<long long>(now);
+    }
+}
 
 LogState& State() {
     static LogState state;
@@ -24,9 +46,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "[info] ";
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[ERROR] ";
+    case LogLevel::Info:
+        return "[info] ";
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[ERROR] ";
     }
     return "";
 }
@@ -43,9 +68,27 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.lines.size() > kMaxCaptured) s.lines.pop_front();
     const char* prefix = Prefix(level);
     if (s.echo) std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    if (!s.file && !s.path.empty() && s.retryIn > 0) {
+        // The file failed earlier: try again now and then, the disk may have room again.
+        if (--s.retryIn > 0) return;
+        OpenLocked(s);
+        if (!s.file) s.retryIn = 100;
+    }
     if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
-        std::fflush(s.file);
+        const int n = std::fprintf(s.file, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        if (n < 0 || std::fflush(s.file) != 0) {
+            // A full disk never stops the game: the line stays in memory, the file is tried again later.
+            std::fclose(s.file);
+            s.file = nullptr;
+            s.retryIn = 100;
+            return;
+        }
+        s.bytes += n;
+        if (s.bytes >= s.rotateBytes) {
+            std::fclose(s.file);
+            s.file = nullptr;
+            OpenLocked(s);
+        }
     }
 }
 
@@ -53,8 +96,16 @@ bool Log::OpenFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    s.path = path;
+    OpenLocked(s);
     return s.file != nullptr;
+}
+
+void Log::SetRotateBytes(long long bytes) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.rotateBytes = bytes > 0 ? bytes : DefaultRotateBytes;
 }
 
 void Log::CloseFile() {
@@ -62,6 +113,9 @@ void Log::CloseFile() {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+    s.path.clear();
+    s.bytes = 0;
+    s.retryIn = 0;
 }
 
 void Log::SetEcho(bool toStderr) {

@@ -1,17 +1,21 @@
-#include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/io/Log.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "TestSupport/StoreFaults.h"
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 using engine::SettingsStore;
 namespace fs = std::filesystem;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("bk_store_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,7 +64,8 @@ TEST_F(SettingsStoreTest, UsesWalFullSyncAndThePrefsTable) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(value) FROM prefs WHERE key='n';", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(value) FROM prefs WHERE key='n';", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
     sqlite3_finalize(st);
@@ -91,4 +96,202 @@ TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
     std::ifstream first(path + ".corrupt");
     std::string kept((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "this is not a database, but somebody's data");
+}
+
+namespace {
+using engine::StoredValue;
+using engine::StoreResult;
+using engine::StoreStatus;
+using store_faults::FileBytes;
+using store_faults::Locker;
+using store_faults::ScratchMount;
+
+std::vector<std::string> Aside(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt") != std::string::npos)
+            out.push_back(e.path().string());
+    return out;
+}
+
+// A store with records in it, closed, so its bytes can be compared afterwards.
+void Healthy(const std::string& path) {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path));
+    ASSERT_TRUE(s.SetString("PLAYER_SAVE", "{\"lastUnlockedLevel\": 12}"));
+    ASSERT_TRUE(s.SetInt("MUSIC", 1));
+}
+} // namespace
+
+TEST_F(SettingsStoreTest, DamagedPagesFailTheIntegrityCheckAndAreMovedAsideUnderAFreeName) {
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.Open(path));
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(
+                s.SetString("k" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26))));
+    }
+    // A database header that is fine over pages that are not.
+    std::string bytes = FileBytes(path);
+    ASSERT_GT(bytes.size(), 8192u);
+    for (std::size_t i = 4096 + 8; i < 4096 + 600; ++i)
+        bytes[i] = static_cast<char>(0xA5);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(path + ".corrupt") << "an earlier damaged file";
+
+    engine::Log::ClearCaptured();
+    SettingsStore s;
+    const StoreResult r = s.Open(path);
+    EXPECT_TRUE(r) << r.reason;
+    EXPECT_EQ(s.MovedAside(), path + ".corrupt.1") << "the earlier file keeps its name";
+    EXPECT_EQ(FileBytes(path + ".corrupt"), "an earlier damaged file");
+    EXPECT_EQ(FileBytes(path + ".corrupt.1"), bytes);
+    EXPECT_EQ(engine::Log::Count("Settings store: unreadable file kept as " + path + ".corrupt.1"), 1);
+    EXPECT_TRUE(s.SetInt("fresh", 1));
+}
+
+// Locked, held for reading too: nothing is moved, nothing is written, and the store takes up again as
+// soon as the other side lets go.
+TEST_F(SettingsStoreTest, ALockedDatabaseIsWaitedForAndNeverTakenForCorruption) {
+    Healthy(path);
+    const std::string before = FileBytes(path);
+    Locker lock(path, true);
+    ASSERT_TRUE(lock.ok());
+    SettingsStore s;
+    s.SetLockWait(20, 2);
+    const StoreResult opened = s.Open(path);
+    EXPECT_EQ(opened.status, StoreStatus::Busy) << opened.reason;
+    EXPECT_TRUE(Aside(dir).empty());
+    StoredValue v;
+    EXPECT_EQ(s.Read("PLAYER_SAVE", v).status, StoreStatus::Busy);
+    EXPECT_EQ(s.GetInt("MUSIC", 7), 7) << "a getter falls back";
+    EXPECT_EQ(s.SetInt("MUSIC", 0).status, StoreStatus::Busy);
+    EXPECT_EQ(FileBytes(path), before);
+
+    lock.Release();
+    EXPECT_TRUE(s.Read("PLAYER_SAVE", v));
+    EXPECT_EQ(v.bytes, "{\"lastUnlockedLevel\": 12}");
+    EXPECT_TRUE(s.SetInt("MUSIC", 0));
+    EXPECT_EQ(s.GetInt("MUSIC", 7), 0);
+}
+
+// Every kind of write says whether it reached the disk; a refused one changes nothing.
+TEST_F(SettingsStoreTest, EveryWriteReportsWhetherItBecameDurable) {
+    Healthy(path);
+    SettingsStore s;
+    s.SetLockWait(10, 2);
+    ASSERT_TRUE(s.Open(path));
+    struct Write {
+        const char* name;
+        std::function<StoreResult(SettingsStore&)> run;
+    };
+    const Write writes[] = {
+        {"SetInt", [](SettingsStore& st) { return st.SetInt("MUSIC", 5); }},
+        {"SetFloat", [](SettingsStore& st) { return st.SetFloat("volume", 0.5f); }},
+        {"SetString", [](SettingsStore& st) { return st.SetString("PLAYER_SAVE", "{}"); }},
+        {"Copy", [](SettingsStore& st) { return st.Copy("PLAYER_SAVE", "PLAYER_SAVE_BACKUP"); }},
+        {"DeleteKey", [](SettingsStore& st) { return st.DeleteKey("MUSIC"); }},
+        {"DeleteAll", [](SettingsStore& st) { return st.DeleteAll(); }},
+    };
+    {
+        Locker lock(path, false); // writers wait, readers do not
+        ASSERT_TRUE(lock.ok());
+        for (const Write& w : writes) {
+            const StoreResult r = w.run(s);
+            EXPECT_FALSE(r.durable()) << w.name;
+            EXPECT_EQ(r.status, StoreStatus::Busy) << w.name;
+            EXPECT_FALSE(r.reason.empty()) << w.name;
+        }
+        EXPECT_EQ(s.GetString("PLAYER_SAVE"), "{\"lastUnlockedLevel\": 12}") << "reads go on";
+        EXPECT_EQ(s.GetInt("MUSIC"), 1);
+    }
+    for (const Write& w : writes)
+        EXPECT_TRUE(w.run(s).durable()) << w.name;
+}
+
+TEST_F(SettingsStoreTest, ReadGivesEveryTypeAndCopyKeepsTypeAndBytes) {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path));
+    ASSERT_TRUE(s.SetInt("int", 42));
+    ASSERT_TRUE(s.SetString("text", "hi"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('blob', x'00ff7b22'), ('real', 2.5);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const struct {
+        const char* key;
+        StoredValue::Type type;
+    } cases[] = {{"int", StoredValue::Type::Integer},
+                 {"text", StoredValue::Type::Text},
+                 {"blob", StoredValue::Type::Blob},
+                 {"real", StoredValue::Type::Real},
+                 {"none", StoredValue::Type::Missing}};
+    for (const auto& c : cases) {
+        StoredValue v;
+        ASSERT_TRUE(s.Read(c.key, v));
+        EXPECT_EQ(v.type, c.type) << c.key;
+        if (c.type == StoredValue::Type::Missing) continue;
+        const std::string copy = std::string(c.key) + "_copy";
+        ASSERT_TRUE(s.Copy(c.key, copy));
+        EXPECT_TRUE(s.SameValue(c.key, copy)) << c.key;
+    }
+    StoredValue blob;
+    ASSERT_TRUE(s.Read("blob_copy", blob));
+    EXPECT_EQ(blob.bytes, std::string("\x00\xff{\"", 4));
+    EXPECT_FALSE(s.SameValue("int", "text"));
+    EXPECT_FALSE(s.SameValue("int", "none"));
+}
+
+// Full disk and read-only disk: the healthy file stays as it is, every write says so, reads go on,
+// and writes reach the disk again once there is room or the disk is writable.
+TEST_F(SettingsStoreTest, FullAndReadOnlyDisksKeepTheHealthyFileAndRecover) {
+    ScratchMount disk(dir / "disk", "512k");
+    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    const std::string db = (dir / "disk" / "settings.db").string();
+    Healthy(db);
+    const std::string before = FileBytes(db);
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(db));
+
+    disk.Fill();
+    StoreResult full = s.SetString("PLAYER_SAVE", std::string(300000, 'x'));
+    EXPECT_EQ(full.status, StoreStatus::Full) << full.reason;
+    EXPECT_EQ(s.GetString("PLAYER_SAVE"), "{\"lastUnlockedLevel\": 12}");
+    disk.Free();
+    EXPECT_TRUE(s.SetString("PLAYER_SAVE", "{\"lastUnlockedLevel\": 13}"));
+
+    // A disk with files open for writing cannot be made read-only: the store is closed first.
+    s.Close();
+    ASSERT_TRUE(disk.SetReadOnly(true));
+
+    // Opened on a read-only disk: read, never moved, every write refused.
+    SettingsStore again;
+    const StoreResult opened = again.Open(db);
+    EXPECT_EQ(opened.status, StoreStatus::ReadOnly) << opened.reason;
+    EXPECT_EQ(again.GetString("PLAYER_SAVE"), "{\"lastUnlockedLevel\": 13}");
+    EXPECT_EQ(again.SetInt("MUSIC", 0).status, StoreStatus::ReadOnly);
+    EXPECT_TRUE(Aside(dir / "disk").empty());
+    ASSERT_TRUE(disk.SetReadOnly(false));
+    EXPECT_TRUE(again.SetInt("MUSIC", 0)) << "writable again without a restart";
+    EXPECT_EQ(again.GetString("PLAYER_SAVE"), "{\"lastUnlockedLevel\": 13}");
+    (void)before;
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileInAReadOnlyFolderIsNeverSaidToBeKept) {
+    ScratchMount disk(dir / "disk", "256k");
+    if (!disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    const std::string db = (dir / "disk" / "settings.db").string();
+    std::ofstream(db) << "not a database";
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    engine::Log::ClearCaptured();
+    SettingsStore s;
+    const StoreResult r = s.Open(db);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(s.MovedAside().empty());
+    EXPECT_EQ(FileBytes(db), "not a database");
+    for (const auto& line : engine::Log::Lines())
+        EXPECT_EQ(line.text.find("kept as"), std::string::npos) << line.text;
+    EXPECT_FALSE(s.SetInt("k", 1));
 }
