@@ -3,6 +3,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "game/backend/ClockJumps.h"
 #include "game/backend/GameData.h"
 #include "game/backend/SafeMath.h"
 #include "game/backend/SaveFormat.h"
@@ -33,20 +34,31 @@ std::string BackendProviderLocalSave::BackupKey(int slot) const {
     return slot <= 1 ? _saveKey + "_BACKUP" : _saveKey + "_BACKUP_" + std::to_string(slot);
 }
 
-void BackendProviderLocalSave::Backup(const std::string& text) {
-    constexpr int Slots = 9;
-    for (int slot = 1; slot <= Slots; ++slot) {
-        const std::string key = BackupKey(slot);
-        if (!_store->HasKey(key)) {
-            _store->SetString(key, text);
-            Log::Warning("Kept the stored player record under " + key);
-            return;
+std::optional<std::string> BackendProviderLocalSave::Backup() {
+    std::string key;
+    for (int slot = 1; slot <= BackupSlots; ++slot) {
+        key = BackupKey(slot);
+        engine::StoredValue kept;
+        if (!_store->Read(key, kept)) return std::nullopt;
+        if (kept.type != engine::StoredValue::Type::Missing) {
+            if (_store->SameValue(_saveKey, key)) return key; // kept already
+            if (slot < BackupSlots) continue;
+            // Every slot holds another value: the newest replaces the last one, and says so.
+            Log::Error("E: All backup keys are used; " + key + " is replaced by the newer record");
         }
-        if (_store->GetString(key) == text) return;
+        // The value is copied as it is stored, whatever its type.
+        if (!_store->Copy(_saveKey, key)) return std::nullopt;
+        _store->SetString(NoticeKey, "Your earlier save was kept as " + key);
+        return key;
     }
-    // Every slot holds another text: the newest one replaces the last slot.
-    _store->SetString(BackupKey(Slots), text);
-    Log::Warning("Kept the stored player record under " + BackupKey(Slots) + " (all backup slots used)");
+    return std::nullopt;
+}
+
+bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) const {
+    const GameDataScriptable& cfg = Config();
+    const std::int32_t refill = cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
+    return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes),
+                                &what);
 }
 
 void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
@@ -81,6 +93,14 @@ void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
                    " selected");
         inv.currentHeroId = inv.heroes.front();
     }
+    // Missing lives always have a running refill timer; without one they would never come back.
+    LivesData& lives = user.userLives;
+    if (lives.current < lives.max && !lives.timer.IsRunning()) {
+        issues.Add("userLives.timer: stopped with " + std::to_string(lives.current) + " of " +
+                   std::to_string(lives.max) + " lives, started");
+        lives.RecalculateLiveTimer(Now(), *_clock,
+                                   cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60);
+    }
     // A configuration update may have narrowed the range; the multiplier always stays inside it.
     const auto range = cfg.proceduralLevelConfig.dynamicDpsMultiplierRange;
     if (range.x <= range.y) {
@@ -91,21 +111,51 @@ void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
 
 BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
     Loaded out;
-    const std::string text = _store->GetString(_saveKey);
-    if (text.empty()) return out;
-    SaveReadResult read = SaveFormat::Read(text);
+    engine::StoredValue value;
+    if (engine::StoreResult r = _store->Read(_saveKey, value); !r) {
+        out.state = LoadState::StoreFailed;
+        out.store = r;
+        return out;
+    }
+    using Type = engine::StoredValue::Type;
+    if (value.type == Type::Missing || (value.type == Type::Text && value.bytes.empty())) return out;
+    // Whatever cannot be taken as it stands is kept before anything may be written over it; when it
+    // cannot be kept, nothing is written at all.
+    auto keep = [&](const std::string& why) {
+        const std::optional<std::string> key = Backup();
+        if (!key) {
+            out.state = LoadState::StoreFailed;
+            out.store = _store->LastResult().ok()
+                            ? engine::StoreResult{engine::StoreStatus::IoError, "backup failed"}
+                            : _store->LastResult();
+            Log::Error("E: Stored player record under " + _saveKey + " " + why +
+                       "; it could not be kept under a backup key, so nothing is written over it");
+            return false;
+        }
+        Log::Error("E: Stored player record under " + _saveKey + " " + why + "; the original is kept under " +
+                   *key);
+        return true;
+    };
+    if (value.type != Type::Text) {
+        if (keep(std::string("is a ") + engine::StoredValue::TypeName(value.type) + ", not a text"))
+            out.state = LoadState::Unreadable;
+        return out;
+    }
+    SaveReadResult read = SaveFormat::Read(value.bytes);
     if (!read.user) {
-        Backup(text);
-        Log::Error("E: Stored player record under " + _saveKey + " is unreadable (" + read.error +
-                   "); kept it under " + BackupKey());
-        out.state = LoadState::Unreadable;
+        if (keep("is unreadable (" + read.error + ")")) out.state = LoadState::Unreadable;
         return out;
     }
     Repair(*read.user, read.issues);
     if (!read.issues.Empty()) {
+        if (!keep("repaired: " + read.issues.Summary())) return out;
         out.repaired = true;
-        Backup(text);
-        Log::Error("E: Stored player record under " + _saveKey + " repaired: " + read.issues.Summary());
+    }
+    std::string moved;
+    if (FixTimers(*read.user, moved)) {
+        // Once: the record is written back with the corrected times right away.
+        Log::Warning("Clock set back: timer start in the future taken as now (" + moved + ")");
+        if (!out.repaired) SavePlayerPrefs(*read.user);
     }
     out.state = LoadState::Loaded;
     out.user = std::move(read.user);
@@ -116,16 +166,68 @@ std::shared_ptr<User> BackendProviderLocalSave::LoadPlayerPrefsUser() { return L
 
 std::shared_ptr<User> BackendProviderLocalSave::LoadForRequest(const char* request) {
     Loaded loaded = Load();
+    _loadFailure = loaded.store;
     if (loaded.state == LoadState::Missing)
         Log::Error(std::string("E: No player record stored, ") + request + " refused");
     else if (loaded.state == LoadState::Unreadable)
         Log::Error(std::string("E: Player record unreadable, ") + request + " refused");
+    else if (loaded.state == LoadState::StoreFailed)
+        Log::Error(std::string("E: Player record cannot be read (") + loaded.store.reason + "), " + request +
+                   " refused");
     return loaded.user;
 }
 
-void BackendProviderLocalSave::SavePlayerPrefs(const User& user) {
-    _store->SetString(_saveKey, SaveFormat::Write(user));
-    _store->Save();
+void BackendProviderLocalSave::NoteLoadFailure(BaseResponse& response) const {
+    response.success = false;
+    if (_loadFailure.ok()) return;
+    response.storeFailed = true;
+    response.error = _loadFailure.reason;
+}
+
+engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user) {
+    engine::StoreResult r = _store->SetString(_saveKey, SaveFormat::Write(user));
+    if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
+    return r;
+}
+
+bool BackendProviderLocalSave::SaveOrRefuse(const User& user, BaseResponse& response) {
+    engine::StoreResult r = SavePlayerPrefs(user);
+    if (r) return true;
+    response.success = false;
+    response.storeFailed = true;
+    response.error = r.reason;
+    return false;
+}
+
+bool BackendProviderLocalSave::RestoreBackup(engine::SettingsStore& store, const std::string& saveKey,
+                                             const std::string& fromKey) {
+    engine::StoredValue from;
+    if (!store.Read(fromKey, from)) {
+        Log::Error("Restore: the settings store cannot be read (" + store.LastResult().reason + ")");
+        return false;
+    }
+    if (from.type == engine::StoredValue::Type::Missing || fromKey == saveKey) {
+        Log::Error("Restore: nothing is kept under " + fromKey);
+        return false;
+    }
+    BackendProviderLocalSave provider(saveKey, &store);
+    engine::StoredValue current;
+    store.Read(saveKey, current);
+    if (current.type != engine::StoredValue::Type::Missing && !store.SameValue(saveKey, fromKey)) {
+        const std::optional<std::string> kept = provider.Backup();
+        if (!kept) {
+            Log::Error("Restore: the current record could not be kept, nothing changed");
+            return false;
+        }
+        Log::Info("Restore: the current record is kept under " + *kept);
+    }
+    if (engine::StoreResult r = store.Copy(fromKey, saveKey); !r) {
+        Log::Error("Restore: " + r.reason);
+        return false;
+    }
+    store.DeleteKey(NoticeKey);
+    Log::Info("Restore: " + saveKey + " now holds the record kept under " + fromKey);
+    return true;
 }
 
 float BackendProviderLocalSave::ModifyDPSMultiplier(float current, float toAdd) const {
@@ -171,17 +273,31 @@ std::shared_ptr<User> BackendProviderLocalSave::CreateNewPlayer() const {
 void BackendProviderLocalSave::InitializeRequest(Callback<InitializeResponse> callback) {
     Loaded loaded = Load();
     std::shared_ptr<User> user = loaded.user;
+    InitializeResponse response(true);
+    if (loaded.state == LoadState::StoreFailed) {
+        // The record may be there but cannot be read (or kept): never start a new player over it.
+        Log::Error("E: Player record cannot be read (" + loaded.store.reason + "), start-up refused");
+        response.success = false;
+        response.storeFailed = true;
+        response.error = loaded.store.reason;
+        if (callback) callback(response);
+        return;
+    }
     if (!user) {
-        // No record, or one that cannot be read (its text is kept under the backup key): a new player.
+        // No record, or one that cannot be read (its value is kept under a backup key): a new player.
         user = CreateNewPlayer();
-        SavePlayerPrefs(*user);
+        // A new player that cannot be stored would be lost with the first change: refuse instead.
+        if (!SaveOrRefuse(*user, response)) {
+            if (callback) callback(response);
+            return;
+        }
     } else if (user->isNew || loaded.repaired) {
-        // A repaired record is written back too, so the repair is made once.
+        // A repaired record is written back too, so the repair is made once. When the disk takes no
+        // writes the stored record stays as it is and the game starts from it all the same.
         user->isNew = false;
         SavePlayerPrefs(*user);
     }
     if (!callback) return;
-    InitializeResponse response(true);
     response.serverTime = Now();
     response.user = user;
     callback(response);
@@ -197,10 +313,11 @@ void BackendProviderLocalSave::GetUserDataRequest(Callback<GetUserDataResponse> 
 void BackendProviderLocalSave::SelectHeroRequest(const std::string& heroID, Callback<BaseResponse> callback) {
     auto user = LoadForRequest("SelectHeroRequest");
     BaseResponse response(false);
+    if (!user) NoteLoadFailure(response);
     if (user && user->inventory.HasHero(heroID)) {
         user->inventory.currentHeroId = heroID;
-        SavePlayerPrefs(*user);
         response.success = true;
+        SaveOrRefuse(*user, response);
     }
     if (callback) callback(response);
 }
@@ -209,7 +326,9 @@ void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
                                                  Callback<SessionResultResponse> callback) {
     auto user = LoadForRequest("PushSessionResult");
     if (!user) {
-        if (callback) callback(SessionResultResponse(false));
+        SessionResultResponse refused(false);
+        NoteLoadFailure(refused);
+        if (callback) callback(refused);
         return;
     }
     const GameDataScriptable& cfg = Config();
@@ -275,10 +394,14 @@ void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
     } else {
         user->dynamicDPSMultiplier = ModifyDPSMultiplier(user->dynamicDPSMultiplier, plc.dDpsLvlLose);
     }
-    SavePlayerPrefs(*user);
+    SessionResultResponse response(true);
+    if (!SaveOrRefuse(*user, response)) {
+        // Nothing of the battle is stored: the answer carries no result, so the game's copy stays.
+        if (callback) callback(response);
+        return;
+    }
 
     if (!callback) return;
-    SessionResultResponse response(true);
     response.totalCoins = user->wallet.softCurrency;
     response.totalGems = user->wallet.hardCurrency;
     response.numberOfCompletedLevels = user->lastUnlockedLevel;
@@ -311,7 +434,7 @@ std::optional<LootBox> BackendProviderLocalSave::GrantNextLootBox() {
     LootBox box = NewLootBox(*data, *user);
     inv.totalGrantedLootBoxes = SaturatingAdd(inv.totalGrantedLootBoxes, 1);
     inv.lootBoxes.push_back(box);
-    SavePlayerPrefs(*user);
+    if (!SavePlayerPrefs(*user)) return std::nullopt;
     return box;
 }
 

@@ -2,6 +2,7 @@
 // record back durably and answers through its callback, synchronously.
 #pragma once
 
+#include "engine/io/SettingsStore.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/IBackendProvider.h"
 #include "game/backend/JsonFields.h"
@@ -53,21 +54,36 @@ class BackendProviderLocalSave final : public IBackendProvider {
                              Callback<Debug_AddCurrenciesResponse> callback) override;
 
     const std::string& SaveKey() const { return _saveKey; }
-    // Where an unreadable or repaired stored text is kept: the key followed by "_BACKUP" (then
-    // "_BACKUP_2" ... "_BACKUP_9" for further, different texts).
+    // Where a stored value that cannot be taken as it stands is kept before anything is written over
+    // it: the key followed by "_BACKUP" (then "_BACKUP_2" ... for further, different values).
     std::string BackupKey(int slot = 1) const;
+    static constexpr int BackupSlots = 20;
+    // The settings key holding a message for the player about a kept copy, shown once by the menu.
+    static constexpr const char* NoticeKey = "KEY_SAVE_NOTICE";
+
+    // Copies the value under one key over the record after keeping the current record under a free
+    // backup key (the player's way back to a kept copy). False, with a log line, when nothing changed.
+    static bool RestoreBackup(engine::SettingsStore& store, const std::string& saveKey,
+                              const std::string& fromKey);
 
   private:
-    enum class LoadState { Missing, Unreadable, Loaded };
+    enum class LoadState { Missing, Unreadable, Loaded, StoreFailed };
     struct Loaded {
         LoadState state = LoadState::Missing;
         std::shared_ptr<User> user;
-        bool repaired = false; // the stored text could not be taken as it stands
+        bool repaired = false;     // the stored text could not be taken as it stands
+        engine::StoreResult store; // why the store could not be used (StoreFailed)
     };
 
     // The stored record, or none when there is no text (or an empty one) or it cannot be read.
     std::shared_ptr<User> LoadPlayerPrefsUser();
-    void SavePlayerPrefs(const User& user);
+    // Writes the record; a failure is logged and answered by the caller as a refused request.
+    engine::StoreResult SavePlayerPrefs(const User& user);
+    // Saves and, when the write did not reach the disk, turns the response into a refusal that says
+    // why. True when saved.
+    bool SaveOrRefuse(const User& user, BaseResponse& response);
+    // Marks a response refused because the record could not be read (after LoadForRequest gave none).
+    void NoteLoadFailure(BaseResponse& response) const;
     float ModifyDPSMultiplier(float current, float toAdd) const;
     // None when there is no record or nothing to grant.
     std::optional<LootBox> GrantNextLootBox();
@@ -77,7 +93,10 @@ class BackendProviderLocalSave final : public IBackendProvider {
     Loaded Load();
     // Load() for every request but initialisation: logs and gives none when there is no usable record.
     std::shared_ptr<User> LoadForRequest(const char* request);
-    void Backup(const std::string& text);
+    // Keeps the stored value under a backup key; the key used, or none when it could not be kept.
+    std::optional<std::string> Backup();
+    // Starts stopped timers and pulls start times from the future back to now (a clock set back).
+    bool FixTimers(User& user, std::string& what) const;
     void Repair(User& user, ReadIssues& issues) const;
     std::shared_ptr<User> CreateNewPlayer() const;
     LootBox NewLootBox(const LootBoxData& data, const User& user) const;
@@ -90,6 +109,7 @@ class BackendProviderLocalSave final : public IBackendProvider {
 
     std::string _saveKey;
     engine::SettingsStore* _store;
+    engine::StoreResult _loadFailure; // of the last LoadForRequest
     std::shared_ptr<const IClock> _clock;
 };
 

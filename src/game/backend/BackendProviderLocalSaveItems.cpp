@@ -14,6 +14,7 @@ void BackendProviderLocalSave::UpgradeInventoryItemRequest(std::int32_t type,
     auto user = LoadForRequest("UpgradeInventoryItemRequest");
     UpgradeItemResponse failure(false);
     if (!user) {
+        NoteLoadFailure(failure);
         if (callback) callback(failure);
         return;
     }
@@ -51,7 +52,10 @@ void BackendProviderLocalSave::UpgradeInventoryItemRequest(std::int32_t type,
             ModifyDPSMultiplier(user->dynamicDPSMultiplier, Config().proceduralLevelConfig.dDpsUpgrade);
     }
     item->level = SaturatingAdd(item->level, 1);
-    SavePlayerPrefs(*user);
+    if (!SaveOrRefuse(*user, failure)) {
+        if (callback) callback(failure);
+        return;
+    }
     if (!callback) return;
     UpgradeItemResponse response(true);
     response.itemType = type;
@@ -66,6 +70,7 @@ void BackendProviderLocalSave::PurchaseInventoryItemRequest(std::int32_t type,
     auto user = LoadForRequest("PurchaseInventoryItemRequest");
     PurchaseItemResponse failure(false);
     if (!user) {
+        NoteLoadFailure(failure);
         if (callback) callback(failure);
         return;
     }
@@ -89,7 +94,10 @@ void BackendProviderLocalSave::PurchaseInventoryItemRequest(std::int32_t type,
     user->wallet.softCurrency =
         SaturatingAdd(user->wallet.softCurrency, -static_cast<long long>(data->price));
     item->amount = SaturatingAdd(item->amount, 1);
-    SavePlayerPrefs(*user);
+    if (!SaveOrRefuse(*user, failure)) {
+        if (callback) callback(failure);
+        return;
+    }
     if (!callback) return;
     PurchaseItemResponse response(true);
     response.itemType = *item;
@@ -102,6 +110,7 @@ void BackendProviderLocalSave::ConsumeInventoryItemRequest(std::int32_t type,
     auto user = LoadForRequest("ConsumeInventoryItemRequest");
     ConsumeItemResponse response(false);
     if (!user) {
+        NoteLoadFailure(response);
         if (callback) callback(response);
         return;
     }
@@ -117,24 +126,28 @@ void BackendProviderLocalSave::ConsumeInventoryItemRequest(std::int32_t type,
         if (callback) callback(response);
         return;
     }
+    const InventoryItem before = *item;
     item->amount -= 1;
-    SavePlayerPrefs(*user);
     response.success = true;
-    response.item = *item;
+    response.item = SaveOrRefuse(*user, response) ? *item : before;
     if (callback) callback(response);
 }
 
 void BackendProviderLocalSave::AddInventoryItem(InventoryItemType itemType,
                                                 Callback<AddInventoryItemResponse> callback) {
     auto user = LoadForRequest("AddInventoryItem");
+    AddInventoryItemResponse response(true);
     if (!user) {
-        if (callback) callback(AddInventoryItemResponse(false));
+        NoteLoadFailure(response);
+        if (callback) callback(response);
         return;
     }
     const InventoryItem item = user->inventory.AddItem(itemType, 1, 0);
-    SavePlayerPrefs(*user);
+    if (!SaveOrRefuse(*user, response)) {
+        if (callback) callback(response);
+        return;
+    }
     if (!callback) return;
-    AddInventoryItemResponse response(true);
     response.itemType = static_cast<std::int32_t>(itemType);
     response.amount = item.amount;
     response.lvl = item.level;
@@ -153,6 +166,7 @@ void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
         }
         if (callback) callback(response);
     };
+    if (!user) NoteLoadFailure(response);
     if (!user || user->inventory.HasHero(heroId)) return answer();
     const PurchasableHero* offer = nullptr;
     for (const auto& h : Config().purchasableHeroes)
@@ -162,6 +176,7 @@ void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
         }
     if (!offer || user->lastUnlockedLevel < offer->minLevel) return answer();
     Wallet& wallet = user->wallet;
+    const std::int32_t coins = wallet.softCurrency, gems = wallet.hardCurrency;
     if (offer->hardPrice >= 1) {
         if (wallet.hardCurrency < offer->hardPrice) return answer();
         wallet.hardCurrency -= offer->hardPrice;
@@ -172,8 +187,11 @@ void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
         return answer();
     }
     user->inventory.heroes.push_back(heroId);
-    SavePlayerPrefs(*user);
     response.success = true;
+    if (!SaveOrRefuse(*user, response)) {
+        wallet.softCurrency = coins;
+        wallet.hardCurrency = gems;
+    }
     answer();
 }
 
@@ -181,6 +199,7 @@ void BackendProviderLocalSave::ClaimRewardedVideo(Callback<ClaimRewardedVideoRes
     auto user = LoadForRequest("ClaimRewardedVideo");
     ClaimRewardedVideoResponse response(false);
     if (!user) {
+        NoteLoadFailure(response);
         if (callback) callback(response);
         return;
     }
@@ -192,14 +211,20 @@ void BackendProviderLocalSave::ClaimRewardedVideo(Callback<ClaimRewardedVideoRes
         return;
     }
     const GameDataScriptable& cfg = Config();
+    // The cooldown and gems the game takes over when the claim cannot be stored.
+    response.cooldownTimer = user->rewardedVdoTimer;
+    response.currentGems = user->wallet.hardCurrency;
     user->wallet.hardCurrency = SaturatingAdd(user->wallet.hardCurrency, cfg.rewardedAdGems);
     Timer cooldown;
     cooldown.timerEnd = ticks::ClampTime(ticks::Add(
         Now(), ticks::FromMinutesToMillisecond(static_cast<double>(cfg.rewardedAdCooldownMinutes))));
     cooldown.timerStart = Now();
     user->rewardedVdoTimer = cooldown;
-    SavePlayerPrefs(*user);
     response.success = true;
+    if (!SaveOrRefuse(*user, response)) {
+        if (callback) callback(response);
+        return;
+    }
     response.cooldownTimer = cooldown;
     response.currentGems = user->wallet.hardCurrency;
     if (callback) callback(response);
@@ -212,13 +237,16 @@ void BackendProviderLocalSave::Debug_GrantHeroRequest(const std::string& heroID,
         return;
     }
     auto user = LoadForRequest("Debug_GrantHeroRequest");
+    BaseResponse response(false);
+    if (!user) NoteLoadFailure(response);
     if (!user || user->inventory.HasHero(heroID)) {
-        if (callback) callback(BaseResponse(false));
+        if (callback) callback(response);
         return;
     }
     user->inventory.heroes.push_back(heroID);
-    SavePlayerPrefs(*user);
-    if (callback) callback(BaseResponse(true));
+    response.success = true;
+    SaveOrRefuse(*user, response);
+    if (callback) callback(response);
 }
 
 void BackendProviderLocalSave::Debug_GrantNextLootBox(Callback<Debug_GrantLootBoxResponse> callback) {

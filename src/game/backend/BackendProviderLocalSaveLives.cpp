@@ -23,6 +23,7 @@ void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callbac
     ConsumeLiveResponse response(false);
     response.serverTime = Now();
     if (!user) {
+        NoteLoadFailure(response);
         if (callback) callback(response);
         return;
     }
@@ -36,10 +37,18 @@ void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callbac
         if (callback) callback(response);
         return;
     }
+    const LivesData before = lives;
     lives.current -= 1;
     lives.RecalculateLiveTimer(Now(), *_clock, refill);
-    SavePlayerPrefs(*user);
     response.success = true;
+    if (!SaveOrRefuse(*user, response)) {
+        // Not spent: the battle does not start without a stored life.
+        response.lives = before.current;
+        response.totalLives = before.max;
+        response.liveTimer = before.timer;
+        if (callback) callback(response);
+        return;
+    }
     response.serverTime = Now();
     response.lives = lives.current;
     response.totalLives = lives.max;
@@ -52,16 +61,22 @@ void BackendProviderLocalSave::RefillLives(const char* request, const Callback<R
     auto user = LoadForRequest(request);
     RefillLivesResponse response(false);
     if (!user) {
+        NoteLoadFailure(response);
         if (callback) callback(response);
         return;
     }
     LivesData& lives = user->userLives;
     const std::int32_t refillTime = Refill(Config());
     lives.RecalculateLiveTimer(Now(), *_clock, refillTime);
+    const std::int32_t gems = user->wallet.hardCurrency;
+    const LivesData before = lives;
     if (refill(*user)) {
         lives.RecalculateLiveTimer(Now(), *_clock, refillTime);
-        SavePlayerPrefs(*user);
         response.success = true;
+        if (!SaveOrRefuse(*user, response)) {
+            user->wallet.hardCurrency = gems;
+            lives = before;
+        }
     }
     FillLives(response, *user);
     if (callback) callback(response);

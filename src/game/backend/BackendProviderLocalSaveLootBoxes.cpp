@@ -3,6 +3,7 @@
 #include "game/backend/GameData.h"
 #include "game/backend/SafeMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace BackendCore {
@@ -17,9 +18,15 @@ double RemainingSeconds(const LootBox& box, Ticks now) {
 void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
                                                  Callback<StartLootBoxTimerResponse> callback) {
     auto user = LoadForRequest("StartLootBoxTimer");
+    engine::StoreResult saved;
     auto fail = [&] {
         if (!callback) return;
         StartLootBoxTimerResponse response(false);
+        if (!user) NoteLoadFailure(response);
+        if (!saved) {
+            response.storeFailed = true;
+            response.error = saved.reason;
+        }
         response.lootBoxUid = lootBoxUid;
         response.serverTime = Now();
         callback(response);
@@ -32,7 +39,7 @@ void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
         if (RemainingSeconds(box, Now()) > 0.0) return fail(); // one box counts down at a time
         box.unlocked = true;
         box.currentTimer = Timer{};
-        SavePlayerPrefs(*user);
+        if (!(saved = SavePlayerPrefs(*user))) return fail();
     }
     if (!target || target->unlocked) return fail();
     Timer timer;
@@ -40,7 +47,7 @@ void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
         ticks::ClampTime(ticks::Add(Now(), ticks::FromMinutesToMillisecond(target->data.unlockTime)));
     timer.timerStart = Now();
     target->currentTimer = timer;
-    SavePlayerPrefs(*user);
+    if (!(saved = SavePlayerPrefs(*user))) return fail();
     if (!callback) return;
     StartLootBoxTimerResponse response(true);
     response.lootBoxUid = lootBoxUid;
@@ -54,31 +61,39 @@ void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootB
     auto user = LoadForRequest("UnlockLootBoxImmediately");
     UnlockLootBoxImmediatelyResponse response(false);
     response.lootBoxUid = lootBoxUid;
+    std::int32_t gems = user ? user->wallet.hardCurrency : 0;
     auto answer = [&] {
-        if (user) response.hardCurrencyLeft = user->wallet.hardCurrency;
+        response.hardCurrencyLeft = gems;
         if (callback) callback(response);
     };
+    if (!user) NoteLoadFailure(response);
     LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
     if (!box) return answer();
+    // An unlocked box has nothing left to pay for.
+    if (box->unlocked) {
+        response.success = true;
+        return answer();
+    }
     float minutesLeft = box->data.unlockTime;
-    if (!box->unlocked && box->currentTimer.IsRunning()) {
+    if (box->currentTimer.IsRunning()) {
         const double remaining = RemainingSeconds(*box, Now());
         if (remaining <= 0.0) {
             // Already run out: free, and the timer is left as it was.
             box->unlocked = true;
-            SavePlayerPrefs(*user);
             response.success = true;
+            SaveOrRefuse(*user, response);
             return answer();
         }
-        minutesLeft = static_cast<float>(std::trunc(remaining / 60.0));
+        // Never more than the wait of a box not yet started.
+        minutesLeft = std::min(box->data.unlockTime, static_cast<float>(std::trunc(remaining / 60.0)));
     }
     const std::int32_t cost = Config().GetUnlockNowCost(minutesLeft);
     if (user->wallet.hardCurrency < cost) return answer();
     user->wallet.hardCurrency -= cost;
     box->unlocked = true;
     box->currentTimer = Timer{};
-    SavePlayerPrefs(*user);
     response.success = true;
+    if (SaveOrRefuse(*user, response)) gems = user->wallet.hardCurrency;
     answer();
 }
 
@@ -87,11 +102,11 @@ void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
     auto user = LoadForRequest("ClaimLootBoxReward");
     ClaimLootBoxRewardResponse response(false);
     response.uid = lootBoxUid;
+    if (!user) NoteLoadFailure(response);
+    std::int32_t coins = user ? user->wallet.softCurrency : 0, gems = user ? user->wallet.hardCurrency : 0;
     auto answer = [&] {
-        if (user) {
-            response.totalCoins = user->wallet.softCurrency;
-            response.totalGems = user->wallet.hardCurrency;
-        }
+        response.totalCoins = coins;
+        response.totalGems = gems;
         if (callback) callback(response);
     };
     LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
@@ -112,8 +127,10 @@ void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
     if (data.itemType != InventoryItemType::None && data.itemAmount > 0)
         user->inventory.AddItem(data.itemType, data.itemAmount, 0);
     user->inventory.RemoveLootBox(lootBoxUid);
-    SavePlayerPrefs(*user);
     response.success = true;
+    if (!SaveOrRefuse(*user, response)) return answer();
+    coins = wallet.softCurrency;
+    gems = wallet.hardCurrency;
     response.rewardData = data;
     answer();
 }

@@ -48,6 +48,17 @@ class SystemClock final : public IClock {
     static std::shared_ptr<SystemClock> Shared();
 };
 
+// Another clock shifted by a fixed amount: a device clock set wrong.
+class OffsetClock final : public IClock {
+  public:
+    OffsetClock(std::shared_ptr<const IClock> base, Ticks offset) : _base(std::move(base)), _offset(offset) {}
+    Ticks Now() const override { return ticks::ClampTime(ticks::Add(_base->Now(), _offset)); }
+
+  private:
+    std::shared_ptr<const IClock> _base;
+    Ticks _offset;
+};
+
 // A clock that only moves when told to (tests, tools).
 class ManualClock final : public IClock {
   public:

@@ -4,6 +4,9 @@
 
 #include "engine/io/Log.h"
 #include "game/backend/BackendProviderLocalSave.h"
+#include "game/backend/ClockJumps.h"
+
+#include <optional>
 
 namespace BackendCore {
 
@@ -22,10 +25,16 @@ void GameData::ResetForTests() {
     _user.reset();
     _clock = SystemClock::Shared();
     _store = nullptr;
+    _unsaved.clear();
+    _flushing = false;
 }
 
 bool GameData::HasApi(const char* operation) {
-    if (_api) return true;
+    if (_api) {
+        // A battle result waiting for the store goes first, so the record never skips it.
+        if (!_unsaved.empty() && !_flushing) SaveUnsavedResults();
+        return true;
+    }
     Log::Error(std::string("E: Backend not initialized, ") + operation + " refused");
     return false;
 }
@@ -48,15 +57,12 @@ void GameData::InitializeGameData(BackendProviderType provider,
     });
 }
 
-void GameData::PushSessionResult(const SessionResult& sessionResult,
-                                 Callback<SessionResultResponse> callback) {
-    if (!HasApi("PushSessionResult")) {
-        if (callback) callback(SessionResultResponse(false));
-        return;
-    }
-    _api->PushSessionResult(sessionResult, [callback](const SessionResultResponse& r) {
-        if (r.success && _user) {
-            BackendCore::User& u = *_user;
+namespace {
+void ApplySessionResult(const SessionResultResponse& r, BackendCore::User* user,
+                        const GameDataScriptable* config) {
+    {
+        if (r.success && user) {
+            BackendCore::User& u = *user;
             u.lastUnlockedLevel = r.numberOfCompletedLevels;
             u.wallet.SetCurrencies(r.totalCoins, r.totalGems);
             u.inventory.totalGrantedLootBoxes = r.totalGrantedLootBoxes;
@@ -66,12 +72,48 @@ void GameData::PushSessionResult(const SessionResult& sessionResult,
             u.inventory.SetItem(InventoryItemType::Star, r.totalStars, 0);
             if (r.lootBox) u.inventory.lootBoxes.push_back(*r.lootBox);
             if (r.unlockedItem != InventoryItemType::None) {
-                const std::int32_t amount = _config ? _config->freeItemsGrantedOnUnlock : 0;
+                const std::int32_t amount = config ? config->freeItemsGrantedOnUnlock : 0;
                 u.inventory.AddItem(r.unlockedItem, amount, 0);
             }
         }
-        if (callback) callback(r);
-    });
+    }
+}
+} // namespace
+
+void GameData::PushSessionResult(const SessionResult& sessionResult,
+                                 Callback<SessionResultResponse> callback) {
+    if (!HasApi("PushSessionResult")) {
+        if (callback) callback(SessionResultResponse(false));
+        return;
+    }
+    _unsaved.push_back(sessionResult);
+    SaveUnsavedResults(std::move(callback));
+}
+
+bool GameData::SaveUnsavedResults(Callback<SessionResultResponse> callback) {
+    if (_flushing) return _unsaved.empty();
+    _flushing = true;
+    std::optional<SessionResultResponse> last;
+    while (!_unsaved.empty() && _api) {
+        const SessionResult next = _unsaved.front();
+        std::optional<SessionResultResponse> answer;
+        _api->PushSessionResult(next, [&answer](const SessionResultResponse& r) { answer = r; });
+        if (!answer) break; // a provider that answers later is not waited for here
+        last = answer;
+        if (answer->storeFailed) {
+            Log::Error("E: Battle result not saved (" + answer->error + "); kept to save again");
+            break;
+        }
+        _unsaved.erase(_unsaved.begin());
+        if (answer->success) {
+            ApplySessionResult(*answer, _user.get(), _config.get());
+            Log::Info(std::string("Battle result saved: ") + (next.levelComplete ? "won" : "lost") +
+                      ", levels won " + std::to_string(answer->numberOfCompletedLevels));
+        }
+    }
+    _flushing = false;
+    if (callback && last) callback(*last);
+    return _unsaved.empty();
 }
 
 void GameData::SelectHero(const std::string& heroToSelect, Callback<BaseResponse> response) {
@@ -102,7 +144,14 @@ void GameData::UpgradeInventoryItem(InventoryItemType type, Callback<UpgradeItem
 void GameData::UpdateServerTime() {
     if (!HasApi("UpdateServerTime")) return;
     _api->GetServerTime([](const GetServerTimeResponse& r) {
-        if (r.success) onServerTimeUpdated(r.serverTime);
+        if (!r.success) return;
+        // The clock may have been set back while away: the copy's timers follow the stored ones.
+        if (_user) {
+            const std::int32_t refill = LivesData::RefillSeconds();
+            const float cooldown = _config ? static_cast<float>(_config->rewardedAdCooldownMinutes) : 1.0f;
+            PullBackFutureTimers(*_user, r.serverTime, refill, cooldown);
+        }
+        onServerTimeUpdated(r.serverTime);
     });
 }
 
@@ -313,7 +362,8 @@ void GameData::ClaimRewardedVdo(Callback<ClaimRewardedVideoResponse> resp) {
     _api->ClaimRewardedVideo([resp](const ClaimRewardedVideoResponse& r) {
         if (_user) {
             if (r.success) _user->wallet.SetHardCurrency(r.currentGems);
-            _user->rewardedVdoTimer = r.cooldownTimer;
+            // A record that could not be read answers no cooldown; the game keeps its own.
+            if (r.success || !r.storeFailed) _user->rewardedVdoTimer = r.cooldownTimer;
         }
         if (resp) resp(r);
     });

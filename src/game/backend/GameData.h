@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class SettingsStore;
@@ -29,6 +30,7 @@ class GameData {
     // The progression configuration; nullptr until set.
     static const GameDataScriptable* Config() { return _config.get(); }
     static void SetConfig(std::shared_ptr<const GameDataScriptable> config) { _config = std::move(config); }
+    static std::shared_ptr<const GameDataScriptable> ConfigPtr() { return _config; }
     // The provider in use; nullptr before initialisation.
     static IBackendProvider* Api() { return _api.get(); }
     static std::shared_ptr<IBackendProvider> ApiPtr() { return _api; }
@@ -64,6 +66,10 @@ class GameData {
     static void AddInventoryItem(InventoryItemType type, Callback<BaseResponse> resp = {});
     static void PurchaseHero(const std::string& heroId, Callback<PurchaseHeroResponse> resp = {});
     static void ClaimRewardedVdo(Callback<ClaimRewardedVideoResponse> resp = {});
+    // Battle results the store could not take, kept to be sent again (in order) before any other
+    // request and whenever the caller asks; true when none is left. The callback gets the last answer.
+    static bool SaveUnsavedResults(Callback<SessionResultResponse> callback = {});
+    static std::size_t UnsavedResults() { return _unsaved.size(); }
     static void Debug_GrantLootBox();
     static void Debug_AddCurrencies();
 
@@ -79,6 +85,8 @@ class GameData {
     static inline std::shared_ptr<BackendCore::User> _user;
     static inline std::shared_ptr<const IClock> _clock = SystemClock::Shared();
     static inline engine::SettingsStore* _store = nullptr;
+    static inline std::vector<SessionResult> _unsaved;
+    static inline bool _flushing = false;
 };
 
 } // namespace BackendCore

@@ -17,6 +17,10 @@ namespace BackendCore {
 
 struct BaseResponse {
     bool success = false;
+    // Set when the request was refused because the record could not be written (or read): why, and
+    // that nothing changed. A request refused by the game's rules leaves both empty.
+    bool storeFailed = false;
+    std::string error;
     explicit BaseResponse(bool success = false) : success(success) {}
 };
 

@@ -222,7 +222,8 @@ LootBoxData SaveFormat::ReadLootBoxData(JsonFields& f) {
 SaveReadResult SaveFormat::Read(std::string_view text) {
     SaveReadResult result;
     std::string parseError;
-    auto parsed = ej::Parse(text, &parseError);
+    std::vector<std::string> duplicates;
+    auto parsed = ej::Parse(text, &parseError, &duplicates);
     if (!parsed) {
         result.error = parseError;
         return result;
@@ -232,6 +233,9 @@ SaveReadResult SaveFormat::Read(std::string_view text) {
         return result;
     }
     auto user = std::make_shared<User>();
+    // The last of two values wins; the text with both is kept by the caller before it is rewritten.
+    for (const auto& key : duplicates)
+        result.issues.Add(key + ": given twice, the last one read");
     JsonFields f(*parsed, "", result.issues, true);
     user->lastUnlockedLevel = f.Int("lastUnlockedLevel", 0, 0, IntMax);
     user->isNew = f.Bool("isNew", false);

@@ -1,0 +1,51 @@
+#include "game/backend/ClockJumps.h"
+
+#include <algorithm>
+
+namespace BackendCore {
+
+namespace {
+bool Limit(Timer& t, Ticks now, Ticks duration) {
+    // Only a start after now tells of a clock set back; any other timer runs as stored.
+    if (!t.IsRunning() || t.timerStart <= now) return false;
+    t.timerStart = std::max<Ticks>(now, 1);
+    // Both fields stay non-zero: the timer keeps running and runs out at once at worst.
+    t.timerEnd = std::max<Ticks>(
+        1, std::min(t.timerEnd, ticks::ClampTime(ticks::Add(now, std::max<Ticks>(duration, 0)))));
+    return true;
+}
+
+void Note(std::string* what, const std::string& name) {
+    if (!what) return;
+    if (!what->empty()) *what += ", ";
+    *what += name;
+}
+} // namespace
+
+bool PullBackFutureTimers(User& user, Ticks now, std::int32_t refillSeconds, float cooldownMinutes,
+                          std::string* what) {
+    bool changed = false;
+    LivesData& lives = user.userLives;
+    const long long missing = std::max<long long>(1, static_cast<long long>(lives.max) - lives.current);
+    if (Limit(lives.timer, now,
+              ticks::FromSeconds(static_cast<double>(std::max(refillSeconds, 1)) *
+                                 static_cast<double>(missing)))) {
+        changed = true;
+        Note(what, "userLives.timer");
+    }
+    for (std::size_t i = 0; i < user.inventory.lootBoxes.size(); ++i) {
+        LootBox& box = user.inventory.lootBoxes[i];
+        if (box.unlocked) continue;
+        if (Limit(box.currentTimer, now, ticks::FromMinutesToMillisecond(box.data.unlockTime))) {
+            changed = true;
+            Note(what, "inventory.lootBoxes[" + std::to_string(i) + "].currentTimer");
+        }
+    }
+    if (Limit(user.rewardedVdoTimer, now, ticks::FromMinutesToMillisecond(cooldownMinutes))) {
+        changed = true;
+        Note(what, "rewardedVdoTimer");
+    }
+    return changed;
+}
+
+} // namespace BackendCore

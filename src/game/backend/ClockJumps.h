@@ -1,0 +1,19 @@
+// Timers that survive a device clock set back: a start time in the future is taken as now, so no
+// timer waits longer than its own duration once the clock is put right. Forward jumps need nothing:
+// the timers simply run out sooner, as the rules ask.
+#pragma once
+
+#include "game/backend/BackendTime.h"
+#include "game/backend/User.h"
+
+#include <cstdint>
+#include <string>
+
+namespace BackendCore {
+
+// Brings every running timer of the record within its own duration from now. Returns true when one
+// changed; *what then names them (for one log line).
+bool PullBackFutureTimers(User& user, Ticks now, std::int32_t refillSeconds, float cooldownMinutes,
+                          std::string* what = nullptr);
+
+} // namespace BackendCore
