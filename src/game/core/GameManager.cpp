@@ -5,20 +5,29 @@
 #include "game/backend/GameData.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/LateInvoker.h"
-#include "game/ui/ScreenFade.h"
 #include "game/core/VibrationDevice.h"
+#include "game/ui/ScreenFade.h"
 
 const char* ToString(GameEventType type) {
     switch (type) {
-    case GameEventType::OnGameInitialized: return "OnGameInitialized";
-    case GameEventType::OnPrepareNewGame: return "OnPrepareNewGame";
-    case GameEventType::OnGamePrepared: return "OnGamePrepared";
-    case GameEventType::OnGameWin: return "OnGameWin";
-    case GameEventType::OnGameFail: return "OnGameFail";
-    case GameEventType::OnPause: return "OnPause";
-    case GameEventType::OnResume: return "OnResume";
-    case GameEventType::OnGameStart: return "OnGameStart";
-    case GameEventType::OnGameCancel: return "OnGameCancel";
+    case GameEventType::OnGameInitialized:
+        return "OnGameInitialized";
+    case GameEventType::OnPrepareNewGame:
+        return "OnPrepareNewGame";
+    case GameEventType::OnGamePrepared:
+        return "OnGamePrepared";
+    case GameEventType::OnGameWin:
+        return "OnGameWin";
+    case GameEventType::OnGameFail:
+        return "OnGameFail";
+    case GameEventType::OnPause:
+        return "OnPause";
+    case GameEventType::OnResume:
+        return "OnResume";
+    case GameEventType::OnGameStart:
+        return "OnGameStart";
+    case GameEventType::OnGameCancel:
+        return "OnGameCancel";
     }
     return "Unknown";
 }
@@ -49,13 +58,16 @@ void GameManager::CancelGameAndLoadMenu() { Raise(GameEventType::OnGameCancel); 
 
 void GameManager::Start() {
     using BackendCore::GameData;
-    _backendInitialized = GameData::onBackendInitialized.Subscribe([this](bool ok) { OnInitializeGameResult(ok); });
+    _backendInitialized =
+        GameData::onBackendInitialized.Subscribe([this](bool ok) { OnInitializeGameResult(ok); });
     auto gameData = BackendCore::GameDataScriptable::Load("Scriptables/GameDataConfig");
     if (!gameData) engine::Log::Error("Game data configuration missing: Scriptables/GameDataConfig");
     _gamePlayConfig = GamePlayConfigScriptable::Load("Scriptables/GamePlayConfig");
     if (!_gamePlayConfig) engine::Log::Error("Gameplay configuration missing: Scriptables/GamePlayConfig");
     std::shared_ptr<const BackendCore::GameDataScriptable> config = std::move(gameData);
-    auto start = [config] { GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config); };
+    auto start = [config] {
+        GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config);
+    };
     if (LateInvoker* invoker = LateInvoker::instance()) {
         invoker->Invoke(kBackendStartDelay, start);
     } else {
@@ -67,14 +79,24 @@ void GameManager::Start() {
 void GameManager::OnInitializeGameResult(bool success) {
     _backendInitialized.Reset();
     if (!success) {
-        engine::Log::Error("TODO! retry initialization...");
+        // The record could not be read (a locked or failing disk): ask again until it can. A new
+        // player is never started over a record that is there but unreadable for now.
+        engine::Log::Error("E: Backend not initialized; trying again in " +
+                           std::to_string(kBackendRetryDelay) + " s");
+        _backendInitialized = BackendCore::GameData::onBackendInitialized.Subscribe(
+            [this](bool ok) { OnInitializeGameResult(ok); });
+        auto config = BackendCore::GameData::ConfigPtr();
+        Invoke("RetryInitializeGameData", static_cast<float>(kBackendRetryDelay), [config] {
+            BackendCore::GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config);
+        });
         return;
     }
     Raise(GameEventType::OnGameInitialized);
     const BackendCore::User* user = BackendCore::GameData::User();
     if (!user) return;
     if (user->isNew || user->lastUnlockedLevel == 0) {
-        const std::string caption = "LEVEL " + std::to_string(user->lastUnlockedLevel + 1);
+        const std::string caption =
+            "LEVEL " + std::to_string(static_cast<long long>(user->lastUnlockedLevel) + 1);
         if (ScreenFade* fade = ScreenFade::Instance()) {
             fade->FadeIn([this] { PrepareGame(); }, caption, true);
         } else {

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "engine/util/Event.h"
-#include <memory>
 #include "game/core/GameEventType.h"
 #include "game/core/Singleton.h"
+#include <memory>
 
 class GamePlayConfigScriptable;
 
 class GameManager : public Veltrano::Singleton<GameManager> {
-public:
+  public:
     static constexpr const char* KEY_NEW_LOOT_BOX = "KEY_NEW_LOOT_BOX";
     static constexpr const char* KEY_NEW_HERO = "KEY_NEW_HERO";
     static constexpr const char* KEY_NEW_GOODIES = "KEY_NEW_GOODIES";
@@ -39,11 +39,13 @@ public:
     }
     // Seconds of game time between the first scene's start and the backend's start.
     static constexpr float kBackendStartDelay = 3.0f;
+    // Seconds between start-up attempts while the stored record cannot be read.
+    static constexpr int kBackendRetryDelay = 2;
 
     // Clears the bus and the cached instance (test fixtures).
     static void ResetStatics();
 
-private:
+  private:
     static inline std::shared_ptr<const GamePlayConfigScriptable> _gamePlayConfig;
     engine::Subscription _backendInitialized;
     static void Raise(GameEventType type) { onGameEvent.Invoke(type); }

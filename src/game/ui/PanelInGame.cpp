@@ -27,7 +27,9 @@ void PanelInGame::Show() {
         });
 
     const BackendCore::User* user = BackendCore::GameData::User();
-    if (levelLabel) levelLabel->text = "LEVEL " + std::to_string((user ? user->lastUnlockedLevel : 0) + 1);
+    if (levelLabel)
+        levelLabel->text =
+            "LEVEL " + std::to_string((user ? static_cast<long long>(user->lastUnlockedLevel) : 0LL) + 1);
 
     BaseUiPanel::Show();
 

@@ -57,11 +57,15 @@ void PanelLevelFail::OnButtonMenu() {
     const BackendCore::SessionResult result = result_panel::GenerateSessionResult();
     engine::Ref<PanelLevelFail> self = this;
     auto save = [self, result] {
-        BackendCore::GameData::PushSessionResult(result, [self](const BackendCore::SessionResultResponse&) {
-            if (self)
-                self->Invoke("LoadMenuDelayed", 0.5f, [p = self] {
-                    if (p) p->LoadMenuDelayed();
-                });
+        result_panel::SaveResult(result, [self](const BackendCore::SessionResultResponse& response) {
+            if (!self) return;
+            if (result_panel::ShowSaveFailure(response)) {
+                self->_saving = false;
+                return;
+            }
+            self->Invoke("LoadMenuDelayed", 0.5f, [p = self] {
+                if (p) p->LoadMenuDelayed();
+            });
         });
     };
     if (ScreenFade* fade = ScreenFade::Instance()) {

@@ -107,10 +107,10 @@ void PanelLevelWin::OnButtonMenu() {
     engine::Ref<PanelLevelWin> self = this;
     auto save = [self] {
         if (!self) return;
-        BackendCore::GameData::PushSessionResult(self->_sessionResult,
-                                                 [self](const BackendCore::SessionResultResponse& response) {
-                                                     if (self) self->OnSessionResultSaved(response);
-                                                 });
+        result_panel::SaveResult(self->_sessionResult,
+                                 [self](const BackendCore::SessionResultResponse& response) {
+                                     if (self) self->OnSessionResultSaved(response);
+                                 });
     };
     if (ScreenFade* fade = ScreenFade::Instance()) {
         fade->FadeIn(save, "SAVING...", false);
@@ -120,6 +120,11 @@ void PanelLevelWin::OnButtonMenu() {
 }
 
 void PanelLevelWin::OnSessionResultSaved(const BackendCore::SessionResultResponse& response) {
+    // The win is kept by the backend until it is stored; the player stays here and can tap again.
+    if (result_panel::ShowSaveFailure(response)) {
+        _saving = false;
+        return;
+    }
     if (response.success) {
         if (response.lootBox) engine::SettingsStore::Main().SetInt(GameManager::KEY_NEW_LOOT_BOX, 1);
         if (response.unlockedItem != BackendCore::InventoryItemType::None) {

@@ -3,6 +3,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
 #include "game/core/GameManager.h"
@@ -11,6 +12,7 @@
 #include "game/ui/ScreenFade.h"
 #include "game/ui/SwipeDetector.h"
 #include "game/ui/TooltipController.h"
+#include "game/ui/UiCalls.h"
 #include "game/ui/WaitingScreen.h"
 
 #include <cmath>
@@ -35,6 +37,15 @@ bool PanelMenu::RewardedAdAvailable() {
     return false;
 }
 
+void PanelMenu::ShowSaveNotice() {
+    // Once: a kept copy of an earlier save is named to the player, then the message is gone.
+    auto& store = engine::SettingsStore::Main();
+    const std::string notice = store.GetString(BackendCore::BackendProviderLocalSave::NoticeKey);
+    if (notice.empty()) return;
+    uicalls::Toast(notice);
+    store.DeleteKey(BackendCore::BackendProviderLocalSave::NoticeKey);
+}
+
 void PanelMenu::UpdateBadges() {
     auto& store = engine::SettingsStore::Main();
     if (newHeroIcon) newHeroIcon->SetActive(store.GetInt(GameManager::KEY_NEW_HERO, 0) == 1);
@@ -56,7 +67,7 @@ void PanelMenu::Show() {
             rewardedBtn->SetActive(RewardedAdAvailable());
     }
     if (livesBar) livesBar->SetActive(config && level >= config->liveFreeLevels);
-    if (levelLabel) levelLabel->text = "LEVEL " + std::to_string(level + 1);
+    if (levelLabel) levelLabel->text = "LEVEL " + std::to_string(static_cast<long long>(level) + 1);
     if (menuSparks) menuSparks->emissionEnabled = true;
     if (SwipeDetector* swipe = SwipeDetector::Instance())
         _swipes = swipe->RegiesterSwipeListener([this](engine::Vector2 dir) { OnSwipe(dir); }, true);
@@ -69,6 +80,7 @@ void PanelMenu::Show() {
     UpdateBadges();
 
     BaseUiPanel::Show();
+    ShowSaveNotice();
 
     if (user) _walletUpdates = user->wallet.onWalletUpdated.Subscribe([this] { OnWalletUpdated(); });
     OnWalletUpdated();
@@ -233,7 +245,7 @@ void PanelMenu::OnButtonPlay() {
         engine::Log::Error("Play pressed before the backend is ready");
         return;
     }
-    const std::string number = std::to_string(user->lastUnlockedLevel + 1);
+    const std::string number = std::to_string(static_cast<long long>(user->lastUnlockedLevel) + 1);
     if (user->lastUnlockedLevel < config->liveFreeLevels) {
         _starting = true;
         StartBattle("BATTLE " + number);

@@ -66,6 +66,7 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     static bool RewardedAdAvailable();
     void StartBattle(const std::string& caption);
     void UpdateBadges();
+    void ShowSaveNotice();
 
     SubPanelData* _currentSubPanelData = nullptr;
     // uid of the loot box whose timer runs (boxes live in the record's list, which may change).

@@ -1,6 +1,7 @@
 #include "game/ui/ResultPanelSteps.h"
 
 #include "engine/io/Log.h"
+#include "game/backend/GameData.h"
 #include "game/battle/LevelController.h"
 #include "game/core/CameraController.h"
 #include "game/core/GameManager.h"
@@ -8,6 +9,7 @@
 #include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
 #include "game/ui/ScreenFade.h"
+#include "game/ui/UiCalls.h"
 
 namespace result_panel {
 
@@ -33,6 +35,21 @@ void TitleImpact() {
                                        : engine::FindObjectOfType<CameraController>())
         camera->Shake(ShakeType::Medium);
     Veltrano::CrossPlatformVibration::SingleVibration(Veltrano::VibrationIntensity::Medium);
+}
+
+void SaveResult(const BackendCore::SessionResult& result,
+                std::function<void(const BackendCore::SessionResultResponse&)> callback) {
+    if (BackendCore::GameData::UnsavedResults() > 0)
+        BackendCore::GameData::SaveUnsavedResults(std::move(callback));
+    else
+        BackendCore::GameData::PushSessionResult(result, std::move(callback));
+}
+
+bool ShowSaveFailure(const BackendCore::SessionResultResponse& response) {
+    if (response.success || !response.storeFailed) return false;
+    if (ScreenFade* fade = ScreenFade::Instance()) fade->FadeOut();
+    uicalls::Toast(SaveFailedText);
+    return true;
 }
 
 void LoadMenu() {
