@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
+#include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
 
@@ -24,6 +25,7 @@
 #endif
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -146,10 +148,33 @@ int RunGame(const CommandLine& o) {
         Log::Error("Cannot use data folder: " + dataDir);
         return 1;
     }
+    // A file size limit makes writes fail like a full disk instead of ending the game.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (!Log::OpenFile((fs::path(dataDir) / "bowkeep.log").string()))
         Log::Warning("Cannot write the log file in " + dataDir);
-    if (!SettingsStore::Main().Open((fs::path(dataDir) / "settings.db").string()))
-        Log::Error("Settings are kept in memory only for this run");
+    SettingsStore& store = SettingsStore::Main();
+    const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
+    if (!store.MovedAside().empty())
+        store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
+                        "Your damaged save file was kept as " +
+                            fs::path(store.MovedAside()).filename().string());
+    if (!opened)
+        Log::Error("Settings store: " + std::string(ToString(opened.status)) +
+                   "; progress is not saved until it can be written again");
+    if (o.restoreBackup) {
+        const bool restored =
+            BackendCore::BackendProviderLocalSave::RestoreBackup(store, "PLAYER_SAVE", *o.restoreBackup);
+        store.Close();
+        Log::CloseFile();
+        return restored ? 0 : 1;
+    }
+    if (o.clockOffsetSeconds != 0.0) {
+        BackendCore::GameData::SetClock(std::make_shared<BackendCore::OffsetClock>(
+            BackendCore::SystemClock::Shared(), BackendCore::ticks::FromSeconds(o.clockOffsetSeconds)));
+        Log::Info("Backend clock offset: " + std::to_string(o.clockOffsetSeconds) + " s");
+    }
 
     const std::uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     Random::InitState(seed);
@@ -179,8 +204,11 @@ int RunGame(const CommandLine& o) {
     if (s.fixedClock) {
         // From the wall clock's second, so a data folder kept from an earlier run finds its timers
         // in the past.
+        // (--clock-offset shifts it like the device clock of a windowed run.)
         s.backendStart =
-            BackendCore::SystemClock().Now() / BackendCore::ticks::PerSecond * BackendCore::ticks::PerSecond;
+            BackendCore::ticks::ClampTime(BackendCore::ticks::Add(
+                BackendCore::SystemClock().Now(), BackendCore::ticks::FromSeconds(o.clockOffsetSeconds))) /
+            BackendCore::ticks::PerSecond * BackendCore::ticks::PerSecond;
         s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
         BackendCore::GameData::SetClock(s.backendClock);
     }

@@ -19,6 +19,15 @@ bool ParseSeconds(const std::string& text, double& out) {
     out = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(out) && out > 0.0 && out <= 1e7;
 }
+// Only the keys the game keeps copies under; anything else is not a player record.
+bool IsBackupKey(const std::string& key) {
+    const std::string base = "PLAYER_SAVE_BACKUP";
+    if (key == base) return true;
+    if (key.rfind(base + "_", 0) != 0 || key.size() > base.size() + 4) return false;
+    const std::string n = key.substr(base.size() + 1);
+    int slot = 0;
+    return ParseNumber(n, slot) && slot >= 2 && n[0] != '0';
+}
 } // namespace
 
 const char* UsageText() {
@@ -35,7 +44,10 @@ const char* UsageText() {
            "  --screenshot FILE  write the last frame as PNG (works headless)\n"
            "  --report FILE      one JSON line per battle\n"
            "  --skill NAME       how well the built-in player aims and reacts: novice, average or\n"
-           "                     expert (the default)\n";
+           "                     expert (the default)\n"
+           "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
+           "                     back, keeping the current one under a free backup key, and stop\n"
+           "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -84,6 +96,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseNumber(v, battles) || battles <= 0)
                 return fail("--battles needs a positive whole number");
             cl.battles = battles;
+        } else if (a == "--restore-backup") {
+            std::string key = "PLAYER_SAVE_BACKUP";
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) key = args[++i];
+            if (!IsBackupKey(key))
+                return fail("--restore-backup takes PLAYER_SAVE_BACKUP or PLAYER_SAVE_BACKUP_N");
+            cl.restoreBackup = key;
+        } else if (a == "--clock-offset") {
+            char* end = nullptr;
+            if (!value(v)) return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
+            const double offset = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(offset) ||
+                std::fabs(offset) > 1e10)
+                return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
+            cl.clockOffsetSeconds = offset;
         } else {
             return fail("unknown option: " + a);
         }

@@ -17,6 +17,10 @@ struct CommandLine {
     std::string screenshot;
     std::string report;
     std::string skill = "expert"; // the built-in player's: novice, average or expert
+    // Put a kept copy of the player record back (the key, "PLAYER_SAVE_BACKUP" by default) and stop.
+    std::optional<std::string> restoreBackup;
+    // Seconds added to the device clock the backend reads (a clock set wrong, for reliability runs).
+    double clockOffsetSeconds = 0.0;
     bool help = false;
 };
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(CommandLine, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
                                "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl",
                                "--skill", "novice"});
+    auto r =
+        ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
+                          "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl"});
     ASSERT_TRUE(r.options);
     EXPECT_TRUE(r.options->headless);
     EXPECT_TRUE(r.options->autoplay);
@@ -46,4 +51,36 @@ TEST(CommandLine, RejectsBadArguments) {
         EXPECT_FALSE(r.options) << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+TEST(CommandLine, RestoreBackupTakesOnlyBackupKeysAndTheClockOffsetASignedNumber) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> key; // nothing: rejected
+    } cases[] = {
+        {{"--restore-backup"}, "PLAYER_SAVE_BACKUP"},
+        {{"--restore-backup", "--headless"}, "PLAYER_SAVE_BACKUP"},
+        {{"--restore-backup", "PLAYER_SAVE_BACKUP_3"}, "PLAYER_SAVE_BACKUP_3"},
+        {{"--restore-backup", "PLAYER_SAVE_BACKUP_20"}, "PLAYER_SAVE_BACKUP_20"},
+        {{"--restore-backup", "MUSIC"}, std::nullopt},
+        {{"--restore-backup", "PLAYER_SAVE"}, std::nullopt},
+        {{"--restore-backup", "PLAYER_SAVE_BACKUP_1"}, std::nullopt},
+        {{"--restore-backup", "PLAYER_SAVE_BACKUP_02"}, std::nullopt},
+        {{"--restore-backup", "PLAYER_SAVE_BACKUP_x'; DROP TABLE prefs;--"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        const std::string shown = c.args.size() > 1 ? c.args[1] : "";
+        if (!c.key) {
+            EXPECT_FALSE(r.options) << shown;
+            continue;
+        }
+        ASSERT_TRUE(r.options) << shown << ": " << r.error;
+        EXPECT_EQ(r.options->restoreBackup, c.key);
+    }
+    auto back = ParseCommandLine({"--clock-offset", "-86400"});
+    ASSERT_TRUE(back.options);
+    EXPECT_DOUBLE_EQ(back.options->clockOffsetSeconds, -86400.0);
+    for (const char* bad : {"nan", "1e11", "soon", ""})
+        EXPECT_FALSE(ParseCommandLine({"--clock-offset", bad}).options) << bad;
 }

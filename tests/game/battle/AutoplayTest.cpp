@@ -25,6 +25,7 @@
 #include "game/core/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,9 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string PlayRun(std::uint32_t seed, const std::function<void()>& beforeStart = {}) {
-    const fs::path dir = fs::temp_directory_path() / ("bowkeep-autoplay-" + std::to_string(seed));
+    // One folder per process: the same test may run at the same time in another checkout.
+    const fs::path dir = fs::temp_directory_path() /
+                         ("bowkeep-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string report = (dir / "report.jsonl").string();
