@@ -108,6 +108,10 @@ int Finish(Session& s) {
             status = 1;
         }
     }
+    // A last try for results the disk would not take; what is still unsaved is said plainly.
+    if (BackendCore::GameData::UnsavedResults() > 0 && !BackendCore::GameData::SaveUnsavedResults())
+        Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
+                   " battle result(s) could not be saved before stopping");
     if (s.outcome && s.outcome->stalled) {
         status = 3;
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
