@@ -8,9 +8,6 @@ TEST(CommandLine, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
                                "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl",
                                "--skill", "novice"});
-    auto r =
-        ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
-                          "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl"});
     ASSERT_TRUE(r.options);
     EXPECT_TRUE(r.options->headless);
     EXPECT_TRUE(r.options->autoplay);
