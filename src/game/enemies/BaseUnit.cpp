@@ -103,6 +103,10 @@ void BaseUnit::Freeze(float duration) {
     Invoke("OnFreezeEnd", duration, [this] { OnFreezeEnd(); });
 }
 
+void BaseUnit::SetBodyKinematic(bool kinematic) {
+    if (_rigidbody) _rigidbody->SetIsKinematic(kinematic);
+}
+
 void BaseUnit::OnUnitFallOnMe() {
     const FallTuning tuning = Battlefield::Tuning();
     const int damage =

@@ -52,6 +52,9 @@ class BaseUnit : public BaseTarget {
     virtual void OnArmorInitialize() = 0;
     virtual void OnArmorDestroyed() = 0;
     virtual void OnUnitDestroyed() = 0;
+    // Lets the states switch the body between carried and falling. A frozen unit stays put: the
+    // wish is kept and applied when the freeze ends.
+    virtual void SetBodyKinematic(bool kinematic);
 
     bool isDestroyed() const { return _isDestroyed; }
     bool hasCurrentlyArmor() const { return _hasCurrentlyArmor; }

@@ -56,11 +56,20 @@ void UnitFamily::OnFreezeStart() {
 }
 
 void UnitFamily::OnFreezeEnd() {
+    if (!_frozen) return;
     if (engine::Rigidbody* rb = Rigidbody()) rb->SetIsKinematic(_unfreezeKinematicState);
     if (animator) animator->SetSpeed(1.0f);
     _frozen = false;
     SetMaterial(freezeRenderers, materialUnfrozen);
     if (ArmorStillWorn()) SetMaterial(freezeArmorRenderers, materialUnfrozen);
+}
+
+void UnitFamily::SetBodyKinematic(bool kinematic) {
+    if (_frozen) {
+        _unfreezeKinematicState = kinematic;
+        return;
+    }
+    BaseUnit::SetBodyKinematic(kinematic);
 }
 
 void UnitFamily::OnArmorInitialize() {

@@ -33,6 +33,7 @@ class UnitFamily : public BaseUnit {
 
     void OnFreezeStart() override;
     void OnFreezeEnd() override;
+    void SetBodyKinematic(bool kinematic) override;
     void OnArmorInitialize() override;
     void OnArmorDestroyed() override;
 

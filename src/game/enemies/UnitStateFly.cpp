@@ -55,7 +55,7 @@ void UnitStateFly::HandleUpdate() {
     if (_fallingReason != UnitFallingReason::None) return;
     if (transform()->position().x >= _randomFallPosition) return;
     SetSensorActive(true);
-    if (engine::Rigidbody* rb = Rigidbody()) rb->SetIsKinematic(false);
+    if (_baseUnit) _baseUnit->SetBodyKinematic(false);
     _fallingReason = UnitFallingReason::Landing;
 }
 
@@ -86,7 +86,7 @@ void UnitStateFly::HandleFixedUpdate() {
 void UnitStateFly::OnBalloonPop() {
     if (!balloonController) return;
     SetSensorActive(true);
-    if (engine::Rigidbody* rb = Rigidbody()) rb->SetIsKinematic(false);
+    if (_baseUnit) _baseUnit->SetBodyKinematic(false);
     _popSubscription.Reset();
     balloonController.Reset();
     _fallingReason = UnitFallingReason::BalloonPop;

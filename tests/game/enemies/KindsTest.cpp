@@ -166,6 +166,84 @@ TEST_F(KindsTest, ShotBalloonPopsOnceAndTheFlyerLandsHard) {
     EXPECT_EQ(Played(SfxType::RelaeaseBaloon), 1);
 }
 
+// Freezing holds a flyer where it is, whatever happens to its balloon meanwhile; once the frost
+// wears off it must come down and walk, or the battle can never be won.
+TEST_F(KindsTest, FrozenFlyerComesDownWhateverTheOrderOfFreezeAndPop) {
+    enum class Order {
+        PopWhileFrozen,
+        PopThenFreeze,
+        FreezeEndsMidFall,
+        FreezeWhileLanding,
+        TouchdownWhileFrozen
+    };
+    const struct {
+        Order order;
+        const char* name;
+    } cases[] = {
+        {Order::PopWhileFrozen, "balloon shot during the freeze"},
+        {Order::PopThenFreeze, "frozen while falling"},
+        {Order::FreezeEndsMidFall, "a short freeze that ends in mid-air"},
+        {Order::FreezeWhileLanding, "frozen while descending to land"},
+        {Order::TouchdownWhileFrozen, "touchdown reported during the freeze"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitParts p = Make<UnitGoblinFly>(Kind::Flyer, Vector3(25, 0, 0), {.hp = 40});
+        p.fly->flyingSpeed = 0.0f; // stays over the field while the orders play out
+        Frames(1);
+        Rigidbody* rb = p.unit->Rigidbody();
+        switch (c.order) {
+        case Order::PopWhileFrozen: {
+            p.unit->Freeze(2.0f);
+            p.balloon->PerformDamage(1, 0, Vector3(0), false, 0);
+            const float y = p.root->transform()->position().y;
+            Seconds(1.0f);
+            EXPECT_TRUE(rb->isKinematic()); // held in the ice
+            EXPECT_NEAR(p.root->transform()->position().y, y, 0.01f);
+            break;
+        }
+        case Order::PopThenFreeze:
+            p.balloon->PerformDamage(1, 0, Vector3(0), false, 0);
+            Seconds(0.3f);
+            p.unit->Freeze(2.0f);
+            p.unit->Freeze(1.0f); // a second frost restarts the timer, the body's state stays known
+            break;
+        case Order::FreezeEndsMidFall:
+            p.balloon->PerformDamage(1, 0, Vector3(0), false, 0);
+            p.unit->Freeze(0.1f);
+            Seconds(0.15f);
+            EXPECT_FALSE(rb->isKinematic());
+            EXPECT_EQ(p.unit->CurrentStateId(), "Fly");
+            p.unit->Freeze(0.5f); // frozen again on the way down
+            break;
+        case Order::FreezeWhileLanding:
+            p.fly->flyingSpeed = 3.0f;
+            ASSERT_GE(RunUntil([&] { return p.fly->fallingReason() == UnitFallingReason::Landing; }, 10.0f),
+                      0.0f);
+            Seconds(0.2f);
+            p.unit->Freeze(2.0f);
+            break;
+        case Order::TouchdownWhileFrozen:
+            p.unit->Freeze(2.0f);
+            p.balloon->PerformDamage(1, 0, Vector3(0), false, 0);
+            p.sensor->onGrounded.Invoke(); // as if the sensor met the ground as the frost struck
+            EXPECT_TRUE(rb->isKinematic());
+            break;
+        }
+        auto* family = static_cast<UnitFamily*>(p.unit);
+        ASSERT_GE(RunUntil([&] { return p.unit->CurrentStateId() == "Walk" && !family->frozen(); }, 15.0f),
+                  0.0f);
+        EXPECT_FALSE(rb->isKinematic());
+        ASSERT_GE(RunUntil([&] { return p.root->transform()->position().y < 0.5f; }, 5.0f), 0.0f)
+            << "on the ground, not hovering";
+        const float x = p.root->transform()->position().x;
+        Seconds(1.0f);
+        EXPECT_LT(p.root->transform()->position().x, x - 0.5f); // and walking on
+        Destroy(p.root);
+        Frames(1);
+    }
+}
+
 TEST_F(KindsTest, FallingFlyerHurtsTheWalkerBelowOnce) {
     UnitParts walker = Make<UnitGoblinWalk>(Kind::Walker, Vector3(20, 0, 0), {.hp = 40, .walkSpeed = 0});
     UnitParts flyer = Make<UnitGoblinFly>(Kind::Flyer, Vector3(20, 0, 0), {.hp = 20});
