@@ -9,6 +9,9 @@
 #include "game/fx/FxStun.h"
 #include "game/fx/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 using Veltrano::CrossPlatformVibration;
 using Veltrano::VibrationIntensity;
@@ -43,7 +46,56 @@ void FxManager::CreateLabel(const std::string& templ, const std::string& msg, Ve
                             bool randomRotation, int size, float delay) {
     GameObject* go = Spawn(templ, pos);
     if (!go) return;
-    if (auto* label = go->GetComponent<FxLabel>()) label->Init(msg, color, randomRotation, size, delay);
+    auto* label = go->GetComponent<FxLabel>();
+    if (!label) return;
+    label->Init(msg, color, randomRotation, size, delay);
+    _labels.push_back({Ref<FxLabel>(label), Vector2(-1.0f)});
+}
+
+void FxManager::LateUpdate() { SpreadLabels(); }
+
+void FxManager::SpreadLabels() {
+    std::erase_if(_labels, [](const LiveLabel& l) { return !l.label; });
+    struct Box {
+        Transform* root = nullptr;
+        Vector2 centre, half;
+    };
+    std::vector<Box> shown;
+    shown.reserve(_labels.size());
+    for (LiveLabel& l : _labels) {
+        FxLabel* label = l.label.get();
+        TextRenderer* text = label->label.get();
+        // Waiting, hidden or all but faded out: nothing to read, nothing to keep clear of.
+        if (!text || text->text.empty() || text->color.a < 0.3f) continue;
+        if (label->content && !label->content->activeInHierarchy()) continue;
+        if (l.halfSize.x < 0.0f) {
+            // The outline and the tilt of coin labels need a little more room than the glyphs.
+            const Vector2 size = text->Measure();
+            l.halfSize =
+                Vector2(0.5f * size.x + 0.25f * text->fontSize, 0.5f * size.y + 0.05f * text->fontSize);
+        }
+        const Vector3 scale = text->transform()->lossyScale();
+        const float s = std::max(1.0f, std::max(std::fabs(scale.x), std::fabs(scale.y)));
+        const Vector3 at = text->transform()->position();
+        shown.push_back({label->transform(), Vector2(at.x, at.y), l.halfSize * s});
+    }
+    // Each label, from the second oldest on, climbs above every older one it touches; one pass
+    // settles a whole stack because the older ones have already been placed.
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        Box& b = shown[i];
+        for (int guard = 0; guard < 64; ++guard) {
+            float lift = 0.0f;
+            for (std::size_t j = 0; j < i; ++j) {
+                const Box& a = shown[j];
+                if (std::fabs(a.centre.x - b.centre.x) >= a.half.x + b.half.x) continue;
+                if (std::fabs(a.centre.y - b.centre.y) >= a.half.y + b.half.y) continue;
+                lift = std::max(lift, a.centre.y + a.half.y + b.half.y + LABEL_GAP - b.centre.y);
+            }
+            if (lift <= 0.0f) break;
+            b.centre.y += lift;
+            b.root->SetPosition(b.root->position() + Vector3(0.0f, lift, 0.0f));
+        }
+    }
 }
 
 void FxManager::CreateTextFx(const std::string& msg, Vector3 pos, FxLabelColorType color, bool randomRotation,

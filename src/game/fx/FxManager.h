@@ -6,6 +6,7 @@
 #include "engine/util/Math.h"
 #include "game/core/Singleton.h"
 #include "game/fx/FxConfigScriptable.h"
+#include "game/fx/FxLabel.h"
 #include "game/fx/FxLabelColor.h"
 
 #include <cstdint>
@@ -57,6 +58,12 @@ class FxManager : public Veltrano::Singleton<FxManager> {
 
     bool criticalFxCooldown() const { return _criticalFxCooldown; }
 
+    // Keeps the shown labels apart: in a crowd a label that overlaps an older one moves up above it,
+    // so "800" and "36" never read as "80036". Deterministic and purely visual.
+    void LateUpdate() override;
+    // Gap kept between two stacked labels, in world units.
+    static constexpr float LABEL_GAP = 0.06f;
+
     // The manager in the loaded scenes, or nullptr without an error line (effects are optional).
     static FxManager* Find() {
         return InstanceIfAlive() ? InstanceIfAlive() : engine::FindObjectOfType<FxManager>();
@@ -65,7 +72,14 @@ class FxManager : public Veltrano::Singleton<FxManager> {
     static void ShakeCamera(ShakeType type);
 
   private:
+    struct LiveLabel {
+        engine::Ref<FxLabel> label;
+        engine::Vector2 halfSize{-1.0f}; // of the text at scale 1, measured once when first shown
+    };
     bool _criticalFxCooldown = false;
+    std::vector<LiveLabel> _labels; // oldest first
+
+    void SpreadLabels();
 
     void CriticalCooldown();
     const FxConfigScriptable& Config() const;

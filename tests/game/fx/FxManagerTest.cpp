@@ -107,6 +107,67 @@ TEST_F(FxTest, CoinLabelsTiltAtRandomDamageLabelsStayUpright) {
         EXPECT_NEAR(math::AngleZ(damage->label->transform()->rotation()), 0.0f, 1e-4f);
 }
 
+// A crowd: damage and coin labels pile onto nearly the same spot over a few frames. Every label on
+// screen must stay readable on its own, frame after frame, as they rise and fade.
+TEST_F(FxTest, LabelsInACrowdNeverOverlapWhileTheyShow) {
+    auto overlapping = [&]() -> std::string {
+        struct Shown {
+            std::string text;
+            Vector2 centre, half;
+        };
+        std::vector<Shown> shown;
+        for (FxLabel* l : Labels()) {
+            if (!l->content->activeInHierarchy() || l->label->color.a < 0.3f) continue;
+            const Vector2 size = l->label->Measure();
+            const Vector3 scale = l->label->transform()->lossyScale();
+            const Vector3 at = l->label->transform()->position();
+            shown.push_back(
+                {l->label->text, Vector2(at.x, at.y),
+                 Vector2(0.5f * size.x * std::fabs(scale.x), 0.5f * size.y * std::fabs(scale.y))});
+        }
+        for (std::size_t a = 0; a < shown.size(); ++a)
+            for (std::size_t b = a + 1; b < shown.size(); ++b)
+                if (std::fabs(shown[a].centre.x - shown[b].centre.x) < shown[a].half.x + shown[b].half.x &&
+                    std::fabs(shown[a].centre.y - shown[b].centre.y) < shown[a].half.y + shown[b].half.y)
+                    return "\"" + shown[a].text + "\" over \"" + shown[b].text + "\"";
+        return "";
+    };
+    const Vector3 lonely(-30, 1, 0);
+    fx->CreateTextFx("alone", lonely, FxLabelColorType::White, false, 5);
+    Ref<FxLabel> alone = Labels("alone").front();
+    const Vector3 lonelyAt = alone->transform()->position();
+    const char* damages[] = {"800", "36", "12", "4", "250", "9", "77", "CRITICAL!"};
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame < 8) {
+            // Two units a hair apart both hit and one dies: a damage label each and a coin label.
+            const float x = 10.0f + 0.05f * static_cast<float>(frame % 3);
+            fx->CreateTextFx(damages[frame], Vector3(x, 2.0f, 0), FxLabelColorType::White, false, 5);
+            fx->CreateTextFx("-3", Vector3(x + 0.3f, 2.1f, 0), FxLabelColorType::Red, false, 6);
+            fx->CreateCoinFx(std::to_string(frame + 1), Vector3(x, 1.5f, 0), 7);
+        }
+        engine.RunFrames(1);
+        const std::string clash = overlapping();
+        ASSERT_EQ(clash, "") << "frame " << frame;
+        if (frame == 30) {
+            ASSERT_TRUE(alone);
+            EXPECT_EQ(alone->transform()->position(), lonelyAt) << "a label on its own stays put";
+        }
+    }
+}
+
+TEST_F(FxTest, SpreadingLabelsLeavesTheBattleSequenceAlone) {
+    auto nextDraw = [&](bool withLabels) {
+        Random::InitState(7);
+        if (withLabels)
+            for (int i = 0; i < 20; ++i)
+                fx->CreateTextFx(std::to_string(i * 37), Vector3(5, 2, 0), FxLabelColorType::White, false, 5);
+        engine.RunFrames(10);
+        return Random::Value();
+    };
+    const float without = nextDraw(false);
+    EXPECT_EQ(nextDraw(true), without);
+}
+
 TEST_F(FxTest, ExplosionsComeAtTheirScaleWithAPulse) {
     fx->PlayDynamiteFx(Vector3(14, 0, 0), 2.0f);
     GameObject* blast = Named(content::kFxDynamite);
