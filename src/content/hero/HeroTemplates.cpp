@@ -125,7 +125,8 @@ GameObject* BuildArrow(const char* name, bool fire) {
 GameObject* BuildBow(const char* name, bool fire) {
     GameObject* go = GameObject::Create(name);
     auto* bow = go->AddComponent<WeaponBow>();
-    bow->sfxShoot = fire ? SfxType::FireArrowShoot : SfxType::BowShoot;
+    // Both bows twang alike; the fire arrow adds its own roar as it leaves.
+    bow->sfxShoot = SfxType::BowShoot;
     GameObject* spawn = Child("SpawnPoint", go->transform());
     bow->spawnPoint = spawn;
     const int tiers = fire ? 4 : 5;

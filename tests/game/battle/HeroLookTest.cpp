@@ -3,6 +3,7 @@
 // are written as PNG under the temp folder ("bowkeep-hero-looks") for a person to look at.
 #include "content/Content.h"
 #include "content/Layers.h"
+#include "content/audio/SoundBank.h"
 #include "content/hero/HeroRig.h"
 #include "content/hero/HeroTemplates.h"
 #include "engine/anim/AnimationSystem.h"
@@ -24,9 +25,11 @@
 #include "game/core/LevelManager.h"
 #include "game/enemies/RagDollController.h"
 #include "game/fx/FxManager.h"
+#include "game/fx/SoundManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -141,6 +144,36 @@ TEST_F(HeroLookTest, BowArmFollowsTheAimAndTheStringIsDrawnWhenNocked) {
     player->SwapWeapon();
     engine.RunSeconds(0.6f);
     Shot("fire_bow");
+}
+
+// One release, one set of sounds: the string, the reload and the swish for both bows, and the fire
+// arrow's roar exactly once on top.
+TEST_F(HeroLookTest, EachShotPlaysEveryReleaseSoundOnce) {
+    GameObject* services = GameObject::Create("Services");
+    content::BuildSound(services);
+    auto* sound = services->GetComponent<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    PlayerController* player = Hero("ranger");
+    engine.RunFrames(30);
+    auto count = [&](SfxType type) {
+        return std::count(sound->played().begin(), sound->played().end(), type);
+    };
+    for (bool fire : {false, true}) {
+        SCOPED_TRACE(fire ? "fire bow" : "longbow");
+        if (fire) {
+            player->SwapWeapon();
+            engine.RunSeconds(0.6f);
+        }
+        const auto shoot = count(SfxType::BowShoot), fireShoot = count(SfxType::FireArrowShoot);
+        const auto load = count(SfxType::BowLoad), woosh = count(SfxType::Woosh);
+        player->ShootAt(Vector3(12, 8, 0));
+        engine.RunSeconds(0.5f);
+        EXPECT_EQ(count(SfxType::BowShoot) - shoot, 1);
+        EXPECT_EQ(count(SfxType::FireArrowShoot) - fireShoot, fire ? 1 : 0);
+        EXPECT_EQ(count(SfxType::BowLoad) - load, 1);
+        EXPECT_EQ(count(SfxType::Woosh) - woosh, 1);
+    }
+    SoundManager::ResetInstance();
 }
 
 TEST_F(HeroLookTest, BowsGrowWithTheirLevel) {
