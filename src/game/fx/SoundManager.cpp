@@ -118,8 +118,9 @@ Routine SoundManager::Fade(Ref<AudioSource> source, float target) {
     while (elapsed < FADE_SECONDS) {
         if (!source) co_return;
         source->SetVolume(start + std::clamp(elapsed / FADE_SECONDS, 0.0f, 1.0f) * (target - start));
-        // Real time: music goes on while the game is paused, and so do its fades.
-        elapsed += Time::unscaledDeltaTime();
+        // Game time: a fade caught by the pause holds its level and goes on when play resumes
+        // (leaving the battle from the pause restores the time scale first).
+        elapsed += Time::deltaTime();
         co_await NextFrame();
     }
     if (!source) co_return;

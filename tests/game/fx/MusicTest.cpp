@@ -131,12 +131,32 @@ TEST_F(MusicTest, ACancelDuringTheFadeIntoBattleEndsWithTheMenuPlaying) {
     EXPECT_EQ(game()->volume(), 0.0f);
 }
 
-TEST_F(MusicTest, FadesRunOnRealTimeWhileTheGameIsPaused) {
+// Fades follow the game's clock: the pause holds a fade where it is and resume carries it on;
+// leaving the battle from the pause (the time scale is back to 1 by then) still ends in the menu.
+TEST_F(MusicTest, FadesRunOnGameTimeAndHoldWhileThePauseLasts) {
     Build({});
     Initialized(1);
-    engine.time().timeScale = 0.0f;
     Seconds(1.5f);
+    GameManager::onGameEvent.Invoke(GameEventType::OnGamePrepared);
+    Seconds(0.65f);
+    engine.time().timeScale = 0.0f;
+    engine.RunFrames(1); // the step already under way is written
+    const float held = game()->volume();
+    EXPECT_NEAR(held, 0.25f, 0.03f);
+    Seconds(3.0f);
+    EXPECT_FLOAT_EQ(game()->volume(), held) << "paused: the fade waits";
+    EXPECT_TRUE(menu()->isPlaying());
+    engine.time().timeScale = 1.0f;
+    Seconds(0.8f);
+    EXPECT_FLOAT_EQ(game()->volume(), 0.5f);
+    EXPECT_FALSE(menu()->isPlaying());
+
+    engine.time().timeScale = 0.0f; // paused, then the player quits to the menu
+    GameManager::onGameEvent.Invoke(GameEventType::OnGameCancel);
+    engine.time().timeScale = 1.0f;
+    Seconds(1.4f);
     EXPECT_FLOAT_EQ(menu()->volume(), 0.6f);
+    EXPECT_FALSE(game()->isPlaying());
 }
 
 TEST_F(MusicTest, WinningPlaysTheBlastAndUnknownEventsAreErrors) {
