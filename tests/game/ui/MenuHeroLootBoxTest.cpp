@@ -129,19 +129,21 @@ TEST_F(MenuSubPanels, TappingOwnedHeroesSelectsThemOnce) {
 
 TEST_F(MenuSubPanels, OffersShowPriceOrTheBattlesNotice) {
     StartAs(7, 6);
+    // Plain values only: an array of cases holding strings trips GCC's uninitialised-use check at -O3.
     struct Case {
-        PurchasableHero offer;
+        int minLevel, softPrice, hardPrice;
         bool buy, gem, coin, notice;
-        std::string price, noticeText;
+        const char* price;
+        const char* noticeText;
     } cases[] = {
-        {{"merchant", 10, 2500, 0}, false, false, false, true, "", "Finish 10 battles first"},
-        {{"merchant", 7, 2500, 0}, true, false, true, false, "2500", ""},
-        {{"merchant", 4, 2500, 60}, true, true, false, false, "60", ""}, // both prices: gems only
-        {{"merchant", 0, 0, 0}, true, false, true, false, "0", ""},
+        {10, 2500, 0, false, false, false, true, "", "Finish 10 battles first"},
+        {7, 2500, 0, true, false, true, false, "2500", ""},
+        {4, 2500, 60, true, true, false, false, "60", ""}, // both prices: gems only
+        {0, 0, 0, true, false, true, false, "0", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.offer.minLevel * 100000 + c.offer.softPrice + c.offer.hardPrice);
-        Offers({c.offer});
+        SCOPED_TRACE(c.minLevel * 100000 + c.softPrice + c.hardPrice);
+        Offers({PurchasableHero{"merchant", c.minLevel, c.softPrice, c.hardPrice}});
         Hero()->ShowHero("merchant");
         EXPECT_EQ(Shown(Hero()->buyBtn), c.buy);
         EXPECT_FALSE(Shown(Hero()->selected));
