@@ -1,14 +1,16 @@
+#include "game/battle/LevelController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/util/Random.h"
 #include "game/backend/GameData.h"
 #include "game/battle/GamePlayConfigScriptable.h"
-#include "game/battle/LevelController.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/enemies/BaseUnit.h"
+#include "game/tutorial/TutorialController.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ void BuildTestBattle() {
 } // namespace
 
 class LevelControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::ClearCaptured();
         SettingsStore::Main().DeleteAll();
@@ -60,7 +62,8 @@ protected:
         this->user = user;
         GameData::SetUser(user);
 
-        Prefabs::Register(Prefab{"T_Unit", [] {
+        Prefabs::Register(Prefab{"T_Unit",
+                                 [] {
                                      GameObject* go = GameObject::Create("unit");
                                      go->AddComponent<DummyUnit>();
                                      return go;
@@ -219,4 +222,100 @@ TEST_F(LevelControllerTest, ThemesCycleAndPersistAndCancelRestoresTimeScale) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     engine.Tick(1.0f / 60);
     EXPECT_EQ(lm->LevelContainer(), nullptr);
+}
+
+// Collectibles the player's power-ups can drop: every kill but the one that completes the level
+// draws from 0 to 150, and a draw below the chance leaves one a unit above the fallen enemy.
+class LevelControllerDropTest : public LevelControllerTest {
+  protected:
+    void SetUp() override {
+        LevelControllerTest::SetUp();
+        Prefabs::Register(Prefab{"T_Collectible", [] { return GameObject::Create("collectible"); }});
+        GamePlayConfigScriptable gameplay;
+        gameplay.enemyPrefabs.push_back(UnitData{UnitType::GoblinWalk, "T_Unit"});
+        gameplay.collectibleData = {{InventoryItemType::PowerUpDynamite, "T_Collectible"},
+                                    {InventoryItemType::PowerUpFreeze, "T_Collectible"}};
+        GameManager::SetGamePlayConfig(std::make_shared<GamePlayConfigScriptable>(gameplay));
+        user->inventory.SetItem(InventoryItemType::PowerUpDynamite, 2, 0);
+    }
+    void TearDown() override {
+        Prefabs::Remove("T_Collectible");
+        LevelControllerTest::TearDown();
+    }
+    std::vector<Vector3> Drops() const {
+        std::vector<Vector3> at;
+        for (Transform* child : lm->LevelContainer()->children())
+            if (child->gameObject()->name() == "collectible") at.push_back(child->position());
+        return at;
+    }
+};
+
+TEST_F(LevelControllerDropTest, EveryKillButTheCompletingOneDrawsForADrop) {
+    config->chanceToGetCollectible = 151; // every draw of 0 to 150 is below it
+    LevelController* lc = StartBattle("{\"x\": 9, \"y\": 9}");
+    ASSERT_EQ(lc->availableCollectibles.size(), 1u) << "only the power-up the player owns";
+    engine.RunSeconds(0.2f);
+    ASSERT_TRUE(lc->allWavesSpawned());
+    BaseUnit::onUnitDestroyed.Invoke(Vector3(12, 0.5f, 0));
+    ASSERT_EQ(Drops().size(), 1u);
+    EXPECT_EQ(Drops()[0], Vector3(12, 1.5f, 0)) << "one unit above the fallen enemy";
+    BaseUnit::onUnitDestroyed.Invoke(Vector3(14, 0.5f, 0)); // the last one: the battle is won
+    EXPECT_EQ(Count(GameEventType::OnGameWin), 1);
+    EXPECT_EQ(Drops().size(), 1u) << "the completing kill never drops";
+}
+
+TEST_F(LevelControllerDropTest, AChanceOfTenDropsOnAboutOneKillInFifteen) {
+    const struct {
+        int chance;
+        int low, high; // of 3000 kills; 10 of 151 draws is 6.6 %, about 199
+    } cases[] = {{0, 0, 0}, {10, 160, 240}, {75, 1400, 1580}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chance);
+        engine::Random::InitState(5);
+        config->chanceToGetCollectible = c.chance;
+        StartBattle("{\"x\": 9}, {\"x\": 9}"); // the second wave never comes: no kill completes
+        for (int i = 0; i < 3000; ++i)
+            KillOne();
+        const int drops = static_cast<int>(Drops().size());
+        EXPECT_GE(drops, c.low);
+        EXPECT_LE(drops, c.high);
+        gm->CancelGameAndLoadMenu();
+        engine.Tick(1.0f / 60);
+    }
+}
+
+// The first battle and the dynamite lesson hold their waves until the lesson is over.
+TEST_F(LevelControllerTest, TutorialLessonsHoldTheWavesUntilTheyEnd) {
+    const struct {
+        TutorialStage during, ends;
+        bool held;
+    } cases[] = {
+        {TutorialStage::LearningBow, TutorialStage::BaseTutorialDone, true},
+        {TutorialStage::DynamiteDrop, TutorialStage::SecondaryTutorialDone, true},
+        {TutorialStage::ReadyToBattle, TutorialStage::BaseTutorialDone, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.during));
+        TutorialController::ResetStatics();
+        TutorialController::ActivateStage(c.during);
+        Log::ClearCaptured();
+        LevelController* lc = StartBattle("{\"x\": 9}, {\"x\": 9}");
+        engine.RunSeconds(3.0f);
+        EXPECT_EQ(lc->spawnedUnits(), c.held ? 0 : 2);
+        EXPECT_EQ(Log::Contains("Tutorial level spawn waves manually"), c.held);
+        EXPECT_TRUE(lc->inGame());
+        if (c.held) {
+            TutorialController::ActivateStage(TutorialStage::UseFire); // a later step of the lesson
+            engine.RunSeconds(1.5f);
+            EXPECT_EQ(lc->spawnedUnits(), 0);
+            TutorialController::ActivateStage(c.ends);
+            engine.RunSeconds(0.2f);
+            EXPECT_EQ(lc->spawnedUnits(), 1) << "the first wave comes 0.1 s after the lesson";
+            engine.RunSeconds(1.0f);
+            EXPECT_EQ(lc->spawnedUnits(), 2);
+        }
+        gm->CancelGameAndLoadMenu();
+        engine.Tick(1.0f / 60);
+    }
+    TutorialController::ResetStatics();
 }
