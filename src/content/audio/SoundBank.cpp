@@ -97,64 +97,84 @@ struct SfxTuning {
 };
 
 // How each effect is played: loudness, pitch spread (repeats never sound identical) and the
-// cooldown that keeps a burst of the same hit from piling up.
+// cooldown that keeps a burst of the same hit from piling up. The loudness places each effect a few
+// decibels over the music it plays with (5 to 8 for the steady feedback of shots and hits, 10 to 13
+// for the big moments), and keeps the pile-up of a kill under full scale; the sound bank test
+// measures both.
 SfxTuning Tuning(SfxType type) {
     switch (type) {
     case SfxType::BowShoot:
-        return {{0.5f, 0.65f}, {0.94f, 1.06f}, 0.05f};
+        return {{0.37f, 0.48f}, {0.94f, 1.06f}, 0.05f};
     case SfxType::BowLoad:
-        return {{0.55f, 0.65f}, {0.97f, 1.03f}, 0.0f};
+        return {{0.7f, 0.8f}, {0.97f, 1.03f}, 0.0f};
     case SfxType::ArrowHitGround:
-        return {{0.5f, 0.65f}, {0.9f, 1.1f}, 0.03f};
+        return {{0.24f, 0.31f}, {0.9f, 1.1f}, 0.03f};
     case SfxType::ArrowHitEnemy:
-        return {{0.7f, 0.85f}, {0.92f, 1.08f}, 0.03f};
+        return {{0.21f, 0.25f}, {0.92f, 1.08f}, 0.03f};
     case SfxType::FireArrowShoot:
-        return {{0.65f, 0.75f}, {0.95f, 1.05f}, 0.0f};
+        return {{0.4f, 0.46f}, {0.95f, 1.05f}, 0.0f};
     case SfxType::FireArrowGround:
-        return {{0.55f, 0.65f}, {0.95f, 1.05f}, 0.05f};
+        return {{0.28f, 0.33f}, {0.95f, 1.05f}, 0.05f};
     case SfxType::InGameCoinDrop:
-        return {{0.55f, 0.65f}, {0.95f, 1.1f}, 0.05f};
+        return {{0.32f, 0.37f}, {0.95f, 1.1f}, 0.05f};
     case SfxType::WeaponSwitch:
-        return {{0.7f, 0.7f}, {1.0f, 1.0f}, 0.0f};
-    case SfxType::Punch:
-        return {{0.7f, 0.85f}, {0.9f, 1.1f}, 0.03f};
-    case SfxType::EnemyHardLanding:
-        return {{0.8f, 0.9f}, {0.9f, 1.05f}, 0.05f};
-    case SfxType::PunchFire:
-        return {{0.7f, 0.85f}, {0.9f, 1.1f}, 0.03f};
-    case SfxType::Woosh:
-        return {{0.4f, 0.5f}, {0.9f, 1.1f}, 0.0f};
-    case SfxType::BaloonPop:
-        return {{0.7f, 0.8f}, {0.9f, 1.1f}, 0.03f};
-    case SfxType::GetHit:
-        return {{0.75f, 0.85f}, {0.92f, 1.05f}, 0.08f};
-    case SfxType::EnemySoftLanding:
-        return {{0.45f, 0.55f}, {0.95f, 1.05f}, 0.05f};
-    case SfxType::RelaeaseBaloon:
-        return {{0.5f, 0.6f}, {0.95f, 1.05f}, 0.0f};
-    case SfxType::BtnDown:
-        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.0f};
-    case SfxType::BtnClick:
-        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.0f};
-    case SfxType::Gong:
-        return {{0.9f, 0.9f}, {1.0f, 1.0f}, 0.0f};
-    case SfxType::Counting:
-        return {{0.4f, 0.4f}, {1.0f, 1.0f}, 0.0f};
-    case SfxType::Swipe:
-        return {{0.5f, 0.5f}, {0.95f, 1.05f}, 0.0f};
-    case SfxType::Error:
-        return {{0.6f, 0.6f}, {1.0f, 1.0f}, 0.15f};
-    case SfxType::Throw:
-        return {{0.6f, 0.6f}, {0.95f, 1.05f}, 0.0f};
-    case SfxType::Collect:
-        return {{0.75f, 0.75f}, {1.0f, 1.05f}, 0.0f};
-    case SfxType::ExplosionIce:
-    case SfxType::ExplosionDynamite:
-    case SfxType::Explosion:
-        return {{0.9f, 0.95f}, {0.97f, 1.03f}, 0.0f};
-    default:
         return {{0.8f, 0.8f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Punch:
+        return {{0.18f, 0.22f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::EnemyHardLanding:
+        return {{0.23f, 0.26f}, {0.9f, 1.05f}, 0.05f};
+    case SfxType::PunchFire:
+        return {{0.21f, 0.25f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::Woosh:
+        return {{0.26f, 0.33f}, {0.9f, 1.1f}, 0.0f};
+    case SfxType::BaloonPop:
+        return {{0.64f, 0.73f}, {0.9f, 1.1f}, 0.03f};
+    case SfxType::GetHit:
+        return {{0.23f, 0.26f}, {0.92f, 1.05f}, 0.08f};
+    case SfxType::EnemySoftLanding:
+        return {{0.25f, 0.31f}, {0.95f, 1.05f}, 0.05f};
+    case SfxType::RelaeaseBaloon:
+        return {{0.51f, 0.61f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::BtnDown:
+        return {{0.52f, 0.52f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::BtnClick:
+        return {{0.62f, 0.62f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Gong:
+        return {{0.45f, 0.45f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::GameWin:
+        return {{0.57f, 0.57f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Star:
+        return {{0.36f, 0.36f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Counting:
+        return {{0.83f, 0.83f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::ChestOpened:
+        return {{0.32f, 0.32f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::ChestOpenedA:
+        return {{0.4f, 0.4f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::ChestOpenedB:
+        return {{0.41f, 0.41f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Purchase:
+        return {{0.37f, 0.37f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::ExplosionIce:
+        return {{0.57f, 0.6f}, {0.97f, 1.03f}, 0.0f};
+    case SfxType::ExplosionDynamite:
+        return {{0.36f, 0.38f}, {0.97f, 1.03f}, 0.0f};
+    case SfxType::Throw:
+        return {{0.36f, 0.36f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::Swipe:
+        return {{0.58f, 0.58f}, {0.95f, 1.05f}, 0.0f};
+    case SfxType::Error:
+        return {{0.3f, 0.3f}, {1.0f, 1.0f}, 0.15f};
+    case SfxType::UiSmash:
+        return {{0.28f, 0.28f}, {1.0f, 1.0f}, 0.0f};
+    case SfxType::Explosion:
+        return {{0.35f, 0.37f}, {0.97f, 1.03f}, 0.0f};
+    case SfxType::Collect:
+        return {{0.42f, 0.42f}, {1.0f, 1.05f}, 0.0f};
+    case SfxType::Confetti:
+        return {{0.66f, 0.66f}, {1.0f, 1.0f}, 0.0f};
     }
+    return {};
 }
 
 AudioSource* MusicSource(GameObject* parent, const char* name, const AudioClipRef& clip) {
@@ -173,9 +193,10 @@ void BuildSound(GameObject* services) {
     if (!sound) sound = services->AddComponent<SoundManager>();
     const SoundBank& bank = Sounds();
     sound->menu = MusicSource(services, "Music_Menu", bank.menuMusic);
-    sound->menuVolume = 0.55f;
+    // The two beds sit at the same loudness, low enough for every effect to read over them.
+    sound->menuVolume = 0.21f;
     sound->game = MusicSource(services, "Music_Game", bank.battleMusic);
-    sound->gameVolume = 0.5f;
+    sound->gameVolume = 0.25f;
     GameObject* effects = GameObject::Create("Sfx", services->transform());
     sound->singleSfxData.clear();
     for (int i = 0; i < kSfxTypeCount; ++i) {

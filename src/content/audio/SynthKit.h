@@ -283,9 +283,25 @@ inline Signal Crackle(float seconds, int count, std::uint32_t seed, float lowHz,
     return out;
 }
 
-// Normalises, smooths the very end and makes the clip.
+// Centres a clip on zero: a gentle high-pass below hearing takes out slow drift (lopsided waves,
+// saturated bodies), then what offset is left is subtracted.
+inline Signal& RemoveOffset(Signal& s) {
+    s.HighPass(20.0f);
+    auto& x = s.samples();
+    if (x.empty()) return s;
+    double sum = 0.0;
+    for (float v : x)
+        sum += v;
+    const auto mean = static_cast<float>(sum / static_cast<double>(x.size()));
+    for (float& v : x)
+        v -= mean;
+    return s;
+}
+
+// Centres, normalises and makes the clip, starting from and returning to silence so that neither
+// end clicks.
 inline engine::AudioClipRef Finish(Signal& s, const std::string& name, float peak = 0.9f) {
-    s.Normalize(peak).FadeOut(0.012f);
+    RemoveOffset(s).FadeIn(0.002f).Normalize(peak).FadeOut(0.012f);
     return s.ToClip(name);
 }
 

@@ -7,9 +7,11 @@
 #include "content/fx/SoundAndEffects.h"
 #include "engine/anim/AnimationSystem.h"
 #include "game/fx/FxManager.h"
+#include "game/fx/Sfx.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +78,110 @@ TEST(SoundBankTest, EveryEffectHasCleanDistinctClips) {
             EXPECT_GT(diff, 0.005f) << all[a]->name() << " and " << all[b]->name();
         }
     }
+}
+
+// A clip begins from silence (no step at its first samples, heard as a click) and swings evenly
+// about zero (an offset is a thump at start and end, and wastes headroom).
+TEST(SoundBankTest, EveryClipStartsFromSilenceAndCarriesNoOffset) {
+    const content::SoundBank& bank = content::Sounds();
+    for (int i = 0; i < content::kSfxTypeCount; ++i) {
+        const auto type = static_cast<SfxType>(i);
+        for (const AudioClipRef& clip : bank.Clips(type)) {
+            SCOPED_TRACE(clip->name());
+            const auto& d = clip->data();
+            ASSERT_GT(d.size(), 441u);
+            EXPECT_LT(std::fabs(d.front()), 0.01f) << "first sample";
+            // The first quarter of a millisecond rises from zero instead of starting at full swing.
+            float onset = 0.0f;
+            for (std::size_t k = 0; k < 10; ++k)
+                onset = std::max(onset, std::fabs(d[k]));
+            EXPECT_LT(onset, 0.1f) << "onset step";
+            double sum = 0.0;
+            for (float x : d)
+                sum += x;
+            EXPECT_LT(std::fabs(sum / static_cast<double>(d.size())), 0.01) << "DC offset";
+        }
+    }
+}
+
+namespace {
+// Loudness as the ear takes a short sound: the loudest 50 ms stretch (RMS).
+float ShortTermLevel(const AudioClip& c) {
+    const auto& x = c.data();
+    const std::size_t w = 2205, hop = 441;
+    float best = Rms(x, 0, std::min(w, x.size()));
+    for (std::size_t i = 0; i + w <= x.size(); i += hop)
+        best = std::max(best, Rms(x, i, i + w));
+    return best;
+}
+float Db(float ratio) { return 20.0f * std::log10(std::max(ratio, 1e-9f)); }
+} // namespace
+
+class LevelsTest : public SoundTest {};
+
+// Every effect is heard over the music it plays with, none blasts out of it, and the pile-up of a
+// kill (hit, punch, coins, the next shot) over the loudest moment of the battle music stays below
+// full scale. The levels are those of the mix: clip times the effect's or music's volume.
+TEST_F(LevelsTest, EffectsReadOverTheMusicAndTheLoudestMomentKeepsHeadroom) {
+    GameObject* services = nullptr;
+    {
+        Engine::Batch batch(engine);
+        services = GameObject::Create("Services");
+        content::BuildSound(services);
+    }
+    auto* sound = services->GetComponent<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    const content::SoundBank& bank = content::Sounds();
+    const float battleMusic =
+        Rms(bank.battleMusic->data(), 0, bank.battleMusic->data().size()) * sound->gameVolume;
+    const float menuMusic = Rms(bank.menuMusic->data(), 0, bank.menuMusic->data().size()) * sound->menuVolume;
+    const float music = std::max(battleMusic, menuMusic);
+    std::string report =
+        "music " + std::to_string(Db(battleMusic)) + " / " + std::to_string(Db(menuMusic)) + " dBFS RMS\n";
+    auto entry = [&](SfxType type) -> const Sfx* {
+        for (const Ref<Sfx>& s : sound->singleSfxData)
+            if (s && s->Type == type) return s.get();
+        return nullptr;
+    };
+    for (int i = 0; i < content::kSfxTypeCount; ++i) {
+        const auto type = static_cast<SfxType>(i);
+        const Sfx* sfx = entry(type);
+        ASSERT_NE(sfx, nullptr) << content::SfxName(type);
+        const float volume = 0.5f * (sfx->rVolume.x + sfx->rVolume.y);
+        for (const AudioClipRef& clip : sfx->clips) {
+            const float over = Db(ShortTermLevel(*clip) * volume / music);
+            report += clip->name() + " " + std::to_string(over) + " dB over the music\n";
+            EXPECT_GE(over, 3.0f) << clip->name() << " is lost under the music";
+            EXPECT_LE(over, 18.0f) << clip->name() << " blasts out of the mix";
+        }
+    }
+    // A kill: the arrow's hit, the punch and the coins at once, the next shot's twang and swish
+    // a moment later, all at their loudest volume, on the battle music's loudest sample.
+    struct Part {
+        SfxType type;
+        float at;
+    };
+    const Part kill[] = {{SfxType::ArrowHitEnemy, 0.0f},
+                         {SfxType::Punch, 0.0f},
+                         {SfxType::InGameCoinDrop, 0.0f},
+                         {SfxType::BowShoot, 0.05f},
+                         {SfxType::Woosh, 0.15f}};
+    std::vector<float> mix(44100, 0.0f);
+    for (const Part& part : kill) {
+        const Sfx* sfx = entry(part.type);
+        const auto& d = sfx->clips.front()->data();
+        const auto from = static_cast<std::size_t>(part.at * 44100.0f);
+        for (std::size_t k = 0; k < d.size() && from + k < mix.size(); ++k)
+            mix[from + k] += d[k] * sfx->rVolume.y;
+    }
+    float peak = 0.0f;
+    for (float x : mix)
+        peak = std::max(peak, std::fabs(x));
+    const float total = peak + Peak(*bank.battleMusic) * sound->gameVolume;
+    report += "kill over the music peaks at " + std::to_string(total) + "\n";
+    EXPECT_LE(total, 0.9f) << "headroom at a kill";
+    std::printf("%s", report.c_str());
+    SoundManager::ResetInstance();
 }
 
 TEST(SoundBankTest, MusicLoopsAreLongSeamlessAndLeaveHeadroom) {
