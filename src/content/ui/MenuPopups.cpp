@@ -36,6 +36,17 @@ float TitleY(Vector2 cardSize, float titleHeight) {
     return cardSize.y * 0.5f - kCloseReach - titleHeight * 0.5f - 4.0f;
 }
 
+// The popup's opening, timed by an animator played whenever the popup shows: its cues carry the
+// sounds and pulses of the moment.
+Animator* Opening(GameObject* root, float seconds) {
+    auto* anim = root->AddComponent<Animator>();
+    anim->AddState("Open", seconds, false);
+    auto* play = root->AddComponent<PlayOnEnable>();
+    play->animator = anim;
+    play->state = "Open";
+    return anim;
+}
+
 template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
     Ref<T> ref = popup;
     AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
@@ -105,6 +116,9 @@ GameObject* BuildNewItem() {
                                      Vector2(620.0f, 110.0f), 30.0f, palette::Muted);
     popup->itemDescription->wordWrap = true;
     CloseButton(t, size, popup);
+    Animator* opening = Opening(go, 1.0f);
+    AddSoundCue(opening, "Open", 0.0f, SfxType::ChestOpenedA);
+    AddHapticCue(opening, "Open", 0.0f, HapticCue::Light);
     return go;
 }
 
@@ -145,6 +159,13 @@ GameObject* BuildLootBox() {
                   if (ref) ref->OnBtnClose();
               });
     popup->btnClose = close->gameObject();
+    // The lid creaks open; as the reward shows (half a second in) it lands with a "ta-da".
+    const float seconds = 3.0f, reveal = 0.5f / seconds;
+    Animator* opening = Opening(go, seconds);
+    AddSoundCue(opening, "Open", 0.0f, SfxType::ChestOpened);
+    AddHapticCue(opening, "Open", 0.52f / seconds, HapticCue::Medium);
+    AddSoundCue(opening, "Open", reveal, SfxType::ChestOpenedB);
+    AddConfettiCue(opening, "Open", reveal);
     return go;
 }
 

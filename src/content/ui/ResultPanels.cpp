@@ -15,6 +15,8 @@ namespace content::ui {
 
 namespace {
 constexpr float kTitleSeconds = 0.7f;
+// Where in its animation the falling title first reaches its size: the stamp is heard there.
+constexpr float kTitleLands = 0.26f;
 
 // The title drops in big and settles; the animation's end starts the panel's reveal.
 AnimatorLook::Look TitleLook(std::string_view state, float phase) {
@@ -109,9 +111,12 @@ void BuildResultPanels(Transform* panels) {
         Image* card = Card(root->transform(), 860.0f);
         Transform* c = card->transform();
         Ref<PanelLevelWin> ref = panel;
-        Title(c, "VICTORY!", palette::Primary, [ref] {
+        Animator* title = Title(c, "VICTORY!", palette::Primary, [ref] {
             if (ref) ref->OnTitleAnimationDone();
         });
+        AddSoundCue(title, "Title", 0.0f, SfxType::GameWin);
+        AddSoundCue(title, "Title", kTitleLands, SfxType::UiSmash);
+        AddHapticCue(title, "Title", kTitleLands, HapticCue::Light);
 
         RectTransform* starRow =
             Node("Stars", c, Vector2(0.5f, 1.0f), Vector2(0.0f, -175.0f), Vector2(600.0f, 190.0f));
@@ -183,9 +188,11 @@ void BuildResultPanels(Transform* panels) {
         Image* card = Card(root->transform(), 580.0f);
         Transform* c = card->transform();
         Ref<PanelLevelFail> ref = panel;
-        Title(c, "DEFEAT", palette::Danger, [ref] {
+        Animator* title = Title(c, "DEFEAT", palette::Danger, [ref] {
             if (ref) ref->OnTitleAnimationDone();
         });
+        AddSoundCue(title, "Title", kTitleLands, SfxType::UiSmash);
+        AddHapticCue(title, "Title", kTitleLands, HapticCue::Light);
         AddText(c, "Subtitle", "THE GATE HAS FALLEN", Vector2(0.5f, 1.0f), Vector2(0.0f, -135.0f),
                 Vector2(640.0f, 60.0f), 36.0f, palette::Muted);
         Row kills = CountRow(c, "Kills", "skull", "ENEMIES", -225.0f, Color::White());

@@ -2,6 +2,10 @@
 #include "content/ui/UiKit.h"
 
 #include "engine/time/Time.h"
+#include "game/fx/BtnSfx.h"
+#include "game/fx/CrossPlatformVibration.h"
+#include "game/fx/FxAnimarorEvents.h"
+#include "game/fx/SfxEvent.h"
 #include "game/ui/UiIcons.h"
 
 #include <array>
@@ -93,6 +97,7 @@ Button* AddButton(Transform* parent, const std::string& name, const std::string&
     }
     auto* button = face->gameObject()->AddComponent<Button>();
     if (onClick) button->AddOnClick(std::move(onClick));
+    face->gameObject()->AddComponent<BtnSfx>();
     EnsureHitArea(button, size);
     return button;
 }
@@ -104,6 +109,58 @@ void EnsureHitArea(Button* button, Vector2 artSize) {
                            glm::max(artSize, Vector2(kMinTouchTarget)), Color(1.0f, 1.0f, 1.0f, 0.0f),
                            ImageShape::Rect, true);
     (void)area;
+}
+
+template <typename Receiver> Receiver* ReceiverOn(Animator* animator) {
+    Receiver* r = animator->GetComponent<Receiver>();
+    return r ? r : animator->gameObject()->AddComponent<Receiver>();
+}
+
+void AddSoundCue(Animator* animator, const std::string& state, float at, SfxType sound) {
+    if (!animator) return;
+    auto* events = ReceiverOn<SfxEvent>(animator);
+    const int index = static_cast<int>(events->sounds.size());
+    events->sounds.push_back(sound);
+    Ref<SfxEvent> ref = events;
+    animator->AddEvent(
+        state, at,
+        [ref, index] {
+            if (ref) ref->PlaySfxByIndex(index);
+        },
+        "PlaySfxByIndex");
+}
+
+void AddHapticCue(Animator* animator, const std::string& state, float at, HapticCue pulse) {
+    if (!animator) return;
+    Ref<Veltrano::AnimatorHapticEvents> ref = ReceiverOn<Veltrano::AnimatorHapticEvents>(animator);
+    animator->AddEvent(state, at, [ref, pulse] {
+        if (!ref) return;
+        switch (pulse) {
+        case HapticCue::Selection:
+            ref->HapticSelection();
+            break;
+        case HapticCue::Light:
+            ref->HapticLight();
+            break;
+        case HapticCue::Medium:
+            ref->HapticMedium();
+            break;
+        case HapticCue::Heavy:
+            ref->HapticHeavy();
+            break;
+        }
+    });
+}
+
+void AddConfettiCue(Animator* animator, const std::string& state, float at) {
+    if (!animator) return;
+    Ref<FxAnimarorEvents> ref = ReceiverOn<FxAnimarorEvents>(animator);
+    animator->AddEvent(
+        state, at,
+        [ref] {
+            if (ref) ref->PlayConfetti();
+        },
+        "PlayConfetti");
 }
 
 // --- icons ---------------------------------------------------------------------------------------

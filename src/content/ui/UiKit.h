@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/backend/GameDataScriptable.h"
+#include "game/fx/SfxType.h"
 
 #include <functional>
 #include <string>
@@ -68,6 +69,8 @@ constexpr float kMinTouchTarget = 122.0f;
 
 // A rounded button with a caption; its hit area is at least kMinTouchTarget each way (larger than the
 // art when the art is small); the object is named `name` (the autoplay player finds buttons by name).
+// A rounded button with a caption; the object is named `name` (the autoplay player finds buttons by name).
+// It sounds like every button of the game: a soft press and a click on release (its BtnSfx).
 engine::Button* AddButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                           engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,
                           engine::Color color, float fontSize, std::function<void()> onClick);
@@ -80,6 +83,16 @@ inline constexpr BackendCore::HeroSkillType kSkillTypes[] = {
     BackendCore::HeroSkillType::CriticalDamageChance, BackendCore::HeroSkillType::ExtraDamage,
     BackendCore::HeroSkillType::TripleArrowChance};
 const char* SkillIcon(BackendCore::HeroSkillType type);
+
+// Cues on an animator's state, fired as its playback passes `at` (0 = the start, 1 = the end)
+// through the animation-event receivers on the animator's object (added on first use).
+// A sound effect (SfxEvent).
+void AddSoundCue(engine::Animator* animator, const std::string& state, float at, SfxType sound);
+// A vibration pulse (AnimatorHapticEvents): Selection, Light, Medium or Heavy.
+enum class HapticCue { Selection, Light, Medium, Heavy };
+void AddHapticCue(engine::Animator* animator, const std::string& state, float at, HapticCue pulse);
+// Confetti with its sound and a heavy pulse (FxAnimarorEvents).
+void AddConfettiCue(engine::Animator* animator, const std::string& state, float at);
 
 // Registers the vector icons the configuration names ("icon_bow", "icon_dynamite", ...) and the
 // interface's own ("coin", "gem", "heart", "skull", "chest", "pause", "star_empty", "gear" and the skill
