@@ -9,6 +9,7 @@
 #include "content/scenes/BattleScenes.h"
 #include "content/scenes/CameraRig.h"
 #include "content/scenes/Scenery.h"
+#include "content/tutorial/TutorialTemplates.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/SettingsStore.h"
@@ -52,7 +53,8 @@ void BuildStartScene() {
 
     // Behind the start-up panel and the menu: the current theme's field.
     const int stored = SettingsStore::Main().GetInt(LevelManager::KEY_THEME_ID, 0);
-    const GameSceneType theme = stored >= 0 && stored <= 2 ? static_cast<GameSceneType>(stored) : GameSceneType::Night_01;
+    const GameSceneType theme =
+        stored >= 0 && stored <= 2 ? static_cast<GameSceneType>(stored) : GameSceneType::Night_01;
     GameObject* backdrop = GameObject::Create("Backdrop");
     BuildBackdrop(theme, backdrop->transform());
     BuildGroundLook(theme, backdrop->transform());
@@ -71,6 +73,7 @@ void RegisterContent() {
     RegisterHeroTemplates();
     RegisterEnemyTemplates();
     RegisterFxTemplates();
+    RegisterTutorialTemplates();
     RegisterScenes();
 }
 

@@ -10,6 +10,7 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/BaseUiController.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using namespace engine;
 using BackendCore::GameData;
 
 class StartupScenario : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::ClearCaptured();
         SettingsStore::Main().DeleteAll();
@@ -36,6 +37,7 @@ protected:
         sub.Reset();
         GameManager::ResetStatics();
         LevelController::ResetStatics();
+        TutorialController::ResetStatics();
         GameData::ResetForTests();
         SettingsStore::Main().DeleteAll();
     }
@@ -68,18 +70,23 @@ TEST_F(StartupScenario, NewPlayerIsFadedIntoTheFirstBattle) {
     EXPECT_GE(TimeOf(GameEventType::OnGameInitialized), 3.0f);
 
     engine.RunSeconds(6.0f);
-    const std::vector<GameEventType> flow = {GameEventType::OnGameInitialized, GameEventType::OnPrepareNewGame,
-                                             GameEventType::OnGamePrepared, GameEventType::OnGameStart};
+    const std::vector<GameEventType> flow = {GameEventType::OnGameInitialized,
+                                             GameEventType::OnPrepareNewGame, GameEventType::OnGamePrepared,
+                                             GameEventType::OnGameStart};
     ASSERT_GE(seen.size(), flow.size());
     EXPECT_EQ(std::vector<GameEventType>(seen.begin(), seen.begin() + 4), flow);
-    EXPECT_GT(TimeOf(GameEventType::OnPrepareNewGame), TimeOf(GameEventType::OnGameInitialized)); // after the fade
-    EXPECT_GE(TimeOf(GameEventType::OnGameStart) - TimeOf(GameEventType::OnPrepareNewGame), 0.5f); // the zoom-in
+    EXPECT_GT(TimeOf(GameEventType::OnPrepareNewGame),
+              TimeOf(GameEventType::OnGameInitialized)); // after the fade
+    EXPECT_GE(TimeOf(GameEventType::OnGameStart) - TimeOf(GameEventType::OnPrepareNewGame),
+              0.5f); // the zoom-in
     EXPECT_TRUE(Log::Contains(" PROGRESSION: Procedural,   user level: 0", LogLevel::Info));
     EXPECT_EQ(engine.activeSceneName(), "Night_01");
     LevelController* lc = LevelManager::Instance()->GetLevelController();
     ASSERT_NE(lc, nullptr);
     EXPECT_TRUE(lc->inGame());
-    EXPECT_GT(lc->currentWave(), 0);
+    // The first battle opens with the bow lesson; its waves wait for it.
+    EXPECT_EQ(TutorialController::CurrentStage(), TutorialStage::LearningBow);
+    EXPECT_EQ(lc->currentWave(), 0);
 }
 
 TEST_F(StartupScenario, ReturningPlayerGetsTheMenuFadeAndNoBattle) {

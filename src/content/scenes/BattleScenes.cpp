@@ -3,10 +3,12 @@
 #include "content/scenes/BattleScenes.h"
 
 #include "content/Layers.h"
-#include "content/hero/HeroTemplates.h"
 #include "content/Sorting.h"
+#include "content/hero/HeroTemplates.h"
 #include "content/scenes/Scenery.h"
+#include "content/tutorial/TutorialTemplates.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/LevelController.h"
@@ -15,7 +17,6 @@
 #include "game/core/LevelManager.h"
 #include "game/enemies/TargetZone.h"
 #include "game/tutorial/TutorialController.h"
-
 
 using namespace engine;
 using BackendCore::GameSceneType;
@@ -35,8 +36,8 @@ GameObject* Trigger(Transform* parent, const char* name, Vector2 center, Vector2
     return go;
 }
 
-ParticleSystem* Burst(Transform* parent, const char* name, Vector2 at, int count, Color a, Color b, Vector2 speed,
-                      Vector2 size, float gravity, ParticleShape shape) {
+ParticleSystem* Burst(Transform* parent, const char* name, Vector2 at, int count, Color a, Color b,
+                      Vector2 speed, Vector2 size, float gravity, ParticleShape shape) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(Vector3(at, 0.0f));
     auto* ps = go->AddComponent<ParticleSystem>();
@@ -75,7 +76,8 @@ void BuildBattleScene(GameSceneType theme) {
 
     // The wall's face, where enemy arrows land.
     Trigger(t, "CastleWall", Vector2(0.6f, 2.5f), Vector2(5.2f, 5.0f), layer::Castle, "Castle");
-    GameObject* attack = Trigger(t, "ZoneAttackCastle", Vector2(4.2f, 2.0f), Vector2(1.6f, 4.0f), layer::Zone, "Zone");
+    GameObject* attack =
+        Trigger(t, "ZoneAttackCastle", Vector2(4.2f, 2.0f), Vector2(1.6f, 4.0f), layer::Zone, "Zone");
     attack->AddComponent<TargetZone>()->type = ZoneType::ZoneAttackCastle;
     Trigger(t, "KillZoneLeft", Vector2(-10.0f, 10.0f), Vector2(4.0f, 44.0f), layer::Zone, "KillZone");
     Trigger(t, "KillZoneRight", Vector2(44.0f, 10.0f), Vector2(4.0f, 44.0f), layer::Zone, "KillZone");
@@ -88,14 +90,17 @@ void BuildBattleScene(GameSceneType theme) {
     GameObject* shootTarget = GameObject::Create("CastleShootTarget", t);
     shootTarget->transform()->SetLocalPosition(Vector3(field::ShootTargetX, field::ShootTargetY, 0.0f));
     GameObject::Create("ScreenEdge", t)->AddComponent<ScreenEdgeAdjust>();
-    GameObject::Create("TutorialController", t)->AddComponent<TutorialController>();
+    auto* tutorial = GameObject::Create("TutorialController", t)->AddComponent<TutorialController>();
+    tutorial->learningBowPrefab = Prefabs::Find(kLearningBowTemplate);
+    tutorial->learningFirePrefab = Prefabs::Find(kLearningFireTemplate);
+    tutorial->learningDynamitePrefab = Prefabs::Find(kLearningDynamiteTemplate);
 
-    ParticleSystem* hitFx = Burst(castle.castle->transform(), "GateHitFx", Vector2(3.4f, 1.4f), 14,
-                                  Color::Hex("#9C6B3C"), Color::Hex("#D9B27A"), Vector2(2.0f, 5.0f),
-                                  Vector2(0.08f, 0.16f), 1.2f, ParticleShape::Square);
-    ParticleSystem* destroyFx = Burst(t, "CastleDestroyFx", Vector2(1.5f, 2.5f), 60, PaletteFor(theme).stone,
-                                      Color::Hex("#C9C3B8"), Vector2(3.0f, 9.0f), Vector2(0.15f, 0.45f), 1.5f,
-                                      ParticleShape::Square);
+    ParticleSystem* hitFx =
+        Burst(castle.castle->transform(), "GateHitFx", Vector2(3.4f, 1.4f), 14, Color::Hex("#9C6B3C"),
+              Color::Hex("#D9B27A"), Vector2(2.0f, 5.0f), Vector2(0.08f, 0.16f), 1.2f, ParticleShape::Square);
+    ParticleSystem* destroyFx =
+        Burst(t, "CastleDestroyFx", Vector2(1.5f, 2.5f), 60, PaletteFor(theme).stone, Color::Hex("#C9C3B8"),
+              Vector2(3.0f, 9.0f), Vector2(0.15f, 0.45f), 1.5f, ParticleShape::Square);
     destroyFx->emitRadius = 2.0f;
     destroyFx->startLifetime = {0.8f, 1.6f};
 

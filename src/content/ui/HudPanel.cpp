@@ -4,8 +4,12 @@
 #include "content/ui/UiKit.h"
 
 #include "content/Layers.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UI.h"
+#include "game/tutorial/HandTutorial.h"
+#include "game/tutorial/TutorialTarget.h"
 #include "game/ui/PanelInGame.h"
 
 #include <cmath>
@@ -102,6 +106,53 @@ Transform* Slot(Transform* parent, const char* name, Vector2 pos, const char* ic
     look->flash = flash;
     return slot->transform();
 }
+
+// The hint hand: bobs while it rests, sits still under a moving pointer, and presses in with a ripple
+// while the pointer is held (the animator's "click").
+class HandLook : public Component {
+  public:
+    Ref<HandTutorial> hand;
+    Ref<Animator> animator;
+    Ref<Bob> bob;
+    Ref<Image> ripple;
+    void LateUpdate() override {
+        if (hand && !hand->following()) RestOnNearestDummy();
+        if (bob && hand && hand->following() && bob->enabled()) {
+            bob->SetEnabled(false);
+            bob->transform()->SetLocalPosition(Vector3(0.0f));
+        }
+        const bool click = animator && animator->GetBool("click");
+        _press += ((click ? 1.0f : 0.0f) - _press) * math::Clamp01(Time::unscaledDeltaTime() * 18.0f);
+        if (bob) {
+            const float s = 1.0f - 0.18f * _press;
+            bob->transform()->SetLocalScale(Vector3(s, s, 1.0f));
+        }
+        if (ripple) {
+            const float s = 0.6f + 0.6f * _press;
+            ripple->transform()->SetLocalScale(Vector3(s, s, 1.0f));
+            ripple->color = Color(1.0f, 1.0f, 1.0f, 0.55f * _press);
+        }
+    }
+
+  private:
+    // Before the first touch the hand points at the dummy to shoot first.
+    void RestOnNearestDummy() {
+        Camera* camera = Camera::main();
+        auto* rt = hand->GetComponent<RectTransform>();
+        if (!camera || !rt) return;
+        const TutorialTarget* nearest = nullptr;
+        for (const TutorialTarget* t : FindObjectsOfType<TutorialTarget>())
+            if (!t->broken() &&
+                (!nearest || t->transform()->position().x < nearest->transform()->position().x))
+                nearest = t;
+        if (!nearest) return;
+        const Vector3 chest = nearest->transform()->position() + Vector3(0.0f, 1.5f, 0.0f);
+        rt->SetCanvasPosition(
+            UI::ScreenToCanvasPoint(hand->parentCanvas.get(), Vector2(camera->WorldToScreenPoint(chest))));
+    }
+
+    float _press = 0.0f;
+};
 
 GameObject* Hint(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor,
                  Vector2 pos, const char* pointerIcon, Vector2 pointerPos, Vector2 bobDirection) {
@@ -281,13 +332,12 @@ void BuildInGamePanel(Transform* panels) {
     const Vector2 top(0.5f, 0.72f);
     const Vector2 toSwitch(0.0f, 0.0f);
     panel->uiTutorial = {
-        {TutorialStage::LearningBow,
-         Hint(t, "HintLearningBow", "TAP A TARGET TO SHOOT IT", top, Vector2(0.0f), "hand",
-              Vector2(240.0f, -200.0f), Vector2(0.0f, 1.0f))},
+        {TutorialStage::LearningBow, Hint(t, "HintLearningBow", "TAP A TARGET TO SHOOT IT", top,
+                                          Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
         {TutorialStage::ChangeWeapon, Hint(t, "HintChangeWeapon", "TAP HERE TO TAKE THE FIRE BOW", top,
                                            Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
-        {TutorialStage::UseFire, Hint(t, "HintUseFire", "FIRE ARROWS BURN THROUGH A WHOLE ROW", top,
-                                      Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
+        {TutorialStage::UseFire, Hint(t, "HintUseFire", "BURN THE WOODEN DUMMY WITH FIRE", top, Vector2(0.0f),
+                                      nullptr, Vector2(0.0f), Vector2(0.0f))},
         {TutorialStage::ChangeWeaponBack, Hint(t, "HintChangeWeaponBack", "SWITCH BACK TO YOUR BOW", top,
                                                Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
         {TutorialStage::ReadyToBattle, Hint(t, "HintReadyToBattle", "TAP ANYWHERE TO START THE BATTLE", top,
@@ -297,6 +347,31 @@ void BuildInGamePanel(Transform* panels) {
         {TutorialStage::DynamiteDone, Hint(t, "HintDynamiteDone", "BOOM! TAP TO START THE BATTLE", top,
                                            Vector2(0.0f), nullptr, Vector2(0.0f), Vector2(0.0f))},
     };
+    // The first lesson's hand follows the player's pointer and shows each tap.
+    for (const auto& entry : panel->uiTutorial)
+        if (entry.stage == TutorialStage::LearningBow && entry.tutorial) {
+            RectTransform* holder = Node("HandTutorial", entry.tutorial->transform(), top,
+                                         Vector2(240.0f, -200.0f), Vector2(120.0f));
+            holder->pivot = Vector2(0.42f, 0.92f); // the fingertip sits on the pointer
+            Image* ripple = AddImage(holder->transform(), "Ripple", Vector2(0.42f, 0.92f), Vector2(0.0f),
+                                     Vector2(90.0f), Color(1, 1, 1, 0), ImageShape::Circle);
+            ripple->raycastTarget = false;
+            Image* icon = AddIcon(holder->transform(), "Hand", "hand", Vector2(0.5f), Vector2(0.0f), 120.0f);
+            icon->raycastTarget = false;
+            auto* bob = icon->gameObject()->AddComponent<Bob>();
+            bob->direction = Vector2(0.0f, 1.0f);
+            auto* animator = holder->gameObject()->AddComponent<Animator>();
+            animator->AddState("Idle", 1.0f, true);
+            animator->Play("Idle");
+            auto* hand = holder->gameObject()->AddComponent<HandTutorial>();
+            hand->parentCanvas = root->gameObject()->GetComponentInParent<Canvas>();
+            hand->animator = animator;
+            auto* look = holder->gameObject()->AddComponent<HandLook>();
+            look->hand = hand;
+            look->animator = animator;
+            look->bob = bob;
+            look->ripple = ripple;
+        }
     // The weapon lessons point at the switch.
     for (const char* name : {"HintChangeWeapon", "HintChangeWeaponBack"})
         for (const auto& entry : panel->uiTutorial)

@@ -1,8 +1,12 @@
-// The stage machine of the first battles' lessons, announced on a class-wide event.
+// The stage machine of the first battles' lessons: picks the lesson when a battle is prepared, creates
+// the lesson objects from their templates, follows the weapon switch and the taps, and announces every
+// stage on a class-wide event (the level controller, the in-game panel and the power-up buttons read it).
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/Prefab.h"
 #include "engine/util/Event.h"
-#include "game/core/Singleton.h"
+#include "game/core/GameEventType.h"
 
 #include <cstdint>
 
@@ -19,22 +23,53 @@ enum class TutorialStage : std::int32_t {
     SecondaryTutorialDone = 9,
 };
 
+const char* ToString(TutorialStage stage);
+
+class PlayerController;
+class TutorialStep;
+
 class TutorialController : public engine::Component {
-public:
+  public:
     static inline engine::Event<TutorialStage> onTutorialStageStart;
     static TutorialStage CurrentStage() { return _currentStage; }
 
-    void Awake() override { _currentStage = TutorialStage::None; }
-    // Sets the stage and announces it.
-    static void ActivateStage(TutorialStage stage) {
-        _currentStage = stage;
-        onTutorialStageStart.Invoke(stage);
-    }
+    const engine::Prefab* learningBowPrefab = nullptr;
+    const engine::Prefab* learningFirePrefab = nullptr;
+    const engine::Prefab* learningDynamitePrefab = nullptr;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void CompleteUseBowStep();
+    void CompleteUseFireStep();
+    void CompleteDynamiteStep();
+
+    // Sets the stage, runs its entry action, then announces it.
+    void ActivateStage(TutorialStage stage);
+
+    // The lesson object now in the field, or nullptr.
+    TutorialStep* currentStep() const;
+    bool listensToWeaponSwitch() const { return static_cast<bool>(_weaponSwitched); }
+    bool listensToGameEvents() const { return static_cast<bool>(_gameEvents); }
+
     static void ResetStatics() {
         onTutorialStageStart.Reset();
         _currentStage = TutorialStage::None;
     }
 
-private:
+  private:
+    void OnGameEvent(GameEventType type);
+    void OnWeaponSwitched();
+    void CreateStep(const engine::Prefab* prefab, const char* what);
+    void RemoveCurrentStep();
+    void SetCurrentWeaponBullets(int count);
+    bool CurrentWeaponIs(bool primary) const;
+
     static inline TutorialStage _currentStage = TutorialStage::None;
+
+    engine::Ref<TutorialStep> _currentStep;
+    engine::Ref<PlayerController> _playerController;
+    engine::Subscription _gameEvents;
+    engine::Subscription _weaponSwitched;
 };

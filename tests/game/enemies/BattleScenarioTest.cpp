@@ -23,6 +23,7 @@
 #include "game/enemies/UnitStateFly.h"
 #include "game/enemies/UnitStateShootArrow.h"
 #include "game/enemies/UnitStateWalk.h"
+#include "game/tutorial/TutorialController.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,10 @@ class BattleScenario : public ::testing::Test {
         for (int i = 0; i < 60 * 12; ++i) {
             engine.Tick(1.0f / 60);
             if (LevelController* lc = lm->GetLevelController(); lc && lc->inGame()) {
+                // The first battle's bow lesson would hold these waves: it is skipped here.
+                if (auto* tutorial = engine.FindObjectOfType<TutorialController>();
+                    tutorial && TutorialController::CurrentStage() == TutorialStage::LearningBow)
+                    tutorial->ActivateStage(TutorialStage::BaseTutorialDone);
                 // A castle that outlasts every blow, so each one is counted.
                 lc->BaseCastleHp = lc->CurrentCastleHp = 100000.0f;
                 return lc;

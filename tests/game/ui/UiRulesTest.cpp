@@ -10,6 +10,7 @@ PowerUpBtn* Dynamite(PanelInGame* hud) {
         if (b && b->type == InventoryItemType::PowerUpDynamite) return b.get();
     return nullptr;
 }
+TutorialController* Tutorial() { return FindObjectOfType<TutorialController>(); }
 GameObject* Hint(PanelInGame* hud, TutorialStage stage) {
     for (const auto& entry : hud->uiTutorial)
         if (entry.stage == stage) return entry.tutorial.get();
@@ -30,20 +31,20 @@ TEST_F(UiScenario, TutorialStagesSwapHintsAndLockTheHud) {
         return true;
     };
 
-    TutorialController::ActivateStage(TutorialStage::LearningBow);
+    Tutorial()->ActivateStage(TutorialStage::LearningBow);
     EXPECT_FALSE(hud->tutorialShootingObjects.front()->activeSelf());
     EXPECT_EQ(swap->alpha, 0.0f);
     EXPECT_FALSE(swap->interactable);
     EXPECT_TRUE(Hint(hud, TutorialStage::LearningBow)->activeSelf());
 
-    TutorialController::ActivateStage(TutorialStage::ChangeWeapon);
+    Tutorial()->ActivateStage(TutorialStage::ChangeWeapon);
     EXPECT_FALSE(Hint(hud, TutorialStage::LearningBow)->activeSelf());
     EXPECT_TRUE(Hint(hud, TutorialStage::ChangeWeapon)->activeSelf());
     EXPECT_EQ(swap->alpha, 1.0f);
     EXPECT_TRUE(swap->interactable);
     EXPECT_FALSE(shootingShown()) << "unchanged";
 
-    TutorialController::ActivateStage(TutorialStage::UseFire);
+    Tutorial()->ActivateStage(TutorialStage::UseFire);
     EXPECT_FALSE(swap->interactable);
     EXPECT_EQ(swap->alpha, 1.0f);
     // The locked switch ignores a touch.
@@ -52,7 +53,7 @@ TEST_F(UiScenario, TutorialStagesSwapHintsAndLockTheHud) {
     ASSERT_TRUE(Tap("WeaponSwitchButton"));
     EXPECT_EQ(player->weaponIndex(), before);
 
-    TutorialController::ActivateStage(TutorialStage::BaseTutorialDone); // no hint for this stage
+    Tutorial()->ActivateStage(TutorialStage::BaseTutorialDone); // no hint for this stage
     EXPECT_EQ(hud->currentUiTutorial(), nullptr);
     EXPECT_FALSE(Hint(hud, TutorialStage::UseFire)->activeSelf());
     EXPECT_TRUE(shootingShown());
@@ -66,7 +67,7 @@ TEST_F(UiScenario, DynamiteLessonOnlyTakesADropInItsMarkedArea) {
     auto* hud = Panel<PanelInGame>();
     PowerUpBtn* dynamite = Dynamite(hud);
     ASSERT_NE(dynamite, nullptr);
-    TutorialController::ActivateStage(TutorialStage::DynamiteDrop);
+    Tutorial()->ActivateStage(TutorialStage::DynamiteDrop);
     const Vector2 button = CenterOf("PowerUpButton_PowerUpDynamite");
     Camera* camera = Camera::main();
     auto at = [camera](float x, float y) { return Vector2(camera->WorldToScreenPoint(Vector3(x, y, 0.0f))); };

@@ -37,7 +37,7 @@ class UiScreens : public UiScenario {
 };
 
 TEST_F(UiScreens, MenuHudPauseAndWin) {
-    StartAs(3, 4, 3);
+    StartAs(4, 4, 3); // past the dynamite lesson of level index 3, so the HUD shows whole
     Shot("menu");
     EXPECT_TRUE(Near(PixelOf("PlayButton", Vector2(4.0f, -30.0f)), Color::RGB8(0x43, 0xB6, 0x49)));
 
