@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayBackendProbe.h"
+#include "app/AutoplayLessons.h"
 #include "app/AutoplayMenu.h"
 
 #include "engine/core/Engine.h"
@@ -193,14 +194,14 @@ class AutoplaySystem : public EngineSystem {
         char line[512];
         std::snprintf(line, sizeof line,
                       "{\"level\":%d,\"result\":\"%s\",\"kills\":%d,\"coins\":%d,\"stars\":%d,\"waves\":%d,"
-                      "\"gameSeconds\":%.3f,\"frames\":%lld,\"castleHpLeft\":%.2f}",
+                      "\"gameSeconds\":%.3f,\"frames\":%lld,\"castleHpLeft\":%.2f%s}",
                       _levelIndex + 1, win ? "win" : "loss", lc ? lc->killedUnits() : 0,
                       lc ? lc->SessionCoins : 0, stars, lc ? lc->currentWave() : 0,
                       Time::timeAsDouble() - _battleStart, static_cast<long long>(_frame - _battleStartFrame),
                       hp);
         std::string text = line;
         if (!text.empty() && text.back() == '}') text.pop_back();
-        text += CareerFields() + "}";
+        text += _lessons.ReportFields() + CareerFields() + "}";
         Log::Info("Autoplay report: " + text);
         if (_options.reportPath.empty()) return;
         std::ofstream out(_options.reportPath, std::ios::app);
@@ -257,6 +258,16 @@ class AutoplaySystem : public EngineSystem {
         if (p >= 1.0f) return true;
         if (p <= 0.0f) return false;
         return _rng.NextRange(0.0f, 1.0f) < p;
+    }
+
+    // Press, slide over some frames, hold, release: a finger dragging a power-up.
+    void Drag(Vector2 from, Vector2 to) {
+        _gesture.push_back({Step::Press, from});
+        for (int i = 1; i <= 8; ++i)
+            _gesture.push_back({Step::Move, from + (to - from) * (static_cast<float>(i) / 8.0f)});
+        for (int i = 0; i < 6; ++i)
+            _gesture.push_back({Step::Move, to});
+        _gesture.push_back({Step::Release, to});
     }
 
     void Tap(Vector2 screen) {
@@ -319,6 +330,13 @@ class AutoplaySystem : public EngineSystem {
         if (!lm || !lm->InGame() || !lc || !lc->inGame() || !camera) return;
         PlayerController* player = lc->GetPlayerController();
         if (!player || !player->enabled()) return;
+        // A lesson first: until it is over its hints say what to touch.
+        const LessonMove lesson = _lessons.Next(*player, *camera);
+        if (lesson.kind != LessonMove::None) {
+            if (lesson.kind == LessonMove::Tap) Tap(lesson.to);
+            if (lesson.kind == LessonMove::Drag) Drag(lesson.from, lesson.to);
+            return;
+        }
 
         std::vector<BaseUnit*> units;
         for (BaseUnit* u : FindObjectsOfType<BaseUnit>())
@@ -503,6 +521,7 @@ class AutoplaySystem : public EngineSystem {
     std::shared_ptr<AutoplayOutcome> _outcome;
     Random _rng;
     autoplay::MenuDriver _menu;
+    AutoplayLessons _lessons{_rng};
     Subscription _events;
     Subscription _backendStarted;
     Subscription _wallet;

@@ -92,9 +92,12 @@ TEST_F(AutoplayTest, FirstBattleIsWonAndTheSameSeedReportsTheSame) {
     const std::string first = PlayRun(3);
     RecordProperty("report", first);
     const Json r = Parse(first);
-    for (const char* key :
-         {"level", "result", "kills", "coins", "stars", "waves", "gameSeconds", "frames", "castleHpLeft"})
+    for (const char* key : {"level", "result", "kills", "coins", "stars", "waves", "gameSeconds", "frames",
+                            "castleHpLeft", "lesson", "lessonSeconds"})
         EXPECT_TRUE(r.contains(key)) << key;
+    EXPECT_EQ(r.value("lesson", ""), "bow") << "a new player's first battle opens with the bow lesson";
+    EXPECT_GT(r.value("lessonSeconds", 0.0), 3.0);
+    EXPECT_LT(r.value("lessonSeconds", 0.0), r.value("gameSeconds", 0.0));
     EXPECT_EQ(r.value("result", ""), "win") << first;
     EXPECT_EQ(r.value("level", 0), 1);
     EXPECT_GT(r.value("kills", 0), 0);
