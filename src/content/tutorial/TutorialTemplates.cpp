@@ -299,8 +299,8 @@ void DropSpot(Transform* parent) {
     r->sortingLayer = sorting::Units;
     r->sortingOrder = -5;
     const float w = kDynamiteSpotHalfWidth;
-    r->mesh().AddEllipse({0, 0}, {w + 0.08f, 0.42f}, Color::Hex("#FFE27A", 0.35f));
-    r->mesh().AddEllipse({0, 0}, {w, 0.34f}, Color::Hex("#D6362B", 0.55f));
+    r->mesh().AddEllipse({0, 0}, {w + 0.1f, 0.5f}, Color::Hex("#FFE27A", 0.4f));
+    r->mesh().AddEllipse({0, 0}, {w, 0.42f}, Color::Hex("#D6362B", 0.7f));
     r->mesh().AddEllipse({0, 0}, {w - 0.22f, 0.24f}, Color::Hex("#FFE27A", 0.45f));
     r->mesh().AddEllipse({0, 0}, {w - 0.5f, 0.16f}, Color::Hex("#D6362B", 0.6f));
     r->mesh().AddLine({-0.45f, -0.12f}, {0.45f, 0.12f}, 0.09f, Color::Hex("#FFF4D0"));
@@ -355,9 +355,9 @@ void RegisterTutorialTemplates() {
              // The middle sack first: the blast of the last break plays at the first.
              step->targets.emplace_back(StrawSack(root->transform(), "StrawSack_2", {kDynamiteSpotX, 0.0f}));
              step->targets.emplace_back(
-                 StrawSack(root->transform(), "StrawSack_1", {kDynamiteSpotX - 1.0f, 0.0f}));
+                 StrawSack(root->transform(), "StrawSack_1", {kDynamiteSpotX - 1.1f, 0.0f}));
              step->targets.emplace_back(
-                 StrawSack(root->transform(), "StrawSack_3", {kDynamiteSpotX + 1.0f, 0.0f}));
+                 StrawSack(root->transform(), "StrawSack_3", {kDynamiteSpotX + 1.1f, 0.0f}));
              return root;
          }});
 }

@@ -4,6 +4,7 @@
 #include "content/ui/UiKit.h"
 
 #include "content/Layers.h"
+#include "content/tutorial/TutorialTemplates.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -152,6 +153,32 @@ class HandLook : public Component {
     }
 
     float _press = 0.0f;
+};
+
+// The dynamite lesson's hand: presses on the dynamite button, drags to the marked spot on the field and
+// lets go there, over and over, until the player does it.
+class DragHandLook : public Component {
+  public:
+    Ref<RectTransform> from;
+    Vector3 worldTo{0.0f};
+    Ref<Canvas> canvas;
+    Ref<Image> hand;
+    void LateUpdate() override {
+        Camera* camera = Camera::main();
+        auto* rt = GetComponent<RectTransform>();
+        if (!camera || !rt || !from) return;
+        const Vector2 a = from->canvasRect().center();
+        const Vector2 b = UI::ScreenToCanvasPoint(canvas.get(), Vector2(camera->WorldToScreenPoint(worldTo)));
+        const float cycle = std::fmod(Time::unscaledTime(), 2.2f);
+        // Press (0.3 s), slide (1.1 s), rest on the mark (0.4 s), fade (0.4 s).
+        const float slide = math::Clamp01((cycle - 0.3f) / 1.1f);
+        const float eased = slide * slide * (3.0f - 2.0f * slide);
+        rt->SetCanvasPosition(a + (b - a) * eased);
+        const float pressed = cycle < 1.8f ? 1.0f : 0.0f;
+        const float s = 1.0f - 0.15f * pressed;
+        rt->transform()->SetLocalScale(Vector3(s, s, 1.0f));
+        if (hand) hand->color = Color(1.0f, 1.0f, 1.0f, cycle < 1.8f ? 1.0f : 1.0f - (cycle - 1.8f) / 0.4f);
+    }
 };
 
 GameObject* Hint(Transform* parent, const std::string& name, const std::string& text, Vector2 anchor,
@@ -371,6 +398,22 @@ void BuildInGamePanel(Transform* panels) {
             look->animator = animator;
             look->bob = bob;
             look->ripple = ripple;
+        }
+    // The dynamite lesson's hand shows the drag from the button to the mark.
+    for (const auto& entry : panel->uiTutorial)
+        if (entry.stage == TutorialStage::DynamiteDrop && entry.tutorial) {
+            RectTransform* holder =
+                Node("DragHand", entry.tutorial->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(120.0f));
+            holder->pivot = Vector2(0.42f, 0.92f);
+            Image* icon = AddIcon(holder->transform(), "Hand", "hand", Vector2(0.5f), Vector2(0.0f), 120.0f);
+            icon->raycastTarget = false;
+            auto* drag = holder->gameObject()->AddComponent<DragHandLook>();
+            for (const auto& b : panel->powerUpButtons)
+                if (b && b->type == BackendCore::InventoryItemType::PowerUpDynamite)
+                    drag->from = b->GetComponent<RectTransform>();
+            drag->worldTo = Vector3(kDynamiteSpotX, 0.5f, 0.0f);
+            drag->canvas = root->gameObject()->GetComponentInParent<Canvas>();
+            drag->hand = icon;
         }
     // The weapon lessons point at the switch.
     for (const char* name : {"HintChangeWeapon", "HintChangeWeaponBack"})

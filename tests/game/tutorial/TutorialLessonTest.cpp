@@ -3,6 +3,10 @@
 #include "LessonFixture.h"
 
 #include "content/Layers.h"
+#include "engine/physics/Physics.h"
+#include "game/enemies/TargetPoint.h"
+
+#include <algorithm>
 
 using namespace lesson_test;
 
@@ -194,4 +198,30 @@ TEST_F(Lesson, LeavingALessonLeavesNoListenerAndTheLessonStartsAgain) {
     EXPECT_EQ(GameManager::onGameEvent.HandlerCount(), battleListeners);
     EXPECT_EQ(TutorialController::onTutorialStageStart.HandlerCount(), stageListeners);
     EXPECT_EQ(UiGameWeaponSwitch::onWeaponSwitched.HandlerCount(), 0u);
+}
+
+TEST_F(Lesson, EveryDropTheMarkTakesReachesEverySack) {
+    // A stick that lands on the mark but misses a sack would leave the lesson, and the waves, waiting
+    // for more dynamite than the player may have.
+    StartAs(3, 6, 1);
+    EmptyWaves(30);
+    PlayToBattle();
+    ASSERT_EQ(Stage(), TutorialStage::DynamiteDrop);
+    const UpgradableItem* item =
+        GameData::Config()->GetUpgradableItemData(InventoryItemType::PowerUpDynamite);
+    ASSERT_NE(item, nullptr);
+    const float range = item->GetProperty("Range")->GetValue(0, static_cast<int>(item->upgradePrices.size()));
+    // A touch at the foot of the screen, where the aim surface ends.
+    const float lowest = std::max(Camera::main()->ViewRect().min.y, -1.0f);
+    for (const Vector2 corner : {Vector2(12.0f, lowest), Vector2(12.0f, 1.5f), Vector2(15.0f, lowest),
+                                 Vector2(15.0f, 1.5f), Vector2(13.5f, 0.0f)}) {
+        SCOPED_TRACE("drop at " + std::to_string(corner.x) + ", " + std::to_string(corner.y));
+        std::vector<const BaseTarget*> reached;
+        for (Collider* c : Physics::OverlapSphere(Vector3(corner, 0.0f), range, Physics::AllLayers, true))
+            if (c->CompareTag("Target"))
+                if (auto* tp = c->GetComponent<TargetPoint>(); tp && tp->target)
+                    if (std::find(reached.begin(), reached.end(), tp->target.get()) == reached.end())
+                        reached.push_back(tp->target.get());
+        EXPECT_EQ(reached.size(), 3u);
+    }
 }
