@@ -44,14 +44,22 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* go = owned.get();
     go->_scene = _sceneHandle;
+    go->_seq = _nextObjectSeq++;
     _objects.push_back(std::move(owned));
     if (parent) go->_transform.SetParent(parent, false);
     return go;
 }
 
 void Engine::Register(Component* c) {
-    _behaviours.push_back(c);
+    c->_seq = _nextComponentSeq++;
+    const auto type = static_cast<std::size_t>(c->_typeId);
+    if (type >= _byType.size()) _byType.resize(type + 1);
+    _byType[type].push_back(c);
+    _fixedUpdaters.push_back(c);
+    _updaters.push_back(c);
+    _lateUpdaters.push_back(c);
     _unstarted.push_back(c);
+    _startsDirty = true;
     if (_batch > 0) {
         _toWake.push_back(c);
         return;
@@ -61,6 +69,7 @@ void Engine::Register(Component* c) {
 
 void Engine::Wake(Component* c) {
     if (!c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) return;
+    _startsDirty = true;
     if (!c->_awoken) {
         c->_awoken = true;
         c->Awake();
@@ -83,6 +92,7 @@ void Engine::EndBatch() {
 
 void Engine::ActivationChanged(Component* c, bool active) {
     if (active) {
+        _startsDirty = true;
         if (_batch > 0 && !c->_awoken) return; // the batch wakes it
         Wake(c);
         return;
@@ -101,14 +111,16 @@ void Engine::Destroy(Object* obj, float delay) {
         return;
     }
     obj->_destroying = true;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (obj->_isGameObject) {
+        auto* go = static_cast<GameObject*>(obj);
         // The whole subtree reads as going away from now on.
         std::vector<Transform*> stack{go->transform()};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
             t->gameObject()->_destroying = true;
-            for (Transform* c : t->children()) stack.push_back(c);
+            for (Transform* c : t->children())
+                stack.push_back(c);
         }
     }
     _pendingDestroy.push_back(obj);
@@ -131,6 +143,8 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->_awoken) c->OnDestroy();
     _scheduler.DropOwner(c);
     c->_life->alive = false;
+    _dirtyTypes.push_back(c->_typeId);
+    if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;
 }
 
@@ -143,14 +157,17 @@ void Engine::DestroyNow(GameObject* root) {
         Transform* t = stack.back();
         stack.pop_back();
         order.push_back(t->gameObject());
-        for (Transform* c : t->children()) stack.push_back(c);
+        for (Transform* c : t->children())
+            stack.push_back(c);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* go = *it;
         go->_destroying = true;
-        for (std::size_t i = 0; i < go->_components.size(); ++i) DestroyComponentNow(go->_components[i].get());
+        for (std::size_t i = 0; i < go->_components.size(); ++i)
+            DestroyComponentNow(go->_components[i].get());
         go->_life->alive = false;
     }
+    _objectsDied = true;
     root->transform()->SetParent(nullptr, true);
     _behavioursDirty = true;
 }
@@ -167,7 +184,8 @@ void Engine::FlushDestroys() {
             }
             return false;
         });
-        for (const Delayed& d : due) Destroy(d.obj, 0.0f);
+        for (const Delayed& d : due)
+            Destroy(d.obj, 0.0f);
     }
     // OnDestroy may destroy more; bounded so a bad cycle cannot hang the frame.
     for (int round = 0; round < 64 && !_pendingDestroy.empty(); ++round) {
@@ -175,23 +193,48 @@ void Engine::FlushDestroys() {
         pending.swap(_pendingDestroy);
         for (Object* obj : pending) {
             if (!obj->IsAlive()) continue;
-            if (auto* go = dynamic_cast<GameObject*>(obj)) {
-                DestroyNow(go);
-            } else if (auto* c = dynamic_cast<Component*>(obj)) {
+            if (obj->_isGameObject)
+                DestroyNow(static_cast<GameObject*>(obj));
+            else if (auto* c = dynamic_cast<Component*>(obj))
                 DestroyComponentNow(c);
-            }
         }
+    }
+    if (_hooksDirty && !_behavioursDirty) {
+        _hooksDirty = false;
+        std::erase_if(_fixedUpdaters,
+                      [](Component* c) { return (c->_unusedHooks & Component::kFixedUpdate) != 0; });
+        std::erase_if(_updaters, [](Component* c) { return (c->_unusedHooks & Component::kUpdate) != 0; });
+        std::erase_if(_lateUpdaters,
+                      [](Component* c) { return (c->_unusedHooks & Component::kLateUpdate) != 0; });
     }
     if (!_behavioursDirty) return;
     _behavioursDirty = false;
+    _hooksDirty = false;
     auto dead = [](Component* c) { return !c->IsAlive(); };
-    std::erase_if(_behaviours, dead);
+    std::erase_if(_fixedUpdaters, [](Component* c) {
+        return !c->IsAlive() || (c->_unusedHooks & Component::kFixedUpdate) != 0;
+    });
+    std::erase_if(_updaters,
+                  [](Component* c) { return !c->IsAlive() || (c->_unusedHooks & Component::kUpdate) != 0; });
+    std::erase_if(_lateUpdaters, [](Component* c) {
+        return !c->IsAlive() || (c->_unusedHooks & Component::kLateUpdate) != 0;
+    });
+    std::sort(_dirtyTypes.begin(), _dirtyTypes.end());
+    _dirtyTypes.erase(std::unique(_dirtyTypes.begin(), _dirtyTypes.end()), _dirtyTypes.end());
+    for (int type : _dirtyTypes)
+        std::erase_if(_byType[static_cast<std::size_t>(type)], dead);
+    _dirtyTypes.clear();
     std::erase_if(_unstarted, dead);
     std::erase_if(_toWake, dead);
-    for (auto& go : _objects) {
+    // Only objects that lost a component of their own need their list trimmed; the others either
+    // live on untouched or go as a whole.
+    for (GameObject* go : _trimComponents)
         if (go->IsAlive()) std::erase_if(go->_components, [](const auto& c) { return !c->IsAlive(); });
+    _trimComponents.clear();
+    if (_objectsDied) {
+        _objectsDied = false;
+        std::erase_if(_objects, [](const auto& go) { return !go->IsAlive(); });
     }
-    std::erase_if(_objects, [](const auto& go) { return !go->IsAlive(); });
 }
 
 void Engine::DestroyAll() {
@@ -200,6 +243,10 @@ void Engine::DestroyAll() {
     _delayedDestroy.clear();
     FlushDestroys();
     _objects.clear();
+    _byType.clear();
+    _fixedUpdaters.clear();
+    _updaters.clear();
+    _lateUpdaters.clear();
 }
 
 GameObject* Engine::FindObjectNamed(std::string_view name) const {
@@ -224,7 +271,8 @@ bool Engine::HasScene(const std::string& name) { return SceneRegistry().count(na
 
 void Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     _pendingScene = name;
@@ -232,7 +280,8 @@ void Engine::LoadScene(const std::string& name) {
 
 void Engine::LoadSceneNow(const std::string& name) {
     if (!HasScene(name)) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     ReplaceScene(name);
@@ -256,7 +305,10 @@ void Engine::ReplaceScene(const std::string& name) {
 
 void Engine::RunStarts() {
     // Start runs once, just before a component's first update, for enabled components of active
-    // objects; Start may add components, which start in the same pass.
+    // objects; Start may add components, which start in the same pass. Nothing can have become
+    // ready to start unless a component was added, woken, enabled or activated since the last pass.
+    if (!_startsDirty) return;
+    _startsDirty = false;
     for (std::size_t i = 0; i < _unstarted.size(); ++i) {
         Component* c = _unstarted[i];
         if (c->_started || !c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
@@ -269,12 +321,25 @@ void Engine::RunStarts() {
 
 namespace {
 inline bool Runs(const Component* c) {
-    return c->IsAlive() && !c->IsDestroying() && !c->gameObject()->IsDestroying() && c->isActiveAndEnabled() &&
-           c->enabled();
+    return c->IsAlive() && !c->IsDestroying() && !c->gameObject()->IsDestroying() &&
+           c->isActiveAndEnabled() && c->enabled();
 }
 } // namespace
 
+template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::vector<Component*>& list) {
+    // Components added by a hook join the list and first run next frame.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->_started || !Runs(c)) continue;
+        (c->*Fn)();
+        if (c->_unusedHooks & H) _hooksDirty = true;
+    }
+}
+
 void Engine::Tick(float realDelta) {
+    const StopWatch whole;
+    _frame = {};
     if (!(realDelta >= 0.0f) || !std::isfinite(realDelta)) realDelta = 0.0f;
     ++_time.frameCount;
     _time.unscaledDeltaTime = realDelta;
@@ -284,7 +349,8 @@ void Engine::Tick(float realDelta) {
     _time.time += scaled;
 
     // 1. input
-    for (auto& s : _systems) s->BeginFrame();
+    for (auto& s : _systems)
+        s->BeginFrame();
 
     RunStarts();
 
@@ -297,36 +363,25 @@ void Engine::Tick(float realDelta) {
         _time.fixedTime += fixed;
         ++steps;
         _time.inFixedStep = true;
-        const std::size_t n = _behaviours.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = _behaviours[i];
-            if (c->_started && Runs(c)) c->FixedUpdate();
-        }
-        for (auto& s : _systems) s->FixedStep(_time.fixedDeltaTime);
+        RunHook<Component::kFixedUpdate, &Component::FixedUpdate>(_fixedUpdaters);
+        const StopWatch step;
+        for (auto& s : _systems)
+            s->FixedStep(_time.fixedDeltaTime);
+        _frame.physics += step.Elapsed();
         _time.inFixedStep = false;
     }
-    if (steps == kMaxFixedStepsPerFrame && _fixedAccumulator > fixed) _fixedAccumulator = std::fmod(_fixedAccumulator, fixed);
+    if (steps == kMaxFixedStepsPerFrame && _fixedAccumulator > fixed)
+        _fixedAccumulator = std::fmod(_fixedAccumulator, fixed);
 
     // 3. Start, Update
     RunStarts();
-    {
-        const std::size_t n = _behaviours.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = _behaviours[i];
-            if (c->_started && Runs(c)) c->Update();
-        }
-    }
+    RunHook<Component::kUpdate, &Component::Update>(_updaters);
 
     // 4. timed calls and routines, animators, LateUpdate
     _scheduler.Update();
-    for (auto& s : _systems) s->AfterRoutines(_time.deltaTime);
-    {
-        const std::size_t n = _behaviours.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = _behaviours[i];
-            if (c->_started && Runs(c)) c->LateUpdate();
-        }
-    }
+    for (auto& s : _systems)
+        s->AfterRoutines(_time.deltaTime);
+    RunHook<Component::kLateUpdate, &Component::LateUpdate>(_lateUpdaters);
 
     // 5. destroys, scene change, then drawing and audio
     FlushDestroys();
@@ -335,11 +390,15 @@ void Engine::Tick(float realDelta) {
         name.swap(_pendingScene);
         ReplaceScene(name);
     }
-    for (auto& s : _systems) s->EndFrame();
+    for (auto& s : _systems)
+        s->EndFrame();
+    _frame.update = std::max(0.0, whole.Elapsed() - _frame.physics - _frame.draw - _frame.present);
+    _lastFrame = _frame;
 }
 
 void Engine::RunFrames(int frames, float realDelta) {
-    for (int i = 0; i < frames && !_quitRequested; ++i) Tick(realDelta);
+    for (int i = 0; i < frames && !_quitRequested; ++i)
+        Tick(realDelta);
 }
 
 void Engine::RunSeconds(float seconds, float realDelta) {

@@ -3,11 +3,13 @@
 // animators, LateUpdate, deferred destroys and scene loads, then rendering and audio).
 #pragma once
 
+#include "engine/core/FrameTimes.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 #include "engine/util/Event.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@ namespace engine {
 
 // A platform layer hooked into the frame (physics, animation, rendering, audio, input).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void BeginFrame() {}            // step 1: sample input
     virtual void FixedStep(float dt) {}     // step 2: after FixedUpdate of every component
@@ -28,7 +30,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -44,6 +46,10 @@ public:
     void RunSeconds(float seconds, float realDelta = 1.0f / 60.0f);
 
     TimeState& time() { return _time; }
+
+    // What the last finished frame cost, by stage. Systems add their share to the frame in progress.
+    const FrameTimes& lastFrameTimes() const { return _lastFrame; }
+    FrameTimes& currentFrameTimes() { return _frame; }
     Scheduler& scheduler() { return _scheduler; }
 
     // Systems are called in the order they were added and destroyed after every object.
@@ -73,19 +79,27 @@ public:
     void Destroy(Object* obj, float delay = 0.0f);
     void DontDestroyOnLoad(Object* obj);
 
+    // Answered from the per-class lists of components, in the order a walk over every object (in
+    // creation order) and its components would meet them.
     template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& go : _objects) {
-            if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) return t;
+        Component* best = nullptr;
+        for (int id : MatchingTypes<T>()) {
+            for (Component* c : _byType[static_cast<std::size_t>(id)])
+                if (Findable(c, includeInactive) && (!best || SceneOrderLess(c, best))) best = c;
         }
-        return nullptr;
+        return best ? ComponentCast<T>(best) : nullptr;
     }
     template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (const auto& go : _objects) {
-            if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (T* t : go->GetComponents<T>()) out.push_back(t);
+        std::vector<Component*> found;
+        for (int id : MatchingTypes<T>()) {
+            for (Component* c : _byType[static_cast<std::size_t>(id)])
+                if (Findable(c, includeInactive)) found.push_back(c);
         }
+        std::sort(found.begin(), found.end(), SceneOrderLess);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found)
+            out.push_back(ComponentCast<T>(c));
         return out;
     }
     GameObject* FindObjectNamed(std::string_view name) const;
@@ -109,14 +123,48 @@ public:
     void Quit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
+
+    // Which concrete classes (by type id) convert to T, learnt from live instances; ids none of
+    // whose instances were seen yet are looked at again on the next call.
+    template <typename T> struct Matches {
+        static inline std::vector<int> yes;
+        static inline std::vector<int> unseen;
+        static inline int scanned = 0;
+    };
+    template <typename T> const std::vector<int>& MatchingTypes() const {
+        using M = Matches<std::remove_cv_t<T>>;
+        const int count = detail::ComponentTypeCount();
+        for (int id = M::scanned; id < count; ++id)
+            M::unseen.push_back(id);
+        M::scanned = count;
+        if (!M::unseen.empty()) {
+            std::erase_if(M::unseen, [&](int id) {
+                const auto i = static_cast<std::size_t>(id);
+                if (i >= _byType.size() || _byType[i].empty()) return false;
+                if (ComponentCast<T>(_byType[i].front())) M::yes.push_back(id);
+                return true;
+            });
+        }
+        if (_byType.size() < static_cast<std::size_t>(count)) _byType.resize(static_cast<std::size_t>(count));
+        return M::yes;
+    }
+    static bool Findable(const Component* c, bool includeInactive) {
+        const GameObject* go = c->_gameObject;
+        return !c->IsDestroying() && !go->IsDestroying() && (includeInactive || go->activeInHierarchy());
+    }
+    static bool SceneOrderLess(const Component* a, const Component* b) {
+        if (a->_gameObject != b->_gameObject) return a->_gameObject->_seq < b->_gameObject->_seq;
+        return a->_seq < b->_seq;
+    }
 
     void Register(Component* c);
     void Wake(Component* c);
     void ActivationChanged(Component* c, bool active);
     void RunStarts();
+    template <Component::Hook H, void (Component::*Fn)()> void RunHook(std::vector<Component*>& list);
     void FlushDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
@@ -128,12 +176,26 @@ private:
 
     TimeState _time;
     Scheduler _scheduler;
+    FrameTimes _frame;
+    FrameTimes _lastFrame;
     double _fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::unordered_map<std::type_index, EngineSystem*> _systemIndex;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _behaviours;
+    // Components that still run each per-frame hook, in registration order.
+    std::vector<Component*> _fixedUpdaters;
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
+    bool _hooksDirty = false;
+    // Components by concrete class (index = type id), in attach order.
+    mutable std::vector<std::vector<Component*>> _byType;
+    std::vector<int> _dirtyTypes;
+    std::vector<GameObject*> _trimComponents; // lost a component while living on
+    bool _objectsDied = false;
+    std::uint64_t _nextObjectSeq = 1;
+    std::uint64_t _nextComponentSeq = 1;
+    bool _startsDirty = false;
     std::vector<Component*> _unstarted;
     std::vector<Component*> _toWake;
     std::vector<Object*> _pendingDestroy;

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine* engine, std::string name) : _engine(engine) { _name = std::move(name); }
+GameObject::GameObject(Engine* engine, std::string name) : _engine(engine) {
+    _name = std::move(name);
+    _isGameObject = true;
+}
 
 GameObject::~GameObject() = default;
 
@@ -17,13 +20,15 @@ GameObject* GameObject::FindWithTag(std::string_view tag) { return Engine::Curre
 
 bool GameObject::persistent() const {
     const Transform* t = &_transform;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject()->_persistent;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
+    c->_typeId = detail::ComponentTypeId(typeid(*c));
     if (c->name().empty()) c->SetName(_name);
     _components.push_back(std::move(component));
     _engine->Register(c);
@@ -43,9 +48,11 @@ void GameObject::RefreshActive() {
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
     // Index loop: a hook may add components to this object.
-    for (std::size_t i = 0; i < _components.size(); ++i) _engine->ActivationChanged(_components[i].get(), now);
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        _engine->ActivationChanged(_components[i].get(), now);
     const std::vector<Transform*> children = _transform.children();
-    for (Transform* child : children) child->gameObject()->RefreshActive();
+    for (Transform* child : children)
+        child->gameObject()->RefreshActive();
 }
 
 } // namespace engine

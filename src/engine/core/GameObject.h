@@ -14,7 +14,7 @@ namespace engine {
 class Engine;
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an object in the running engine's current scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // The first active object with this name, or nullptr.
@@ -47,13 +47,13 @@ public:
     }
     template <typename T> T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
     }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -63,10 +63,11 @@ public:
             if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         for (Transform* child : _transform.children())
             child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -82,7 +83,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -101,12 +102,15 @@ private:
     bool _activeInHierarchy = true;
     bool _persistent = false;
     int _scene = 0;
+    std::uint64_t _seq = 0; // creation order: the order of the engine's object list
 };
 
 template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+template <typename T> T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
 
 } // namespace engine

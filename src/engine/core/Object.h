@@ -12,7 +12,7 @@ struct Liveness {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -33,18 +33,18 @@ public:
     // Marks a root object to survive scene loads.
     static void DontDestroyOnLoad(Object* obj);
 
-protected:
+  protected:
     friend class Engine;
     std::string _name;
     std::uint64_t _id;
     std::shared_ptr<Liveness> _life;
     bool _destroying = false;
+    bool _isGameObject = false; // spares the destroy path a dynamic_cast
 };
 
 // A weak reference: reads as absent once the object has been destroyed.
-template <typename T>
-class Ref {
-public:
+template <typename T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -54,8 +54,8 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.get()), _life(other.life()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _ptr(other.get()), _life(other.life()) {}
 
     T* get() const { return _ptr && _life && _life->alive ? _ptr : nullptr; }
     T* operator->() const { return get(); }
@@ -71,7 +71,7 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     T* _ptr = nullptr;
     std::shared_ptr<Liveness> _life;
 };

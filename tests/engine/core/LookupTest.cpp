@@ -1,0 +1,196 @@
+// Finding components by type: the per-class lists must give exactly what a cast of every component
+// of every object (in creation order) gives, derived classes and side interfaces included; and the
+// per-frame hooks run only where a class has them, in registration order.
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+struct Shouter {
+    virtual ~Shouter() = default;
+    virtual std::string Shout() const = 0;
+};
+struct Base : Component {};
+struct Middle : Base {};
+struct Leaf : Middle, Shouter {
+    std::string Shout() const override { return "leaf"; }
+};
+struct Other : Component, Shouter {
+    std::string Shout() const override { return "other"; }
+};
+struct Plain : Component {};
+
+// What the lookups used to compute: every live object in creation order, every component cast.
+template <typename T> std::vector<T*> Scan(const std::vector<GameObject*>& objects, bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* go : objects) {
+        if (!go->IsAlive() || go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (const auto& c : go->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+    }
+    return out;
+}
+
+template <typename T> void ExpectSameAsScan(Engine& engine, const std::vector<GameObject*>& objects) {
+    for (bool inactive : {false, true}) {
+        const std::vector<T*> want = Scan<T>(objects, inactive);
+        EXPECT_EQ(engine.FindObjectsOfType<T>(inactive), want)
+            << typeid(T).name() << " inactive=" << inactive;
+        T* first = want.empty() ? nullptr : want.front();
+        // FindObjectOfType is the first object's first match, which is not always want.front()
+        // when a later component sits on an earlier object: check against the per-object rule.
+        for (GameObject* go : objects) {
+            if (!go->IsAlive() || go->IsDestroying() || (!inactive && !go->activeInHierarchy())) continue;
+            if (T* t = go->GetComponent<T>()) {
+                first = t;
+                break;
+            }
+        }
+        EXPECT_EQ(engine.FindObjectOfType<T>(inactive), first)
+            << typeid(T).name() << " inactive=" << inactive;
+    }
+}
+} // namespace
+
+TEST(LookupTest, TypeListsAnswerLikeAScanOfEveryObject) {
+    Engine engine;
+    std::vector<GameObject*> objects;
+    auto make = [&](const char* name) {
+        objects.push_back(GameObject::Create(name));
+        return objects.back();
+    };
+    GameObject* a = make("a");
+    a->AddComponent<Plain>();
+    GameObject* b = make("b");
+    b->AddComponent<Leaf>();
+    auto* plainMiddle = b->AddComponent<Middle>();
+    GameObject* c = make("c");
+    c->AddComponent<Other>();
+    c->AddComponent<Base>();
+    GameObject* d = make("d");
+    d->AddComponent<Leaf>();
+    d->SetActive(false);
+    GameObject* child = GameObject::Create("child", a->transform());
+    objects.push_back(child);
+    child->AddComponent<Middle>();
+
+    auto checkAll = [&] {
+        ExpectSameAsScan<Base>(engine, objects);
+        ExpectSameAsScan<Middle>(engine, objects);
+        ExpectSameAsScan<Leaf>(engine, objects);
+        ExpectSameAsScan<Other>(engine, objects);
+        ExpectSameAsScan<Plain>(engine, objects);
+        ExpectSameAsScan<Shouter>(engine, objects);
+        ExpectSameAsScan<Component>(engine, objects);
+    };
+    checkAll();
+    // A component added later to an earlier object still comes first, as the object does.
+    a->AddComponent<Leaf>();
+    checkAll();
+    EXPECT_EQ(engine.FindObjectOfType<Leaf>(), a->GetComponent<Leaf>());
+    EXPECT_EQ(engine.FindObjectOfType<Shouter>()->Shout(), "leaf");
+    // Going away: a destroyed component reads as absent at once, a destroyed object too.
+    Destroy(plainMiddle);
+    Destroy(c);
+    checkAll();
+    std::erase(objects, c); // gone for good at the end of the frame
+    engine.Tick(1.0f / 60.0f);
+    checkAll();
+    d->SetActive(true);
+    checkAll();
+    EXPECT_EQ(engine.FindObjectsOfType<Leaf>().size(), 3u);
+}
+
+TEST(LookupTest, GetComponentFindsDerivedClassesAndInterfaces) {
+    Engine engine;
+    GameObject* go = GameObject::Create("x");
+    auto* plain = go->AddComponent<Plain>();
+    auto* leaf = go->AddComponent<Leaf>();
+    EXPECT_EQ(go->GetComponent<Base>(), leaf);
+    EXPECT_EQ(go->GetComponent<Middle>(), leaf);
+    EXPECT_EQ(go->GetComponent<Shouter>(), static_cast<Shouter*>(leaf));
+    EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Component>(), plain);
+    EXPECT_EQ(ComponentCast<Shouter>(plain), nullptr);
+    EXPECT_EQ(go->GetComponents<Base>(), std::vector<Base*>{leaf});
+    GameObject* child = GameObject::Create("child", go->transform());
+    auto* other = child->AddComponent<Other>();
+    EXPECT_EQ(go->GetComponentsInChildren<Shouter>(),
+              (std::vector<Shouter*>{static_cast<Shouter*>(leaf), static_cast<Shouter*>(other)}));
+    EXPECT_EQ(child->GetComponentInParent<Middle>(), leaf);
+    EXPECT_NE(plain->typeId(), leaf->typeId());
+    EXPECT_EQ(GameObject::Create("y")->AddComponent<Leaf>()->typeId(), leaf->typeId());
+}
+
+namespace {
+std::vector<std::string>* g_log = nullptr;
+struct Updates : Component {
+    std::string id;
+    void Update() override { g_log->push_back(id + ".Update"); }
+};
+struct LateOnly : Component {
+    std::string id;
+    void LateUpdate() override { g_log->push_back(id + ".Late"); }
+};
+struct Starts : Component {
+    int started = 0, updates = 0;
+    void Start() override { ++started; }
+    void Update() override { ++updates; }
+};
+} // namespace
+
+TEST(LookupTest, HooksRunOnlyWhereDefinedAndInRegistrationOrder) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    GameObject* go = GameObject::Create("x");
+    go->AddComponent<Updates>()->id = "a";
+    go->AddComponent<LateOnly>()->id = "b";
+    go->AddComponent<Plain>();
+    go->AddComponent<Updates>()->id = "c";
+    for (int frame = 0; frame < 3; ++frame) {
+        log.clear();
+        engine.Tick(1.0f / 60.0f);
+        EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "c.Update", "b.Late"})) << "frame " << frame;
+    }
+    // Disabled and enabled again, inactive and active again: the hooks come back.
+    go->GetComponent<Updates>()->SetEnabled(false);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Update", "b.Late"}));
+    go->GetComponent<Updates>()->SetEnabled(true);
+    go->SetActive(false);
+    go->SetActive(true);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "c.Update", "b.Late"}));
+    g_log = nullptr;
+}
+
+TEST(LookupTest, StartWaitsForEnablingAndActivationHoweverLate) {
+    Engine engine;
+    GameObject* go = GameObject::Create("x");
+    auto* disabled = go->AddComponent<Starts>();
+    disabled->SetEnabled(false);
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    auto* inactive = hidden->AddComponent<Starts>();
+    engine.RunFrames(5);
+    EXPECT_EQ(disabled->started, 0);
+    EXPECT_EQ(inactive->started, 0);
+    disabled->SetEnabled(true);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(disabled->started, 1);
+    EXPECT_EQ(disabled->updates, 1);
+    engine.RunFrames(3);
+    hidden->SetActive(true);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(inactive->started, 1);
+    EXPECT_EQ(inactive->updates, 1);
+    EXPECT_EQ(disabled->started, 1) << "Start runs once";
+}
