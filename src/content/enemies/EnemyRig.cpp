@@ -142,17 +142,27 @@ void UnitPuppet::Apply(const Pose& p) {
 
 void UnitPuppet::PoseBow(float draw, float aimDegrees) {
     if (!bowString) return;
-    const float half = 0.36f * look.scale;
     const float nock = 0.04f * look.scale + draw * 0.32f * look.scale;
-    ShapeMesh& m = bowString->mesh();
-    m.Clear();
-    m.AddLine({0.0f, half}, {nock, 0.0f}, 0.018f * look.scale, Color::Hex("#EDE6D2"));
-    m.AddLine({nock, 0.0f}, {0.0f, -half}, 0.018f * look.scale, Color::Hex("#EDE6D2"));
+    if (nock != _bowNock) {
+        _bowNock = nock;
+        if (bowString->hasBuilder())
+            bowString->MarkStale();
+        else
+            bowString->SetBuilder([self = Ref<UnitPuppet>(this)](ShapeMesh& m) {
+                if (self) self->BuildBowString(m);
+            });
+    }
     if (fakeArrow) {
         fakeArrow->transform()->SetLocalPosition(Vector3(nock - 0.4f, 0, 0));
         fakeArrow->transform()->SetLocalEulerAngles(Vector3(0, 0, 180.0f));
     }
     (void)aimDegrees;
+}
+
+void UnitPuppet::BuildBowString(ShapeMesh& m) const {
+    const float half = 0.36f * look.scale;
+    m.AddLine({0.0f, half}, {_bowNock, 0.0f}, 0.018f * look.scale, Color::Hex("#EDE6D2"));
+    m.AddLine({_bowNock, 0.0f}, {0.0f, -half}, 0.018f * look.scale, Color::Hex("#EDE6D2"));
 }
 
 void UnitPuppet::LateUpdate() {
@@ -287,14 +297,23 @@ void BalloonLook::LateUpdate() {
     const float len = std::max(0.01f, std::sqrt(dir.x * dir.x + dir.y * dir.y));
     const Vector2 normal{-dir.y / len, dir.x / len};
     const float bend = 0.12f * std::sin(1.7f * t + 0.4f) + _swing * 0.8f;
-    const Vector2 ctrl = mid + normal * bend;
-    std::vector<Vector2> pts;
+    _knot = knot;
+    _ctrl = mid + normal * bend;
+    _end = end;
+    if (rope->hasBuilder())
+        rope->MarkStale();
+    else
+        rope->SetBuilder([self = Ref<BalloonLook>(this)](ShapeMesh& m) {
+            if (self) self->BuildRope(m);
+        });
+}
+
+void BalloonLook::BuildRope(ShapeMesh& m) const {
+    Vector2 pts[11];
     for (int i = 0; i <= 10; ++i) {
         const float u = static_cast<float>(i) / 10.0f;
-        pts.push_back(knot * ((1 - u) * (1 - u)) + ctrl * (2 * u * (1 - u)) + end * (u * u));
+        pts[i] = _knot * ((1 - u) * (1 - u)) + _ctrl * (2 * u * (1 - u)) + _end * (u * u);
     }
-    ShapeMesh& m = rope->mesh();
-    m.Clear();
     m.AddPolyline(pts, 0.055f, Color::Hex("#1A1410"));
     m.AddPolyline(pts, 0.03f, Color::Hex("#C9B48A"));
 }
@@ -308,10 +327,13 @@ void FlagLook::LateUpdate() {
     // A fallen pole keeps its cloth on the upper side instead of pushing it into the ground.
     const Vector3 along = transform()->rotation() * Vector3(1, 0, 0);
     cloth->transform()->SetLocalScale(Vector3(along.y < -0.2f ? -1.0f : 1.0f, 1.0f, 1.0f));
-    const float phase = std::fmod(Time::time() * 1.4f + look.scale * 0.37f, 1.0f);
-    ShapeMesh& m = cloth->mesh();
-    m.Clear();
-    enemy_art::FlagCloth(m, look, phase, width, height);
+    _phase = std::fmod(Time::time() * 1.4f + look.scale * 0.37f, 1.0f);
+    if (cloth->hasBuilder())
+        cloth->MarkStale();
+    else
+        cloth->SetBuilder([self = Ref<FlagLook>(this)](ShapeMesh& m) {
+            if (self) enemy_art::FlagCloth(m, self->look, self->_phase, self->width, self->height);
+        });
 }
 
 // ---- shield -------------------------------------------------------------------------------------

@@ -58,6 +58,8 @@ class UnitPuppet : public engine::Component {
     Pose Posed(float t) const;
     void Apply(const Pose& p);
     void PoseBow(float draw, float aimDegrees);
+    void BuildBowString(engine::ShapeMesh& m) const;
+    float _bowNock = -1.0f; // where the string's middle was last put (local x)
 
     Pose _current;
     bool _limp = false;
@@ -110,6 +112,9 @@ class BalloonLook : public engine::Component {
     float _swing = 0.0f;
     engine::Vector3 _lastPosition{0.0f};
     bool _hasLast = false;
+    // The rope's curve as of this frame, drawn from these when it is drawn at all.
+    engine::Vector2 _knot{0.0f}, _ctrl{0.0f}, _end{0.0f};
+    void BuildRope(engine::ShapeMesh& m) const;
 };
 
 // The flag's cloth waves; while carried the flag rides in the back hand.
@@ -122,6 +127,9 @@ class FlagLook : public engine::Component {
     float width = 0.55f, height = 0.38f, poleLength = 1.5f;
 
     void LateUpdate() override;
+
+  private:
+    float _phase = 0.0f;
 };
 
 // Lowers the shield while its "ShieldLoop" plays (a flyer fell on it), held up otherwise.

@@ -7,6 +7,7 @@
 namespace engine {
 
 void ShapeRenderer::Draw(Painter& painter, const Affine2D& worldToScreen) {
+    BuildIfStale();
     const ShapeMesh& m = sharedMesh ? *sharedMesh : _mesh;
     if (m.empty() || color.a <= 0.0f) return;
     const Affine2D toScreen = worldToScreen * Affine2D::FromMatrix(transform()->localToWorldMatrix());

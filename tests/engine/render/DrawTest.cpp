@@ -210,3 +210,31 @@ TEST(ColorTest, HexTable) {
         EXPECT_EQ(Color::Hex(bad), Color::Magenta()) << bad;
     EXPECT_TRUE(Log::Contains("Color: cannot read '#GG0000' as #RRGGBB"));
 }
+
+TEST_F(DrawTest, BuiltArtIsMadeOnlyWhenDrawnOrRead) {
+    ShapeRenderer* r = Box({0, 0, 0}, {1, 1}, Color::RGB8(0, 0, 200));
+    int builds = 0;
+    Color paint = Color::RGB8(200, 0, 0);
+    r->SetBuilder([&](ShapeMesh& m) {
+        ++builds;
+        m.AddRect({0, 0}, {2, 2}, paint);
+    });
+    engine.RunFrames(3); // nothing drawn: nothing built
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(r->stale());
+    Frame();
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(Is(At({0.8f, 0.8f}), paint)) << "the builder's mesh replaced the old one";
+    Frame();
+    EXPECT_EQ(builds, 1) << "unchanged art is not rebuilt";
+    paint = Color::RGB8(0, 200, 0);
+    r->MarkStale();
+    r->MarkStale();
+    engine.RunFrames(2);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(r->mesh().vertices().front().color, paint) << "reading the mesh builds it";
+    EXPECT_EQ(builds, 2);
+    Frame();
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(Is(At({0.8f, 0.8f}), paint));
+}
