@@ -296,6 +296,17 @@ Signal BattleTheme() {
 } // namespace
 
 engine::AudioClipRef SynthesizeMenuMusic() { return MenuTheme().ToClip("Music_Menu"); }
+
+namespace {
+std::size_t LoopSamples(float bpm, int bars) {
+    const float beat = 60.0f / bpm;
+    const float loop = beat * 4.0f * static_cast<float>(bars);
+    return static_cast<std::size_t>(std::lround(loop * static_cast<float>(kSampleRate)));
+}
+} // namespace
+
+std::size_t MenuMusicSamples() { return LoopSamples(kMenuBpm, kMenuBars); }
+std::size_t BattleMusicSamples() { return LoopSamples(kBattleBpm, kBattleBars); }
 engine::AudioClipRef SynthesizeBattleMusic() { return BattleTheme().ToClip("Music_Battle"); }
 
 } // namespace content::audio

@@ -7,9 +7,11 @@
 #include "game/fx/Sfx.h"
 #include "game/fx/SoundManager.h"
 
+#include <array>
 #include <chrono>
-#include <future>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 using namespace engine;
 
@@ -55,37 +57,119 @@ const char* SfxName(SfxType type) {
     return i >= 0 && i < kSfxTypeCount ? kNames[i] : "Unknown";
 }
 
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+// How many alternatives each effect has (the synthesis makes exactly these; a test holds both to it).
+int VariantCount(SfxType type) {
+    switch (type) {
+    case SfxType::ArrowHitGround:
+    case SfxType::ArrowHitEnemy:
+    case SfxType::Punch:
+        return 3;
+    case SfxType::BowShoot:
+    case SfxType::InGameCoinDrop:
+    case SfxType::Woosh:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// One effect's alternatives are made together (they share their recipe); each lazy clip takes its
+// samples from here, and the group is let go once every alternative has taken its own.
+std::vector<float> TakeVariant(SfxType type, int variant) {
+    struct Group {
+        std::mutex lock;
+        std::vector<AudioClipRef> made;
+        int taken = 0;
+        bool synthesised = false;
+    };
+    static std::array<Group, kSfxTypeCount> groups;
+    Group& g = groups[static_cast<std::size_t>(type)];
+    std::lock_guard<std::mutex> hold(g.lock);
+    if (!g.synthesised) {
+        g.made = audio::IsBattleSfx(type) ? audio::SynthesizeBattleSfx(type) : audio::SynthesizeUiSfx(type);
+        g.synthesised = true;
+        if (static_cast<int>(g.made.size()) != VariantCount(type))
+            Log::Error(Log::Format("Sounds: {0} has {1} alternatives, expected {2}", SfxName(type),
+                                   static_cast<int>(g.made.size()), VariantCount(type)));
+    }
+    std::vector<float> samples;
+    if (variant < static_cast<int>(g.made.size()) && g.made[static_cast<std::size_t>(variant)])
+        samples = g.made[static_cast<std::size_t>(variant)]->data();
+    if (++g.taken >= VariantCount(type)) g.made.clear();
+    return samples;
+}
+
+} // namespace
+
 const SoundBank& Sounds() {
+    // Only the recipes are set up here: a clip is synthesised when it is first played or read
+    // (PrepareSounds makes them all ahead on a worker where there are threads).
     static const SoundBank bank = [] {
-        const auto start = std::chrono::steady_clock::now();
         SoundBank b;
-        // The two loops are the bulk of the work and share nothing: they are made beside the
-        // effects (or here, in turn, where no thread can be had).
-        std::future<AudioClipRef> menu, battle;
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-        try {
-            menu = std::async(std::launch::async, audio::SynthesizeMenuMusic);
-            battle = std::async(std::launch::async, audio::SynthesizeBattleMusic);
-        } catch (const std::system_error& e) {
-            Log::Warning(std::string("Sounds: no worker thread (") + e.what() + "), synthesising in turn");
-        }
-#endif
         b.sfx.resize(kSfxTypeCount);
         for (int i = 0; i < kSfxTypeCount; ++i) {
             const auto type = static_cast<SfxType>(i);
-            b.sfx[static_cast<std::size_t>(i)] =
-                audio::IsBattleSfx(type) ? audio::SynthesizeBattleSfx(type) : audio::SynthesizeUiSfx(type);
-            if (b.sfx[static_cast<std::size_t>(i)].empty())
-                Log::Error(std::string("Sounds: no clip for ") + SfxName(type));
+            for (int v = 0; v < VariantCount(type); ++v)
+                b.sfx[static_cast<std::size_t>(i)].push_back(
+                    AudioClip::CreateLazy(std::string(SfxName(type)) + "_" + std::to_string(v), kSampleRate,
+                                          [type, v] { return TakeVariant(type, v); }));
         }
-        b.menuMusic = menu.valid() ? menu.get() : audio::SynthesizeMenuMusic();
-        b.battleMusic = battle.valid() ? battle.get() : audio::SynthesizeBattleMusic();
-        b.synthMilliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        Log::Info(Log::Format("Sounds: synthesised in {0} ms", static_cast<int>(b.synthMilliseconds)));
+        b.menuMusic = AudioClip::CreateLazy(
+            "Music_Menu", kSampleRate, [] { return audio::SynthesizeMenuMusic()->data(); },
+            audio::MenuMusicSamples());
+        b.battleMusic = AudioClip::CreateLazy(
+            "Music_Battle", kSampleRate, [] { return audio::SynthesizeBattleMusic()->data(); },
+            audio::BattleMusicSamples());
         return b;
     }();
     return bank;
+}
+
+std::vector<AudioClipRef> SoundBank::AllClips() const {
+    std::vector<AudioClipRef> all;
+    // The music first: the longest to make, and the first wanted after start-up.
+    all.push_back(menuMusic);
+    all.push_back(battleMusic);
+    for (const auto& group : sfx)
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+namespace {
+// The worker that makes every clip ahead of its first use; joined at exit.
+struct Preparer {
+    std::thread worker;
+    ~Preparer() {
+        if (worker.joinable()) worker.join();
+    }
+};
+} // namespace
+
+void PrepareSounds() {
+    const SoundBank& bank = Sounds();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)bank; // no threads: each clip is made when first played
+#else
+    static Preparer preparer;
+    if (preparer.worker.joinable()) return;
+    try {
+        preparer.worker = std::thread([clips = bank.AllClips()] {
+            const auto start = std::chrono::steady_clock::now();
+            for (const AudioClipRef& clip : clips)
+                clip->Make();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            Log::Info(Log::Format("Sounds: synthesised in {0} ms", static_cast<int>(ms)));
+        });
+    } catch (const std::system_error& e) {
+        Log::Warning(std::string("Sounds: no worker thread (") + e.what() +
+                     "), each sound is made when first played");
+    }
+#endif
 }
 
 namespace {

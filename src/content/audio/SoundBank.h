@@ -1,5 +1,5 @@
-// The game's sounds, synthesised once per process: clips for every effect type (some with
-// alternatives) and the two music loops.
+// The game's sounds, synthesised once per process and only when wanted: clips for every effect type
+// (some with alternatives) and the two music loops.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -19,15 +19,19 @@ struct SoundBank {
     std::vector<std::vector<engine::AudioClipRef>> sfx; // by SfxType value
     engine::AudioClipRef menuMusic;
     engine::AudioClipRef battleMusic;
-    double synthMilliseconds = 0.0;
 
     const std::vector<engine::AudioClipRef>& Clips(SfxType type) const {
         return sfx[static_cast<std::size_t>(type)];
     }
+    std::vector<engine::AudioClipRef> AllClips() const;
 };
 
-// Built on the first call (logs how long it took), then shared by every engine of the process.
+// Set up on the first call and shared by every engine of the process; each clip's samples are
+// synthesised when it is first played or read.
 const SoundBank& Sounds();
+// Makes every clip ahead of its first use on a worker thread (where threads exist), so that a
+// player never waits on synthesis; a headless run skips this and makes only what it plays.
+void PrepareSounds();
 
 // The effect's name as written in code ("BowShoot").
 const char* SfxName(SfxType type);
@@ -42,6 +46,9 @@ std::vector<engine::AudioClipRef> SynthesizeUiSfx(SfxType type);
 bool IsBattleSfx(SfxType type);
 engine::AudioClipRef SynthesizeMenuMusic();
 engine::AudioClipRef SynthesizeBattleMusic();
+// Their lengths in samples, known without making them.
+std::size_t MenuMusicSamples();
+std::size_t BattleMusicSamples();
 } // namespace audio
 
 } // namespace content

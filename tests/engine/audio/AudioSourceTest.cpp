@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -242,4 +245,62 @@ TEST(AudioOpenAlTest, NullDeviceKeepsTheSameObservableState) {
     AudioListener::SetVolume(0.5f);
     engine.Tick(kFrame);
     AudioListener::Reset();
+}
+
+TEST(AudioClipTest, LazyClipsAreMadeOnceWhenFirstNeeded) {
+    std::atomic<int> makes{0};
+    auto make = [&] {
+        ++makes;
+        std::vector<float> s(4410, 0.5f);
+        s[0] = 7.0f; // cleaned like any other clip
+        s[1] = std::numeric_limits<float>::quiet_NaN();
+        return s;
+    };
+    const AudioClipRef known = AudioClip::CreateLazy("known", 44100, make, 4410);
+    EXPECT_FLOAT_EQ(known->length(), 0.1f);
+    EXPECT_FALSE(known->ready()) << "a known length needs no samples";
+    EXPECT_EQ(makes.load(), 0);
+
+    const AudioClipRef unknown = AudioClip::CreateLazy("unknown", 44100, make);
+    EXPECT_FLOAT_EQ(unknown->length(), 0.1f);
+    EXPECT_TRUE(unknown->ready());
+    EXPECT_EQ(makes.load(), 1);
+    EXPECT_EQ(unknown->data()[0], 1.0f);
+    EXPECT_EQ(unknown->data()[1], 0.0f);
+
+    // Many threads asking at once still make it once and all see the same samples.
+    std::vector<std::thread> askers;
+    std::atomic<std::size_t> seen{0};
+    for (int i = 0; i < 4; ++i)
+        askers.emplace_back([&] { seen += known->data().size(); });
+    for (auto& t : askers)
+        t.join();
+    EXPECT_EQ(makes.load(), 2);
+    EXPECT_EQ(seen.load(), 4u * 4410u);
+
+    // A recipe that makes a different length than promised is held to the promise.
+    const AudioClipRef shorter = AudioClip::CreateLazy("shorter", 44100, make, 100);
+    EXPECT_EQ(shorter->data().size(), 100u);
+}
+
+TEST(AudioClipTest, ALazyMusicLoopPlaysWithoutBeingMade) {
+    Engine engine;
+    engine.AddSystem<AudioSystem>(false);
+    bool made = false;
+    const AudioClipRef loop = AudioClip::CreateLazy(
+        "loop", 44100,
+        [&] {
+            made = true;
+            return std::vector<float>(44100, 0.1f);
+        },
+        44100);
+    GameObject* go = GameObject::Create("music");
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(loop);
+    source->SetLoop(true);
+    source->Play();
+    engine.RunFrames(150);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5f, 0.02f) << "wraps at its known length";
+    EXPECT_FALSE(made) << "the silent output never needs the samples";
 }

@@ -212,6 +212,32 @@ TEST(SoundBankTest, SynthesisRunsOncePerProcess) {
     EXPECT_EQ(first->menuMusic, content::Sounds().menuMusic) << "clips are shared, not rebuilt";
 }
 
+TEST(SoundBankTest, LazyClipsMatchWhatTheSynthesisMakes) {
+    // The bank names and counts every clip, and knows the music's length, before making any.
+    const content::SoundBank& bank = content::Sounds();
+    for (int i = 0; i < content::kSfxTypeCount; ++i) {
+        const auto type = static_cast<SfxType>(i);
+        const std::vector<AudioClipRef> made = content::audio::IsBattleSfx(type)
+                                                   ? content::audio::SynthesizeBattleSfx(type)
+                                                   : content::audio::SynthesizeUiSfx(type);
+        const auto& lazy = bank.Clips(type);
+        ASSERT_EQ(lazy.size(), made.size()) << content::SfxName(type);
+        for (std::size_t v = 0; v < made.size(); ++v) {
+            EXPECT_EQ(lazy[v]->name(), made[v]->name());
+            EXPECT_EQ(lazy[v]->data(), made[v]->data()) << made[v]->name();
+        }
+    }
+    const AudioClipRef menu = content::audio::SynthesizeMenuMusic();
+    const AudioClipRef battle = content::audio::SynthesizeBattleMusic();
+    EXPECT_EQ(content::audio::MenuMusicSamples(), menu->samples());
+    EXPECT_EQ(content::audio::BattleMusicSamples(), battle->samples());
+    EXPECT_EQ(bank.menuMusic->samples(), menu->samples());
+    EXPECT_EQ(bank.menuMusic->name(), menu->name());
+    EXPECT_EQ(bank.battleMusic->name(), battle->name());
+    EXPECT_EQ(bank.battleMusic->data(), battle->data());
+    EXPECT_FALSE(Log::Contains("alternatives, expected", LogLevel::Error));
+}
+
 class ServicesTest : public SoundTest {};
 
 TEST_F(ServicesTest, TheStartSceneServicesKnowEverySoundAndEffect) {
