@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include "app/Autoplay.h"
+#include "app/FrameStats.h"
 
 #include "content/Content.h"
+#include "content/audio/SoundBank.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -71,6 +73,8 @@ struct Session {
     // The built-in player chaining battles: the run lasts until they are played (or it stalls).
     bool chain = false;
     std::shared_ptr<AutoplayOutcome> outcome;
+    bool windowed = false;
+    std::unique_ptr<FrameStats> stats; // when kept: always in a window, headless with --frame-stats
     long long frames = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
@@ -97,10 +101,15 @@ void RunFrame(Session& s) {
         s.outcome->awaySeconds = 0.0;
         s.engine.applicationPaused.Invoke(false);
     }
+    if (s.stats) s.stats->Add(s.engine.lastFrameTimes(), Time::unscaledTimeAsDouble());
 }
 
 int Finish(Session& s) {
     int status = 0;
+    if (s.stats) {
+        s.stats->Finish();
+        if (s.windowed) Log::Info(s.stats->SummaryText());
+    }
     if (!s.options.screenshot.empty()) {
         if (s.render->SaveScreenshot(s.options.screenshot)) {
             Log::Info("Screenshot written: " + s.options.screenshot);
@@ -202,6 +211,11 @@ int RunGame(const CommandLine& o) {
         s.render->SetBackend(RenderSystem::Backend::None);
         headless = true;
     }
+    s.windowed = !headless;
+    // A player should never wait on a sound being made; headless makes only what it plays.
+    if (!headless) content::PrepareSounds();
+    if (!headless || !o.frameStats.empty()) s.stats = std::make_unique<FrameStats>(o.frameStats);
+    if (s.stats && !headless) InstallFrameStatsOverlay(engine, *s.stats);
     // Headless the clock is virtual; so it is for the built-in player in the browser, where a run
     // with a seed must replay the same battle as the native build's.
     s.fixedClock = headless || (platform::InBrowser() && o.autoplay);

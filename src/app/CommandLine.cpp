@@ -34,6 +34,7 @@ const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
            "               [--skill novice|average|expert]\n"
+           "               [--frame-stats FILE]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -47,7 +48,8 @@ const char* UsageText() {
            "                     expert (the default)\n"
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
            "                     back, keeping the current one under a free backup key, and stop\n"
-           "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n";
+           "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
+           "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -76,6 +78,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--skill") {
             if (!value(cl.skill) || (cl.skill != "novice" && cl.skill != "average" && cl.skill != "expert"))
                 return fail("--skill needs novice, average or expert");
+        } else if (a == "--frame-stats") {
+            if (!value(cl.frameStats)) return fail("--frame-stats needs a file name");
         } else if (a == "--seed") {
             std::uint32_t seed = 0;
             if (!value(v) || !ParseNumber(v, seed))

@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<std::string> restoreBackup;
     // Seconds added to the device clock the backend reads (a clock set wrong, for reliability runs).
     double clockOffsetSeconds = 0.0;
+    std::string frameStats;
     bool help = false;
 };
 

@@ -66,6 +66,7 @@ bool RenderSystem::DrawNow() {
 }
 
 void RenderSystem::DrawScene(detail::RenderTarget& target) {
+    const StopWatch drawing;
     Engine* engine = Engine::TryCurrent();
     RenderLists& lists = RenderLists::For(engine);
     Camera* cam = Camera::main();
@@ -106,7 +107,13 @@ void RenderSystem::DrawScene(detail::RenderTarget& target) {
         painter.Flush();
         _lastDrawCalls = painter.drawCalls();
     }
+    const double drawn = drawing.Elapsed();
     target.End();
+    if (engine) {
+        FrameTimes& times = engine->currentFrameTimes();
+        times.draw += drawn;
+        times.present += drawing.Elapsed() - drawn;
+    }
     ++_framesDrawn;
 }
 
