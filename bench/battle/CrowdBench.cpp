@@ -1,0 +1,173 @@
+// Frames of a real battle (start scene, managers, level container, hero, camera) kept at a given
+// number of live enemies and 40 arrows in flight: the logic and physics of a frame headless, and a
+// whole drawn 1920x1080 frame on the software renderer. Figures are per-frame wall times.
+#include "content/Content.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/input/Input.h"
+#include "engine/io/Log.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UI.h"
+#include "engine/util/Random.h"
+#include "game/backend/GameData.h"
+#include "game/battle/BaseProjectile.h"
+#include "game/battle/LevelController.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/enemies/BaseUnit.h"
+
+#include "BenchFigures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKinds[] = {"Enemy_GoblinWalk",   "Enemy_SkeletonWalk",       "Enemy_GoblinFly",
+                              "Enemy_GoblinArcher", "Enemy_SkeletonShieldWalk", "Enemy_GoblinWalkArmor"};
+
+struct Battle {
+    Engine engine;
+    RenderSystem* render = nullptr;
+    LevelManager* levels = nullptr;
+    LevelController* controller = nullptr;
+    std::vector<Ref<GameObject>> enemies;
+    std::vector<Ref<BaseProjectile>> arrows;
+    int spawned = 0;
+
+    explicit Battle(bool drawn) {
+        Log::SetEcho(false);
+        Log::ClearCaptured();
+        const fs::path dir = fs::temp_directory_path() / "bowkeep-bench-crowd";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SettingsStore::Main().Open((dir / "settings.db").string());
+        BackendCore::GameData::ResetForTests();
+        GameManager::ResetStatics();
+        Random::InitState(7);
+        Input::SetScreenSize({1920, 1080});
+        engine.AddSystem<InputSystem>(false);
+        engine.AddSystem<UISystem>();
+        engine.AddSystem<PhysicsSystem>();
+        engine.AddSystem<AnimationSystem>();
+        engine.AddSystem<AudioSystem>(false);
+        render = &engine.AddSystem<RenderSystem>(drawn ? RenderSystem::Backend::Offscreen
+                                                       : RenderSystem::Backend::None);
+        if (drawn) render->SetDrawEveryFrame(true);
+        content::RegisterContent();
+        engine.LoadSceneNow(content::kStartScene);
+        levels = engine.FindObjectOfType<LevelManager>();
+        if (!levels) return;
+        // A long list of empty waves keeps the battle going: the crowd below is the battle.
+        std::string waves;
+        for (int i = 0; i < 3000; ++i)
+            waves += i ? ",{\"x\": 0}" : "{\"x\": 0}";
+        levels->levelTestingData.enabled = true;
+        levels->levelTestingData.manualLevel = true;
+        levels->levelTestingData.json = "{\"scene\": 0, \"waves\": [" + waves + "]}";
+        for (int i = 0; i < 60 * 12 && !controller; ++i) {
+            engine.Tick(1.0f / 60.0f);
+            if (LevelController* lc = levels->GetLevelController(); lc && lc->inGame()) controller = lc;
+        }
+    }
+    ~Battle() {
+        SettingsStore::Main().Close();
+        BackendCore::GameData::ResetForTests();
+        GameManager::ResetStatics();
+    }
+
+    // Tops the field up to `count` live enemies and 40 arrows, as a long battle keeps it.
+    void Fill(int count) {
+        if (!controller) return;
+        controller->BaseCastleHp = controller->CurrentCastleHp = 1.0e7f;
+        std::erase_if(enemies, [](const Ref<GameObject>& e) {
+            if (!e) return true;
+            const BaseUnit* u = e->GetComponent<BaseUnit>();
+            return u && u->isDestroyed();
+        });
+        Transform* container = levels->LevelContainer();
+        while (static_cast<int>(enemies.size()) < count) {
+            const int i = spawned++;
+            const Prefab* p = Prefabs::Find(kKinds[i % 6]);
+            if (!p) return;
+            const Vector3 at(8.0f + static_cast<float>((i * 7) % 23), 0.0f, 0.0f);
+            enemies.emplace_back(Instantiate(*p, at, Quaternion(1, 0, 0, 0), container));
+        }
+        const Prefab* arrow = Prefabs::Find("Projectile_Arrow");
+        // Landed arrows are cleared away, so the 40 are always in the air.
+        std::erase_if(arrows, [](const Ref<BaseProjectile>& a) {
+            if (a && a->inGame()) return false;
+            if (a) Destroy(a->gameObject());
+            return true;
+        });
+        while (arrows.size() < 40 && arrow) {
+            // Released from over the wall into the sky above the crowd: 40 in the air all the time,
+            // without a stream of kills turning the field into a heap of ragdolls.
+            const float x = 3.0f + static_cast<float>(spawned % 20) * 1.3f;
+            ++spawned;
+            GameObject* go = Instantiate(*arrow, Vector3(x, 9.0f, 0.0f), Quaternion(1, 0, 0, 0), container);
+            auto* a = go->GetComponent<BaseProjectile>();
+            a->Shoot(Vector3(x + 4.0f, 30.0f, 0.0f), 1, 0.0f, false);
+            arrows.emplace_back(a);
+        }
+    }
+};
+
+void CrowdFrame(benchmark::State& state, bool drawn) {
+    const int count = static_cast<int>(state.range(0));
+    Battle battle(drawn);
+    if (!battle.controller) {
+        state.SkipWithError("the battle never started");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) { // settle: spawn effects, first hits, pools
+        battle.Fill(count);
+        battle.engine.Tick(1.0f / 60.0f);
+    }
+    FrameSamples frames, logic, draw;
+    double alive = 0.0;
+    for (auto _ : state) {
+        battle.Fill(count);
+        const auto start = std::chrono::steady_clock::now();
+        battle.engine.Tick(1.0f / 60.0f);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        frames.Add(ms);
+        const FrameTimes& stages = battle.engine.lastFrameTimes();
+        logic.Add(stages.update + stages.physics);
+        draw.Add(stages.draw + stages.present);
+        alive += static_cast<double>(battle.enemies.size());
+    }
+    frames.Report(state, "frame");
+    logic.Report(state, "logic");
+    if (drawn) draw.Report(state, "draw");
+    state.counters["enemies"] = alive / static_cast<double>(state.iterations());
+    state.counters["in_game"] = battle.controller && battle.controller->inGame() ? 1 : 0;
+}
+
+void BM_CrowdFrame(benchmark::State& state) { CrowdFrame(state, false); }
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(200)
+    ->Iterations(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CrowdDrawnFrame1080p(benchmark::State& state) { CrowdFrame(state, true); }
+BENCHMARK(BM_CrowdDrawnFrame1080p)->Arg(60)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
