@@ -5,7 +5,7 @@ set -euo pipefail
 BOWKEEP_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-  libbox2d-dev libopenal-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libstb-dev
+  libbox2d-dev libopenal-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libstb-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libdouble-conversion-dev
 )
 

@@ -2,6 +2,9 @@
 
 #include "app/Autoplay.h"
 #include "app/FrameStats.h"
+#if BOWKEEP_HAVE_DBUS
+#include "app/DbusNotifier.h"
+#endif
 
 #include "content/Content.h"
 #include "content/audio/SoundBank.h"
@@ -19,6 +22,11 @@
 #include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
+#include "game/services/AnalyticsJsonLines.h"
+#include "game/services/DesktopNotifications.h"
+#include "game/services/OfflineAdNetwork.h"
+#include "game/services/PlatformServices.h"
+#include "game/services/ScreenShoot.h"
 
 #include <SDL.h>
 
@@ -46,6 +54,27 @@ std::string DefaultDataDir() {
     SDL_free(pref);
     if (dir.empty()) dir = (fs::current_path() / "bowkeep-data").string();
     return dir;
+}
+
+// The desktop and headless services; a phone build puts its SDKs in here instead.
+void InstallServices(const CommandLine& o, const std::string& dataDir, std::uint32_t seed, bool headless) {
+    using namespace services;
+    PlatformServices::SetDataDir(dataDir);
+    AdOdds odds;
+    odds.fill = o.adsFill;
+    odds.loadFail = o.adsLoadFail;
+    odds.showFail = o.adsShowFail;
+    // A generator of its own: whether an ad loads never changes a battle.
+    PlatformServices::SetAds(std::make_shared<OfflineAdNetwork>(odds, seed ^ 0xAD5EEDu));
+    PlatformServices::SetAnalytics(
+        std::make_shared<AnalyticsJsonLines>((fs::path(dataDir) / "analytics.jsonl").string()));
+    PlatformServices::SetSocial(std::make_shared<DesktopSignIn>());
+    std::shared_ptr<IDesktopNotifier> notifier;
+#if BOWKEEP_HAVE_DBUS
+    if (!headless) notifier = std::make_shared<DbusNotifier>();
+#endif
+    PlatformServices::SetNotifications(std::make_shared<DesktopNotifications>(
+        (fs::path(dataDir) / "notifications.json").string(), std::move(notifier)));
 }
 
 bool Done(const Engine& engine, const CommandLine& o, long long frames) {
@@ -105,6 +134,8 @@ void RunFrame(Session& s) {
 }
 
 int Finish(Session& s) {
+    s.engine.applicationQuitting.Invoke();
+    ScreenShoot::capture = nullptr;
     int status = 0;
     if (s.stats) {
         s.stats->Finish();
@@ -146,6 +177,7 @@ void BrowserFrame(void* arg) {
     emscripten_cancel_main_loop();
     const int status = Finish(*s);
     delete s;
+    services::PlatformServices::Reset();
     Log::CloseFile();
     platform::PersistData();
     platform::NotifyStopped(status);
@@ -230,6 +262,9 @@ int RunGame(const CommandLine& o) {
         s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
         BackendCore::GameData::SetClock(s.backendClock);
     }
+    InstallServices(o, dataDir, seed, headless);
+    RenderSystem* render = s.render;
+    ScreenShoot::capture = [render](const std::string& path, int) { return render->SaveScreenshot(path); };
     content::RegisterContent();
     engine.LoadSceneNow(content::kStartScene);
     s.chain = o.battles.has_value() && o.autoplay;
@@ -264,6 +299,7 @@ int RunGame(const CommandLine& o) {
     }
     const int status = Finish(s);
     session.reset();
+    services::PlatformServices::Reset();
     Log::CloseFile();
     return status;
 #endif

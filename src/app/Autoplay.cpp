@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/AutoplayAds.h"
 #include "app/AutoplayBackendProbe.h"
 #include "app/AutoplayLessons.h"
 #include "app/AutoplayMenu.h"
@@ -67,6 +68,7 @@ class AutoplaySystem : public EngineSystem {
         : _engine(engine), _options(std::move(options)), _outcome(std::move(outcome)),
           _rng(Random::Seed() ^ 0x9E3779B9u), _menu(MakeMenuHooks()) {
         autoplay::AddStandardScreens(_menu);
+        _menu.AddBefore("busy", autoplay_ads::MakeAdScreenHandler());
         _events = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
         _backendStarted =
             BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });

@@ -13,6 +13,49 @@ template <typename T> bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == last;
 }
 
+// "fill=0.5,loadfail=0,showfail=1": any of the three keys, each once, each a number from 0 to 1.
+bool ParseAds(const std::string& text, CommandLine& cl, std::string& error) {
+    if (text.empty()) {
+        error = "--ads needs fill=F,loadfail=F,showfail=F";
+        return false;
+    }
+    bool seen[3] = {false, false, false};
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t eq = part.find('=');
+        const std::string key = eq == std::string::npos ? part : part.substr(0, eq);
+        const std::string number = eq == std::string::npos ? "" : part.substr(eq + 1);
+        static const char* const keys[3] = {"fill", "loadfail", "showfail"};
+        double* const targets[3] = {&cl.adsFill, &cl.adsLoadFail, &cl.adsShowFail};
+        int which = -1;
+        for (int i = 0; i < 3; ++i)
+            if (key == keys[i]) which = i;
+        if (which < 0) {
+            error = "--ads: unknown setting '" + key + "' (use fill, loadfail, showfail)";
+            return false;
+        }
+        if (seen[which]) {
+            error = "--ads: " + key + " given twice";
+            return false;
+        }
+        seen[which] = true;
+        char* end = nullptr;
+        const double value = number.empty() ? -1.0 : std::strtod(number.c_str(), &end);
+        if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(value) || value < 0.0 ||
+            value > 1.0) {
+            error = "--ads: " + key + " needs a number from 0 to 1";
+            return false;
+        }
+        *targets[which] = value;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -49,7 +92,10 @@ const char* UsageText() {
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
            "                     back, keeping the current one under a free backup key, and stop\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
-           "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n";
+           "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
+           "  --ads fill=F,loadfail=F,showfail=F\n"
+           "                     odds of the offline ad network, each 0..1 (default "
+           "fill=0.9,loadfail=0.05,showfail=0.02)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -80,6 +126,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--skill needs novice, average or expert");
         } else if (a == "--frame-stats") {
             if (!value(cl.frameStats)) return fail("--frame-stats needs a file name");
+        } else if (a == "--ads") {
+            std::string error;
+            if (!value(v) || !ParseAds(v, cl, error))
+                return fail(error.empty() ? "--ads needs fill=F,loadfail=F,showfail=F" : error);
         } else if (a == "--seed") {
             std::uint32_t seed = 0;
             if (!value(v) || !ParseNumber(v, seed))

@@ -10,6 +10,7 @@
 #include "content/scenes/CameraRig.h"
 #include "content/scenes/Scenery.h"
 #include "content/tutorial/TutorialTemplates.h"
+#include "content/ui/AdScreens.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/SettingsStore.h"
@@ -20,6 +21,14 @@
 #include "game/core/LevelManager.h"
 #include "game/fx/FxManager.h"
 #include "game/fx/SoundManager.h"
+#include "game/services/AdsInitializer.h"
+#include "game/services/AdsInterstitial.h"
+#include "game/services/AdsRewarded.h"
+#include "game/services/AnalyticsInitialization.h"
+#include "game/services/DebugTools.h"
+#include "game/services/NotificationManager.h"
+#include "game/services/ScreenShoot.h"
+#include "game/services/SocialIntegration.h"
 
 using namespace engine;
 using BackendCore::GameSceneType;
@@ -28,6 +37,8 @@ namespace content {
 
 namespace {
 void Keep(GameObject* go) { DontDestroyOnLoad(go); }
+// F12 (the SDL key code), for the developer's screenshots.
+constexpr KeyCode kScreenShotKey = 0x40000045;
 } // namespace
 
 void BuildStartScene() {
@@ -48,6 +59,18 @@ void BuildStartScene() {
     services->AddComponent<FxManager>();
     BuildSoundAndEffects(services);
     Keep(services);
+
+    // The outside services: ads, analytics, sign-in, notifications, and the developer aids.
+    GameObject* platform = GameObject::Create("PlatformServices");
+    platform->AddComponent<AdsInitializer>();
+    platform->AddComponent<AdsInterstitial>();
+    platform->AddComponent<AdsRewarded>();
+    platform->AddComponent<AnalyticsInitialization>();
+    platform->AddComponent<SocialIntegration>();
+    platform->AddComponent<NotificationManager>();
+    platform->AddComponent<ScreenShoot>()->key = kScreenShotKey;
+    platform->AddComponent<DebugTools>();
+    Keep(platform);
 
     BuildInterface();
 
@@ -74,6 +97,7 @@ void RegisterContent() {
     RegisterEnemyTemplates();
     RegisterFxTemplates();
     RegisterTutorialTemplates();
+    ui::RegisterAdScreens();
     RegisterScenes();
 }
 

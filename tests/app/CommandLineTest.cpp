@@ -42,6 +42,15 @@ TEST(CommandLine, RejectsBadArguments) {
         {"--skill"},
         {"--skill", "Expert"},
         {"--skill", "pro"},
+        {"--ads"},
+        {"--ads", "fill"},
+        {"--ads", "fill=2"},
+        {"--ads", "fill=-0.1"},
+        {"--ads", "fill=nan"},
+        {"--ads", "fill=0.5,fill=0.4"},
+        {"--ads", "volume=1"},
+        {"--ads", "fill=0.5,"},
+        {"--ads", "loadfail=1x"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
@@ -80,4 +89,25 @@ TEST(CommandLine, RestoreBackupTakesOnlyBackupKeysAndTheClockOffsetASignedNumber
     EXPECT_DOUBLE_EQ(back.options->clockOffsetSeconds, -86400.0);
     for (const char* bad : {"nan", "1e11", "soon", ""})
         EXPECT_FALSE(ParseCommandLine({"--clock-offset", bad}).options) << bad;
+}
+
+TEST(CommandLine, AdOddsDefaultToUsuallyAvailableAndTakeAnySubset) {
+    const CommandLine defaults = *ParseCommandLine({}).options;
+    EXPECT_GE(defaults.adsFill, 0.8);
+    EXPECT_LE(defaults.adsLoadFail, 0.1);
+    EXPECT_LE(defaults.adsShowFail, 0.1);
+    struct Case {
+        std::string arg;
+        double fill, loadFail, showFail;
+    };
+    const Case cases[] = {{"fill=0.25,loadfail=0,showfail=1", 0.25, 0.0, 1.0},
+                          {"showfail=0.5", defaults.adsFill, defaults.adsLoadFail, 0.5},
+                          {"loadfail=1,fill=0", 0.0, 1.0, defaults.adsShowFail}};
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine({"--ads", c.arg});
+        ASSERT_TRUE(r.options) << c.arg << ": " << r.error;
+        EXPECT_DOUBLE_EQ(r.options->adsFill, c.fill) << c.arg;
+        EXPECT_DOUBLE_EQ(r.options->adsLoadFail, c.loadFail) << c.arg;
+        EXPECT_DOUBLE_EQ(r.options->adsShowFail, c.showFail) << c.arg;
+    }
 }

@@ -176,11 +176,11 @@ void BuildMenuPanel(Transform* panels) {
         }
     }
 
-    // Free gems for a video, above the play button (only when an advertisement is ready).
+    // Free gems for a video, beside the play button, clear of the sub-panels (only when a video is ready).
     RectTransform* rewardedRoot =
-        Node("Rewarded", t, Vector2(1.0f, 0.0f), Vector2(-250.0f, 290.0f), Vector2(300.0f, 100.0f));
+        Node("Rewarded", t, Vector2(1.0f, 0.0f), Vector2(-640.0f, 120.0f), Vector2(300.0f, 122.0f));
     Button* rewarded = AddButton(rewardedRoot->transform(), "RewardedButton", "", Vector2(0.5f),
-                                 Vector2(0.0f), Vector2(300.0f, 90.0f), palette::PanelLight, 32.0f, [ref] {
+                                 Vector2(0.0f), Vector2(300.0f, 122.0f), palette::PanelLight, 32.0f, [ref] {
                                      if (ref) ref->OnBtnWatchRewardedVdo();
                                  });
     AddIcon(rewarded->transform(), "Gem", "gem", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);

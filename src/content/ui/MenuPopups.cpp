@@ -71,7 +71,6 @@ GameObject* BuildNoLives() {
                                 44.0f, Color::White());
 
     RectTransform* ad = Node("WatchAd", t, Vector2(0.5f), Vector2(-170.0f, -110.0f), Vector2(300.0f, 130.0f));
-    popup->watchAdGroup = ad->gameObject()->AddComponent<CanvasGroup>();
     Button* adButton = AddButton(ad->transform(), "WatchAdButton", "", Vector2(0.5f), Vector2(0.0f),
                                  Vector2(290.0f, 120.0f), palette::PanelLight, 30.0f, [ref] {
                                      if (ref) ref->OnBtnWatchAd();

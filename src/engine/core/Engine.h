@@ -119,6 +119,8 @@ class Engine {
     // Raised with true when the app goes to the background (or its window is minimised) and with
     // false when it comes back; the platform pump raises it.
     Event<bool> applicationPaused;
+    // Raised once when the app is about to quit, while every object is still alive.
+    Event<> applicationQuitting;
 
     void Quit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }

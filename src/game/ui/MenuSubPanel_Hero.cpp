@@ -1,4 +1,5 @@
 #include "game/ui/MenuSubPanel_Hero.h"
+#include "game/services/AnalyticsInitialization.h"
 #include "game/ui/UiCalls.h"
 
 #include "engine/io/Log.h"
@@ -193,8 +194,7 @@ void MenuSubPanel_Hero::OnHeroPurchased(bool success, const std::string& heroId)
         return;
     }
     SoundManager::Play(SfxType::Purchase);
-    // No analytics service yet: the design event "buy_<hero>" is a log line.
-    engine::Log::Info("Design event buy_" + heroId + " 1");
+    AnalyticsInitialization::SendDesignEvent("buy_" + heroId, 1.0f);
     GameData::SelectHero(heroId);
     ClearSkills();
     ClearList();

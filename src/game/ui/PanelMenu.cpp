@@ -9,6 +9,8 @@
 #include "game/core/GameManager.h"
 #include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
+#include "game/services/AdCalls.h"
+#include "game/services/AnalyticsInitialization.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/SwipeDetector.h"
 #include "game/ui/TooltipController.h"
@@ -32,10 +34,7 @@ std::string PanelMenu::LivesTimerText(Ticks remaining) {
     return " " + std::to_string((seconds / 60) % 60) + "m " + std::to_string(seconds % 60) + "s";
 }
 
-bool PanelMenu::RewardedAdAvailable() {
-    // No advertisement network is wired in yet: no video is ever ready.
-    return false;
-}
+bool PanelMenu::RewardedAdAvailable() { return RewardedVideo::Available(); }
 
 void PanelMenu::ShowSaveNotice() {
     // Once: a kept copy of an earlier save is named to the player, then the message is gone.
@@ -252,7 +251,7 @@ void PanelMenu::OnButtonPlay() {
         return;
     }
     if (user->userLives.current <= 0) {
-        // No analytics service yet: the "no_lives" design event has nowhere to go.
+        AnalyticsInitialization::SendDesignEvent("no_lives");
         if (PopupController* popups = PopupController::Instance()) popups->CreateNoLivesPopup();
         return;
     }
@@ -274,7 +273,17 @@ void PanelMenu::OnButtonPlay() {
 void PanelMenu::OnBtnWatchRewardedVdo() {
     if (rewardedBtn) rewardedBtn->SetActive(false);
     if (!RewardedAdAvailable()) {
-        if (TooltipController* tooltip = TooltipController::Instance()) tooltip->Show("Try again later");
+        uicalls::Toast("Try again later");
         return;
     }
+    RewardedVideo::Show([](bool watched) {
+        if (!watched) {
+            uicalls::Toast("Try again later");
+            return;
+        }
+        // The gems arrive through the wallet's update event.
+        GameData::ClaimRewardedVdo([](const BackendCore::ClaimRewardedVideoResponse& response) {
+            uicalls::Toast(response.success ? "Reward granted" : "Try again later");
+        });
+    });
 }

@@ -41,11 +41,7 @@ const ItemInGameData* ItemData(BackendCore::InventoryItemType type) {
 
 // ---- No lives ----
 
-void Popup_NoLives::ShowAdButton() {
-    // Kept in sight while no video is ready, dimmed: a press answers "Try again later".
-    SetActive(btnWatchAd, true);
-    if (watchAdGroup) watchAdGroup->alpha = RewardedVideo::Available() ? 1.0f : 0.45f;
-}
+void Popup_NoLives::ShowAdButton() { SetActive(btnWatchAd, RewardedVideo::Available()); }
 
 void Popup_NoLives::Show() {
     const BackendCore::GameDataScriptable* config = GameData::Config();
@@ -84,12 +80,9 @@ void Popup_NoLives::UpdateLivesUi(Ticks serverTime) {
 }
 
 void Popup_NoLives::OnBtnWatchAd() {
-    if (!RewardedVideo::Available()) {
-        Toast("Try again later");
-        return;
-    }
+    if (!RewardedVideo::Available()) return;
     engine::Ref<Popup_NoLives> self = this;
-    RewardedVideo::show([self](bool watched) {
+    RewardedVideo::Show([self](bool watched) {
         if (!self) return;
         if (!watched) {
             Toast("Try again later...");

@@ -13,23 +13,11 @@
 #include "game/backend/InventoryItemType.h"
 #include "game/backend/LootBox.h"
 #include "game/backend/Responses.h"
+#include "game/services/AdCalls.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// The rewarded advertisement as the popups see it. No advertisement network is wired in, so by
-// default no video is ever ready; tests install both hooks.
-struct RewardedVideo {
-    static inline std::function<bool()> isAvailable;
-    // Shows the video and reports whether it was watched to the end.
-    static inline std::function<void(std::function<void(bool)>)> show;
-    static bool Available() { return isAvailable && show && isAvailable(); }
-    static void ResetForTests() {
-        isAvailable = nullptr;
-        show = nullptr;
-    }
-};
 
 class Popup_NoLives : public engine::Component {
   public:
@@ -38,8 +26,6 @@ class Popup_NoLives : public engine::Component {
     engine::Ref<engine::GameObject> btnRefill;
     engine::Ref<engine::Label> btnWatchAddLabel;
     engine::Ref<engine::Label> btnRefillAllLabel;
-    // Dims the video button while no video is ready (it stays in sight and answers "Try again later").
-    engine::Ref<engine::CanvasGroup> watchAdGroup;
 
     void Show();
     void UpdateLivesUi(BackendCore::Ticks serverTime);

@@ -8,6 +8,7 @@
 #include "game/core/LevelManager.h"
 #include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
+#include "game/services/AdCalls.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UiCalls.h"
 
@@ -53,8 +54,10 @@ bool ShowSaveFailure(const BackendCore::SessionResultResponse& response) {
 }
 
 void LoadMenu() {
-    if (GameManager* gm = GameManager::Instance()) gm->CancelGameAndLoadMenu();
-    if (ScreenFade* fade = ScreenFade::Instance()) fade->FadeOut();
+    InterstitialAd::ShowThen([] {
+        if (GameManager* gm = GameManager::Instance()) gm->CancelGameAndLoadMenu();
+        if (ScreenFade* fade = ScreenFade::Instance()) fade->FadeOut();
+    });
 }
 
 } // namespace result_panel

@@ -14,7 +14,7 @@ BackendCore::SessionResult GenerateSessionResult();
 void StopSfx(SfxType type);
 // Shake, pulse: the title has landed.
 void TitleImpact();
-// Back to the menu behind the fade. No advertisement system exists yet, so the menu comes at once.
+// Back to the menu behind the fade, through an interstitial once the player is past the ad-free levels.
 void LoadMenu();
 // Sends the battle's result, or, when an earlier attempt could not be stored, that kept result again
 // (never the same battle twice). The callback gets the answer.

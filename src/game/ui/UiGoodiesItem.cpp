@@ -1,4 +1,5 @@
 #include "game/ui/UiGoodiesItem.h"
+#include "game/services/AnalyticsInitialization.h"
 #include "game/ui/UiCalls.h"
 
 #include "engine/core/GameObject.h"
@@ -140,7 +141,8 @@ void UiGoodiesItem::OnBtnUpgrade() {
             Toast("Check your internet connection..");
             return;
         }
-        // No analytics service is wired in: the "upgrade_<type>" design event has nowhere to go.
+        AnalyticsInitialization::SendDesignEvent("upgrade_" + BackendCore::ToString(self->itemType),
+                                                 static_cast<float>(response.currentLevel));
         SoundManager::Play(SfxType::Purchase);
         Confetti();
         self->UpdateItem();
@@ -165,6 +167,7 @@ void UiGoodiesItem::OnBtnBuy() {
             Toast("Try again later...");
             return;
         }
+        AnalyticsInitialization::SendDesignEvent("buy_" + BackendCore::ToString(self->itemType), 1.0f);
         SoundManager::Play(SfxType::Purchase);
         Toast("Purchased!");
         if (response.itemType) {

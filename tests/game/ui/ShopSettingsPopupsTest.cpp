@@ -181,9 +181,9 @@ TEST_F(UiShop, NoLivesPopupRefillsForGemsOrRefusesWithTooFew) {
     EXPECT_EQ(Text(popup->btnWatchAddLabel),
               "+" + std::to_string(GameData::Config()->numberOfLivesForAd) + " lives");
     EXPECT_FALSE(Text(popup->livesTimer).empty());
-    // No video is ever ready here: the button stays in sight, dimmed, and says so.
-    ASSERT_TRUE(Tap("WatchAdButton"));
-    EXPECT_EQ(Toast(), "Try again later");
+    // No video is ready here: only the refill button is offered.
+    EXPECT_FALSE(popup->btnWatchAd->activeSelf());
+    EXPECT_TRUE(popup->btnRefill->activeSelf());
 
     const std::string before = StoredRecord();
     ASSERT_TRUE(Tap("RefillLivesButton"));

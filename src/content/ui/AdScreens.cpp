@@ -1,0 +1,152 @@
+// The offline ad network's two screens: a house ad for the game's own heroes or chests, and a
+// rewarded "video" with its countdown. Both cover everything, the fade included.
+#include "content/ui/AdScreens.h"
+#include "content/ui/UiKit.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Prefab.h"
+#include "engine/ui/Canvas.h"
+#include "game/services/AdScreen.h"
+#include "game/services/OfflineAdNetwork.h"
+
+using namespace engine;
+
+namespace content::ui {
+
+namespace {
+constexpr int kAdSortingOrder = 110; // above the screen fade (100)
+
+const Color kAdBack = Color::RGB8(0x10, 0x16, 0x2B);
+const Color kAdCard = Color::RGB8(0x24, 0x30, 0x58);
+
+struct Screen {
+    GameObject* root;
+    AdScreen* screen;
+    Transform* card;
+};
+
+Screen Frame(const char* name, Vector2 cardSize) {
+    GameObject* go = GameObject::Create(name);
+    DontDestroyOnLoad(go);
+    go->AddComponent<Canvas>()->sortingOrder = kAdSortingOrder;
+    RectTransform* back = Fill("Backdrop", go->transform());
+    auto* dim = back->gameObject()->AddComponent<Image>();
+    dim->color = kAdBack;
+    dim->raycastTarget = true; // the game underneath takes no touches while an ad is up
+    Image* card =
+        AddPanel(back->transform(), "Card", Vector2(0.5f), Vector2(0.0f, 20.0f), cardSize, kAdCard, 36.0f);
+    auto* screen = go->AddComponent<AdScreen>();
+    AddText(back->transform(), "AdTag", "AD", Vector2(0.0f, 1.0f), Vector2(70.0f, -50.0f),
+            Vector2(90.0f, 50.0f), 30.0f, palette::Muted);
+    return {go, screen, card->transform()};
+}
+
+void CloseAndCountdown(Screen& s, Transform* parent, Vector2 cardSize) {
+    Ref<AdScreen> ref = s.screen;
+    // The button with its shadow, so both come and go together.
+    RectTransform* holder =
+        Node("AdClose", parent, Vector2(0.5f), Vector2(cardSize.x * 0.5f - 10.0f, cardSize.y * 0.5f - 10.0f),
+             Vector2(122.0f));
+    AddButton(holder->transform(), "AdCloseButton", "X", Vector2(0.5f), Vector2(0.0f), Vector2(122.0f),
+              palette::Danger, 56.0f, [ref] {
+                  if (ref) ref->OnBtnClose();
+              });
+    s.screen->closeButton = holder->gameObject();
+    s.screen->countdownLabel =
+        AddText(parent, "Countdown", "", Vector2(0.5f), Vector2(0.0f, -cardSize.y * 0.5f - 70.0f),
+                Vector2(1000.0f, 60.0f), 38.0f, Color::White());
+}
+
+// A house ad: one of two, in turn, so both get seen.
+GameObject* BuildInterstitial() {
+    static int turn = 0;
+    const bool heroes = (turn++ % 2) == 0;
+    const Vector2 size(1320.0f, 720.0f);
+    Screen s = Frame("AdScreen_Interstitial", size);
+    Transform* t = s.card;
+    if (heroes) {
+        AddText(t, "Headline", "NEW HEROES AT THE WALL", Vector2(0.5f), Vector2(0.0f, 250.0f),
+                Vector2(1200.0f, 110.0f), 82.0f, palette::Coins);
+        const char* icons[] = {"hero_warden", "hero_sharpshooter", "hero_stormcaller", "hero_champion"};
+        const char* names[] = {"Warden", "Sharpshooter", "Stormcaller", "Champion"};
+        for (int i = 0; i < 4; ++i) {
+            const float x = -390.0f + 260.0f * static_cast<float>(i);
+            AddImage(t, "Slot", Vector2(0.5f), Vector2(x, 50.0f), Vector2(220.0f), palette::PanelLight,
+                     ImageShape::Circle);
+            AddIcon(t, "Hero", icons[i], Vector2(0.5f), Vector2(x, 50.0f), 200.0f);
+            AddText(t, "Name", names[i], Vector2(0.5f), Vector2(x, -85.0f), Vector2(250.0f, 44.0f), 32.0f,
+                    Color::White());
+        }
+        AddText(t, "Body", "Recruit them in the HERO tab", Vector2(0.5f), Vector2(0.0f, -175.0f),
+                Vector2(1100.0f, 60.0f), 40.0f, palette::Muted);
+    } else {
+        AddText(t, "Headline", "TREASURE CHESTS", Vector2(0.5f), Vector2(0.0f, 250.0f),
+                Vector2(1200.0f, 110.0f), 82.0f, palette::Coins);
+        RectTransform* bob = Node("ChestBob", t, Vector2(0.5f), Vector2(-260.0f, 20.0f), Vector2(300.0f));
+        Image* chest = AddIcon(bob->transform(), "Chest", "chest", Vector2(0.5f), Vector2(0.0f), 280.0f);
+        chest->gameObject()->AddComponent<Bob>()->distance = 14.0f;
+        AddIcon(t, "Gem", "gem", Vector2(0.5f), Vector2(120.0f, 60.0f), 130.0f);
+        AddIcon(t, "Coin", "coin", Vector2(0.5f), Vector2(300.0f, 60.0f), 130.0f);
+        AddText(t, "Body", "Win battles, open chests: gems, coins, heroes", Vector2(0.5f),
+                Vector2(0.0f, -175.0f), Vector2(1100.0f, 60.0f), 40.0f, palette::Muted);
+    }
+    AddText(t, "Sign", "BOWKEEP", Vector2(0.5f), Vector2(0.0f, -280.0f), Vector2(600.0f, 60.0f), 44.0f,
+            palette::Muted);
+    CloseAndCountdown(s, t, size);
+    return s.root;
+}
+
+GameObject* BuildRewarded() {
+    const Vector2 size(1320.0f, 720.0f);
+    Screen s = Frame("AdScreen_Rewarded", size);
+    Transform* t = s.card;
+    AddText(t, "Headline", "REWARDED VIDEO", Vector2(0.5f), Vector2(0.0f, 270.0f), Vector2(1200.0f, 90.0f),
+            64.0f, palette::Gems);
+    // The "video": a night field with a chest that bobs while the seconds run.
+    Image* film = AddImage(t, "Film", Vector2(0.5f), Vector2(0.0f, 30.0f), Vector2(1100.0f, 360.0f),
+                           Color::RGB8(0x0B, 0x10, 0x20), ImageShape::RoundedRect);
+    film->cornerRadius = 20.0f;
+    AddImage(film->transform(), "Ground", Vector2(0.5f, 0.0f), Vector2(0.0f, 50.0f), Vector2(1100.0f, 100.0f),
+             Color::RGB8(0x2C, 0x4A, 0x2E), ImageShape::Rect);
+    AddImage(film->transform(), "Moon", Vector2(1.0f), Vector2(-120.0f, -90.0f), Vector2(80.0f),
+             Color::RGB8(0xE8, 0xE6, 0xD0), ImageShape::Circle);
+    RectTransform* bob =
+        Node("ChestBob", film->transform(), Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(240.0f));
+    Image* chest = AddIcon(bob->transform(), "Chest", "chest", Vector2(0.5f), Vector2(0.0f), 220.0f);
+    chest->gameObject()->AddComponent<Bob>()->distance = 22.0f;
+    // The progress of the video along its bottom edge.
+    AddImage(t, "Track", Vector2(0.5f), Vector2(0.0f, -185.0f), Vector2(1100.0f, 24.0f), palette::Track,
+             ImageShape::RoundedRect);
+    Image* fill = AddImage(t, "Progress", Vector2(0.5f), Vector2(0.0f, -185.0f), Vector2(1100.0f, 24.0f),
+                           palette::Gems, ImageShape::RoundedRect);
+    fill->fillAmount = 0.0f;
+    s.screen->progressFill = fill;
+    RectTransform* banner =
+        Node("RewardBanner", t, Vector2(0.5f), Vector2(0.0f, -265.0f), Vector2(900.0f, 80.0f));
+    AddIcon(banner->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-330.0f, 0.0f), 70.0f);
+    AddText(banner->transform(), "Text", "Close to collect your reward", Vector2(0.5f), Vector2(40.0f, 0.0f),
+            Vector2(700.0f, 70.0f), 40.0f, palette::Coins);
+    s.screen->rewardBanner = banner->gameObject();
+    Ref<AdScreen> ref = s.screen;
+    // Bottom right, away from where the close button comes.
+    RectTransform* skipHolder =
+        Node("AdSkip", t, Vector2(0.5f), Vector2(size.x * 0.5f - 150.0f, -size.y * 0.5f + 120.0f),
+             Vector2(220.0f, 122.0f));
+    AddButton(skipHolder->transform(), "AdSkipButton", "SKIP", Vector2(0.5f), Vector2(0.0f, 10.0f),
+              Vector2(220.0f, 100.0f), palette::PanelLight, 40.0f, [ref] {
+                  if (ref) ref->OnBtnSkip();
+              });
+    AddText(skipHolder->transform(), "NoReward", "no reward", Vector2(0.5f, 0.0f), Vector2(0.0f, -20.0f),
+            Vector2(220.0f, 36.0f), 26.0f, palette::Muted);
+    s.screen->skipButton = skipHolder->gameObject();
+    CloseAndCountdown(s, t, size);
+    return s.root;
+}
+} // namespace
+
+void RegisterAdScreens() {
+    Prefabs::Register({services::OfflineAdNetwork::INTERSTITIAL_SCREEN, BuildInterstitial});
+    Prefabs::Register({services::OfflineAdNetwork::REWARDED_SCREEN, BuildRewarded});
+}
+
+} // namespace content::ui
