@@ -21,6 +21,11 @@ class AdScenario : public UiScenario {
   protected:
     AdScenario() { Use({1.0, 0.0, 0.0}); }
     ~AdScenario() override {
+        // An ad still up reports to its network when it goes: take it away while the network lives.
+        if (AdScreen* open = Screen()) {
+            Destroy(open->gameObject());
+            engine.Tick(1.0f / 60.0f);
+        }
         PlatformServices::ResetForTests();
         AdsInterstitial::ResetInstance();
         AdsRewarded::ResetInstance();
