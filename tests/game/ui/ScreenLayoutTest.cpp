@@ -361,6 +361,11 @@ TEST_P(ScreenLayout, EveryPanelAndPopupInEachState) {
     StartAs(9, 3, 2, [now](User& u) { Veteran(u, now); });
     engine.RunSeconds(0.6f);
     Audit("menu hero in use");
+    // The free-gems button, as when a rewarded video is ready.
+    Menu()->rewardedBtn->SetActive(true);
+    engine.RunSeconds(0.4f);
+    Audit("menu free gems");
+    Menu()->rewardedBtn->SetActive(false);
     auto* hero = Panel<MenuSubPanel_Hero>();
     for (const char* id : {"warden", "merchant", "sharpshooter", "stormcaller", "champion"}) {
         hero->ShowHero(id);
