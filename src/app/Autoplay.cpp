@@ -196,7 +196,7 @@ class AutoplaySystem : public EngineSystem {
         char line[512];
         std::snprintf(line, sizeof line,
                       "{\"level\":%d,\"result\":\"%s\",\"kills\":%d,\"coins\":%d,\"stars\":%d,\"waves\":%d,"
-                      "\"gameSeconds\":%.3f,\"frames\":%lld,\"castleHpLeft\":%.2f%s}",
+                      "\"gameSeconds\":%.3f,\"frames\":%lld,\"castleHpLeft\":%.2f}",
                       _levelIndex + 1, win ? "win" : "loss", lc ? lc->killedUnits() : 0,
                       lc ? lc->SessionCoins : 0, stars, lc ? lc->currentWave() : 0,
                       Time::timeAsDouble() - _battleStart, static_cast<long long>(_frame - _battleStartFrame),

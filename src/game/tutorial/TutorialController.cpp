@@ -112,7 +112,7 @@ void TutorialController::ActivateStage(TutorialStage stage) {
     case TutorialStage::DynamiteDone:
         break;
     }
-    onTutorialStageStart.Invoke(_currentStage);
+    AnnounceStage(stage);
 }
 
 void TutorialController::Update() {

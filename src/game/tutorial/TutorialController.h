@@ -47,6 +47,11 @@ class TutorialController : public engine::Component {
 
     // Sets the stage, runs its entry action, then announces it.
     void ActivateStage(TutorialStage stage);
+    // Sets and announces a stage without a controller's entry action: for listeners tested alone.
+    static void AnnounceStage(TutorialStage stage) {
+        _currentStage = stage;
+        onTutorialStageStart.Invoke(stage);
+    }
 
     // The lesson object now in the field, or nullptr.
     TutorialStep* currentStep() const;

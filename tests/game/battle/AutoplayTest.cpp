@@ -56,7 +56,9 @@ std::string PlayRun(std::uint32_t seed, const std::function<void()>& beforeStart
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         if (beforeStart) beforeStart();
-        InstallAutoplay(engine, {report, 1, true});
+        AutoplayOptions options;
+        options.reportPath = report;
+        InstallAutoplay(engine, options);
         for (int frame = 0; frame < 60 * 60 * 5 && !engine.quitRequested(); ++frame)
             engine.Tick(1.0f / 60.0f);
     }

@@ -297,7 +297,7 @@ TEST_F(LevelControllerTest, TutorialLessonsHoldTheWavesUntilTheyEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.during));
         TutorialController::ResetStatics();
-        TutorialController::ActivateStage(c.during);
+        TutorialController::AnnounceStage(c.during);
         Log::ClearCaptured();
         LevelController* lc = StartBattle("{\"x\": 9}, {\"x\": 9}");
         engine.RunSeconds(3.0f);
@@ -305,10 +305,10 @@ TEST_F(LevelControllerTest, TutorialLessonsHoldTheWavesUntilTheyEnd) {
         EXPECT_EQ(Log::Contains("Tutorial level spawn waves manually"), c.held);
         EXPECT_TRUE(lc->inGame());
         if (c.held) {
-            TutorialController::ActivateStage(TutorialStage::UseFire); // a later step of the lesson
+            TutorialController::AnnounceStage(TutorialStage::UseFire); // a later step of the lesson
             engine.RunSeconds(1.5f);
             EXPECT_EQ(lc->spawnedUnits(), 0);
-            TutorialController::ActivateStage(c.ends);
+            TutorialController::AnnounceStage(c.ends);
             engine.RunSeconds(0.2f);
             EXPECT_EQ(lc->spawnedUnits(), 1) << "the first wave comes 0.1 s after the lesson";
             engine.RunSeconds(1.0f);
