@@ -68,14 +68,16 @@ void BuildTooltip() {
     DontDestroyOnLoad(go);
     AddScreenCanvas(go, 80);
     RectTransform* holder =
-        Node("Toast", go->transform(), Vector2(0.5f, 0.0f), Vector2(0.0f, 230.0f), Vector2(900.0f, 100.0f));
+        Node("Toast", go->transform(), Vector2(0.5f, 0.0f), Vector2(0.0f, 240.0f), Vector2(960.0f, 130.0f));
     auto* group = holder->gameObject()->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     group->alpha = 0.0f;
-    AddPanel(holder->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(900.0f, 96.0f),
+    AddPanel(holder->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(960.0f, 126.0f),
              palette::Panel, 48.0f, false);
+    // Two lines, so the longer notices (a kept save, a failed store) stay whole.
     Label* label =
-        AddText(holder->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f), Vector2(880.0f, 90.0f), 42.0f);
+        AddText(holder->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f), Vector2(920.0f, 116.0f), 40.0f);
+    label->wordWrap = true;
     auto* anim = go->AddComponent<Animator>();
     anim->AddState("Show", 2.2f, false);
     anim->AddState("Hidden", 1.0f, true);
