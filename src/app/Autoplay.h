@@ -38,7 +38,7 @@ struct AutoplayOptions {
     // The player may put the game away while it waits for lives (the program moves the backend's
     // clock on meanwhile): headless runs.
     bool canLeave = false;
-    AutoplaySkill skill;
+    AutoplaySkill skill{};
 };
 
 // How a run went, read by the program once the engine stops.
