@@ -54,11 +54,11 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
     return std::nullopt;
 }
 
-bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) const {
+bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) {
     const GameDataScriptable& cfg = Config();
     const std::int32_t refill = cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
     return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes),
-                                &what);
+                                &what, &_pulledTimers);
 }
 
 void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {

@@ -4,6 +4,7 @@
 
 #include "engine/io/SettingsStore.h"
 #include "game/backend/BackendTime.h"
+#include "game/backend/ClockJumps.h"
 #include "game/backend/IBackendProvider.h"
 #include "game/backend/JsonFields.h"
 
@@ -96,7 +97,7 @@ class BackendProviderLocalSave final : public IBackendProvider {
     // Keeps the stored value under a backup key; the key used, or none when it could not be kept.
     std::optional<std::string> Backup();
     // Starts stopped timers and pulls start times from the future back to now (a clock set back).
-    bool FixTimers(User& user, std::string& what) const;
+    bool FixTimers(User& user, std::string& what);
     void Repair(User& user, ReadIssues& issues) const;
     std::shared_ptr<User> CreateNewPlayer() const;
     LootBox NewLootBox(const LootBoxData& data, const User& user) const;
@@ -110,6 +111,7 @@ class BackendProviderLocalSave final : public IBackendProvider {
     std::string _saveKey;
     engine::SettingsStore* _store;
     engine::StoreResult _loadFailure; // of the last LoadForRequest
+    PulledTimers _pulledTimers;       // future timer starts already pulled back in this run
     std::shared_ptr<const IClock> _clock;
 };
 

@@ -5,13 +5,23 @@
 namespace BackendCore {
 
 namespace {
-bool Limit(Timer& t, Ticks now, Ticks duration) {
+bool Limit(Timer& t, Ticks now, Ticks duration, PulledTimers* memo) {
     // Only a start after now tells of a clock set back; any other timer runs as stored.
     if (!t.IsRunning() || t.timerStart <= now) return false;
+    if (memo) {
+        for (const auto& [from, to] : memo->pulled) {
+            if (from.timerStart == t.timerStart && from.timerEnd == t.timerEnd && to.timerStart <= now) {
+                t = to;
+                return true;
+            }
+        }
+    }
+    const Timer original = t;
     t.timerStart = std::max<Ticks>(now, 1);
     // Both fields stay non-zero: the timer keeps running and runs out at once at worst.
     t.timerEnd = std::max<Ticks>(
         1, std::min(t.timerEnd, ticks::ClampTime(ticks::Add(now, std::max<Ticks>(duration, 0)))));
+    if (memo) memo->pulled.emplace_back(original, t);
     return true;
 }
 
@@ -23,25 +33,26 @@ void Note(std::string* what, const std::string& name) {
 } // namespace
 
 bool PullBackFutureTimers(User& user, Ticks now, std::int32_t refillSeconds, float cooldownMinutes,
-                          std::string* what) {
+                          std::string* what, PulledTimers* memo) {
     bool changed = false;
     LivesData& lives = user.userLives;
     const long long missing = std::max<long long>(1, static_cast<long long>(lives.max) - lives.current);
     if (Limit(lives.timer, now,
               ticks::FromSeconds(static_cast<double>(std::max(refillSeconds, 1)) *
-                                 static_cast<double>(missing)))) {
+                                 static_cast<double>(missing)),
+              memo)) {
         changed = true;
         Note(what, "userLives.timer");
     }
     for (std::size_t i = 0; i < user.inventory.lootBoxes.size(); ++i) {
         LootBox& box = user.inventory.lootBoxes[i];
         if (box.unlocked) continue;
-        if (Limit(box.currentTimer, now, ticks::FromMinutesToMillisecond(box.data.unlockTime))) {
+        if (Limit(box.currentTimer, now, ticks::FromMinutesToMillisecond(box.data.unlockTime), memo)) {
             changed = true;
             Note(what, "inventory.lootBoxes[" + std::to_string(i) + "].currentTimer");
         }
     }
-    if (Limit(user.rewardedVdoTimer, now, ticks::FromMinutesToMillisecond(cooldownMinutes))) {
+    if (Limit(user.rewardedVdoTimer, now, ticks::FromMinutesToMillisecond(cooldownMinutes), memo)) {
         changed = true;
         Note(what, "rewardedVdoTimer");
     }

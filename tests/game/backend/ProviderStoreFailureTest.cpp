@@ -362,3 +362,30 @@ TEST_F(ProviderStoreFailureTest, TimersSurviveClockJumps) {
     EXPECT_TRUE(
         Ask<ClaimLootBoxRewardResponse>([&](auto cb) { provider->ClaimLootBoxReward("fwd", cb); }).success);
 }
+
+// A record corrected for a clock set back but not yet written (the disk would not take it) is read
+// again with the same corrected times: the chest runs out when the game's copy says it does.
+TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannotBeWritten) {
+    Init();
+    Edit([](User& u) { u.inventory.lootBoxes.push_back({"chest", Box(0, 30, 5, 0), false, {}}); });
+    const Ticks real = clock->Now();
+    clock->Set(real + 365 * ticks::PerDay);
+    ASSERT_TRUE(
+        Ask<StartLootBoxTimerResponse>([&](auto cb) { provider->StartLootBoxTimer("chest", cb); }).success);
+    clock->Set(real);
+    {
+        Locker lock(Path(), false);
+        ASSERT_TRUE(lock.ok());
+        for (int minutes : {0, 10, 20}) {
+            clock->Set(real + minutes * ticks::PerMinute);
+            EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>(
+                             [&](auto cb) { provider->ClaimLootBoxReward("chest", cb); })
+                             .success)
+                << "still counting down at minute " << minutes;
+        }
+    }
+    clock->Set(real + 30 * ticks::PerMinute + ticks::PerSecond);
+    EXPECT_TRUE(
+        Ask<ClaimLootBoxRewardResponse>([&](auto cb) { provider->ClaimLootBoxReward("chest", cb); }).success)
+        << "runs out 30 minutes after the first correction, not after the last read";
+}
