@@ -25,11 +25,13 @@
 #include "game/enemies/TargetPoint.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -119,8 +121,13 @@ class AutoplaySystem : public EngineSystem {
             return;
         }
         autoplay::BackendProbe::Listener listener;
-        listener.answered = [this](std::string_view request, bool success) {
-            if (!success) _menu.Stall("the backend refused " + std::string(request));
+        listener.answered = [this](std::string_view request, const BackendCore::BaseResponse& response) {
+            if (response.success)
+                _menu.StoreWritable();
+            else if (response.storeFailed)
+                _menu.StoreFailing(std::string(request) + ": " + response.error);
+            else
+                _menu.Stall("the backend refused " + std::string(request));
         };
         listener.sessionSaved = [this](const BackendCore::SessionResult&,
                                        const BackendCore::SessionResultResponse&) {
@@ -178,6 +185,9 @@ class AutoplaySystem : public EngineSystem {
             if (!_options.canLeave) return false;
             _outcome->awaySeconds = seconds;
             return true;
+        };
+        hooks.rest = [this](double seconds) {
+            if (_options.canLeave) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         };
         return hooks;
     }

@@ -13,9 +13,9 @@ namespace autoplay {
 
 class BackendProbe : public BackendCore::IBackendProvider {
   public:
-    // `answered` gets the request's name and its success, and for battle results the response.
+    // `answered` gets the request's name and its answer, and for battle results the response.
     struct Listener {
-        std::function<void(std::string_view request, bool success)> answered;
+        std::function<void(std::string_view request, const BackendCore::BaseResponse& response)> answered;
         std::function<void(const BackendCore::SessionResult&, const BackendCore::SessionResultResponse&)>
             sessionSaved;
     };
@@ -72,7 +72,7 @@ class BackendProbe : public BackendCore::IBackendProvider {
     BackendCore::Callback<R> Watch(std::string_view request, BackendCore::Callback<R> callback) {
         if (!callback) return {};
         return [this, request, callback = std::move(callback)](const R& response) {
-            if (_listener.answered) _listener.answered(request, response.success);
+            if (_listener.answered) _listener.answered(request, response);
             callback(response);
         };
     }

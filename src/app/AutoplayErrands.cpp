@@ -106,6 +106,7 @@ class MenuErrands final : public ScreenHandler {
     }
 
     void OnBattlePrepared() override { _tries.clear(); }
+    void OnSaveRefused() override { _tries.clear(); }
 
   private:
     // One more try at an errand; the errand's key names the state it should change, so a try that

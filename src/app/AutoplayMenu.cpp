@@ -17,6 +17,7 @@
 #include "game/ui/WaitingScreen.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace engine;
 
@@ -25,6 +26,13 @@ namespace autoplay {
 namespace {
 // A person needs a moment between two touches; the screens also animate in.
 constexpr double kTouchGap = 0.4;
+// Game seconds between tries while the save cannot be written.
+constexpr double kStoreRetryGap = 0.5;
+constexpr double kStoreRestSeconds = 0.1;
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The live instance without a search that logs when there is none.
 template <typename T> T* Live() {
@@ -74,8 +82,50 @@ void MenuDriver::Pause(double seconds) { _nextLook = std::max(_nextLook, Now() +
 
 void MenuDriver::Stall(const std::string& reason) {
     if (_stalled) return;
+    if (_storeDownSince >= 0.0) {
+        // A disk that is full, locked or read-only is the machine's trouble, not the game's: a person
+        // keeps trying for a while, on the wall clock, since game time may run far faster.
+        const double waited = WallSeconds() - _storeDownSince;
+        if (waited < kStoreWaitSeconds) {
+            _menuSince = Now();
+            Pause(kStoreRetryGap);
+            if (_hooks.rest) _hooks.rest(kStoreRestSeconds);
+            return;
+        }
+        _stalled = true;
+        if (_hooks.stall)
+            _hooks.stall("the save could not be written for " + std::to_string(static_cast<int>(waited)) +
+                         " s (" + _storeWhy + "); then " + reason);
+        return;
+    }
     _stalled = true;
     if (_hooks.stall) _hooks.stall(reason);
+}
+
+void MenuDriver::StoreFailing(const std::string& why) {
+    if (_storeDownSince < 0.0) {
+        _storeDownSince = WallSeconds();
+        Log::Warning("Autoplay: the save cannot be written (" + why + "); retrying for up to " +
+                     std::to_string(static_cast<int>(kStoreWaitSeconds)) + " s");
+    }
+    _storeWhy = why;
+    for (const std::unique_ptr<ScreenHandler>& handler : _handlers)
+        handler->OnSaveRefused();
+    if (WallSeconds() - _storeDownSince >= kStoreWaitSeconds) {
+        Stall("the save still fails");
+        return;
+    }
+    Pause(kStoreRetryGap);
+    if (_hooks.rest) _hooks.rest(kStoreRestSeconds);
+}
+
+void MenuDriver::StoreWritable() {
+    if (_storeDownSince < 0.0) return;
+    Log::Info("Autoplay: the save can be written again after " +
+              std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s");
+    _storeDownSince = -1.0;
+    _storeWhy.clear();
+    _menuSince = Now();
 }
 
 void MenuDriver::TapAt(Vector2 screen) {
@@ -271,6 +321,10 @@ class MenuScreen final : public ScreenHandler {
     void OnBattlePrepared() override {
         _plays = 0;
         _waiting = false;
+        _refillTries = 0;
+    }
+    void OnSaveRefused() override {
+        _plays = 0;
         _refillTries = 0;
     }
 

@@ -31,6 +31,9 @@ class ScreenHandler {
     virtual bool Handle(MenuDriver& driver) = 0;
     // A battle is being prepared: what was tried in the menu worked.
     virtual void OnBattlePrepared() {}
+    // A touch's request was refused because the save could not be written: the touches sent so
+    // far did work as a person's would, so their count starts again.
+    virtual void OnSaveRefused() {}
 };
 
 // What the driver needs from the player around it.
@@ -41,6 +44,9 @@ struct MenuHooks {
     // Leave the game for that many seconds (the backend's clock moves on); false when this run
     // cannot, and the player waits in the game instead.
     std::function<bool(double)> away;
+    // Step away for that many real seconds while the disk will not take the save (a run whose game
+    // time races ahead of the wall clock would otherwise give up before the disk comes back).
+    std::function<void(double)> rest;
 };
 
 class MenuDriver {
@@ -69,8 +75,13 @@ class MenuDriver {
     static engine::Button* Find(std::string_view part, engine::GameObject* under = nullptr);
     // Shown, interactable, on screen and the topmost thing at its middle.
     static bool Tappable(engine::Button* button);
-    // The run cannot go on: logs why and ends it.
+    // The run cannot go on: logs why and ends it. While the store cannot be written the player
+    // waits for it instead, up to kStoreWaitSeconds of real time.
     void Stall(const std::string& reason);
+    // A request was refused because the save could not be written (a full disk, a lock, a read-only
+    // file), or an answer showed that it can be written again.
+    void StoreFailing(const std::string& why);
+    void StoreWritable();
     bool stalled() const { return _stalled; }
     // The menu is waiting on purpose (a life, a timer) until `until` game seconds; the stall clock
     // starts counting again from then.
@@ -92,6 +103,9 @@ class MenuDriver {
     std::string _waitWhy;
     double _nextLook = 0.0;
     bool _stalled = false;
+    // Since when (real seconds) and why the store refuses writes; negative while it takes them.
+    double _storeDownSince = -1.0;
+    std::string _storeWhy;
 };
 
 // The handlers every run has: busy screens (fades, the waiting screen), popups, result panels, the
@@ -100,5 +114,7 @@ void AddStandardScreens(MenuDriver& driver);
 
 // How long a screen may stay before the player gives up on it (game seconds).
 inline constexpr double kStuckSeconds = 60.0;
+// How long (real seconds) the player keeps retrying a save the disk will not take.
+inline constexpr double kStoreWaitSeconds = 60.0;
 
 } // namespace autoplay
