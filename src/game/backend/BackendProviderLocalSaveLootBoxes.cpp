@@ -1,10 +1,13 @@
 // The local provider's loot-box timers, immediate unlocks and reward claims.
+#include "engine/io/Log.h"
 #include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/GameData.h"
 #include "game/backend/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>
+
+using engine::Log;
 
 namespace BackendCore {
 
@@ -110,10 +113,19 @@ void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
         if (callback) callback(response);
     };
     LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
-    if (!box) return answer();
+    if (!box) {
+        if (user) Log::Error("E: No loot box " + lootBoxUid + " to claim");
+        return answer();
+    }
     if (!box->unlocked) {
-        if (!box->currentTimer.IsRunning()) return answer();
-        if (box->currentTimer.TimeLeft(Now()) > 0) return answer();
+        if (!box->currentTimer.IsRunning() || box->currentTimer.TimeLeft(Now()) > 0) {
+            Log::Error("E: Loot box " + lootBoxUid + " is still locked (" +
+                       (box->currentTimer.IsRunning()
+                            ? std::to_string(ticks::ToSeconds(box->currentTimer.TimeLeft(Now()))) + " s left"
+                            : std::string("not started")) +
+                       ")");
+            return answer();
+        }
         box->currentTimer = Timer{};
         box->unlocked = true;
     }

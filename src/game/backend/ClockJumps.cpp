@@ -6,8 +6,8 @@ namespace BackendCore {
 
 namespace {
 bool Limit(Timer& t, Ticks now, Ticks duration, PulledTimers* memo) {
-    // Only a start after now tells of a clock set back; any other timer runs as stored.
-    if (!t.IsRunning() || t.timerStart <= now) return false;
+    if (!t.IsRunning()) return false;
+    // Corrected before, even if the clock has since passed the stored start.
     if (memo) {
         for (const auto& [from, to] : memo->pulled) {
             if (from.timerStart == t.timerStart && from.timerEnd == t.timerEnd && to.timerStart <= now) {
@@ -16,6 +16,8 @@ bool Limit(Timer& t, Ticks now, Ticks duration, PulledTimers* memo) {
             }
         }
     }
+    // Only a start after now tells of a clock set back; any other timer runs as stored.
+    if (t.timerStart <= now) return false;
     const Timer original = t;
     t.timerStart = std::max<Ticks>(now, 1);
     // Both fields stay non-zero: the timer keeps running and runs out at once at worst.

@@ -369,13 +369,14 @@ TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannot
     Init();
     Edit([](User& u) { u.inventory.lootBoxes.push_back({"chest", Box(0, 30, 5, 0), false, {}}); });
     const Ticks real = clock->Now();
-    clock->Set(real + 365 * ticks::PerDay);
+    clock->Set(real + 15 * ticks::PerMinute);
     ASSERT_TRUE(
         Ask<StartLootBoxTimerResponse>([&](auto cb) { provider->StartLootBoxTimer("chest", cb); }).success);
     clock->Set(real);
     {
         Locker lock(Path(), false);
         ASSERT_TRUE(lock.ok());
+        // Past the start stored before the correction, too.
         for (int minutes : {0, 10, 20}) {
             clock->Set(real + minutes * ticks::PerMinute);
             EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>(
