@@ -192,6 +192,27 @@ class AutoplaySystem : public EngineSystem {
         return hooks;
     }
 
+    // No battle lasts this long (game seconds); one that does cannot be won or lost.
+    static constexpr double kBattleStuckSeconds = 20.0 * 60.0;
+
+    void StuckBattle(const LevelController& lc) {
+        std::string left;
+        int count = 0;
+        for (BaseUnit* u : FindObjectsOfType<BaseUnit>()) {
+            if (u->isDestroyed()) continue;
+            if (++count > 6) continue;
+            const Vector3 p = u->transform()->position();
+            char where[96];
+            std::snprintf(where, sizeof where, " at (%.1f, %.1f), %d HP, ", p.x, p.y, u->CurrentHp());
+            left += (left.empty() ? "" : "; ") + u->gameObject()->name() + where + u->CurrentStateId();
+        }
+        _menu.Stall("the battle at level " + std::to_string(_levelIndex + 1) + " is not over after " +
+                    std::to_string(static_cast<int>(kBattleStuckSeconds)) + " s of game time (" +
+                    std::to_string(lc.killedUnits()) + " of " + std::to_string(lc.spawnedUnits()) +
+                    " killed; left: " + (left.empty() ? "none" : left) +
+                    (count > 6 ? " and " + std::to_string(count - 6) + " more" : "") + ")");
+    }
+
     static LevelController* Controller() {
         LevelManager* lm = LevelManager::InstanceIfAlive();
         if (!lm) lm = FindObjectOfType<LevelManager>();
@@ -342,6 +363,10 @@ class AutoplaySystem : public EngineSystem {
         if (!lm || !lm->InGame() || !lc || !lc->inGame() || !camera) return;
         PlayerController* player = lc->GetPlayerController();
         if (!player || !player->enabled()) return;
+        if (Time::timeAsDouble() - _battleStart > kBattleStuckSeconds) {
+            StuckBattle(*lc);
+            return;
+        }
         // A lesson first: until it is over its hints say what to touch.
         const LessonMove lesson = _lessons.Next(*player, *camera);
         if (lesson.kind != LessonMove::None) {

@@ -71,8 +71,9 @@ void BuildBattleScene(GameSceneType theme) {
     GameObject* ground = GameObject::Create("Ground", t);
     ground->SetTag("Ground");
     ground->SetLayer(layer::Ground);
-    ground->transform()->SetLocalPosition(Vector3(17.5f, -0.5f, 0.0f));
-    ground->AddComponent<BoxCollider>()->SetSize(Vector2(55.0f, 1.0f));
+    // Far past the spawn point: a hard hit pushes even a boss back a long way, and it must walk back.
+    ground->transform()->SetLocalPosition(Vector3(55.0f, -0.5f, 0.0f));
+    ground->AddComponent<BoxCollider>()->SetSize(Vector2(130.0f, 1.0f));
 
     // The wall's face, where enemy arrows land.
     Trigger(t, "CastleWall", Vector2(0.6f, 2.5f), Vector2(5.2f, 5.0f), layer::Castle, "Castle");

@@ -42,7 +42,21 @@ void BaseUnit::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Zone")) return;
     const TargetZone* zone = other.GetComponent<TargetZone>();
     if (!zone) return;
-    if (++_zoneOverlaps[other.GetInstanceID()] == 1) OnEnterZone(zone->type);
+    if (++_zoneOverlaps[other.GetInstanceID()] == 1) {
+        ++_zonesOfType[zone->type];
+        OnEnterZone(zone->type);
+    }
+}
+
+bool BaseUnit::InZone(ZoneType type) const {
+    auto it = _zonesOfType.find(type);
+    return it != _zonesOfType.end() && it->second > 0;
+}
+
+void BaseUnit::Resume() {
+    // Through walking: not every state leads straight to an attack.
+    RequestTransition(UnitTransition::ToWalk);
+    if (InZone(ZoneType::ZoneAttackCastle)) RequestTransition(UnitTransition::ToAttack);
 }
 
 void BaseUnit::OnTriggerExit(engine::Collider& other) {
@@ -53,6 +67,7 @@ void BaseUnit::OnTriggerExit(engine::Collider& other) {
     if (it == _zoneOverlaps.end()) return;
     if (--it->second > 0) return;
     _zoneOverlaps.erase(it);
+    if (--_zonesOfType[zone->type] <= 0) _zonesOfType.erase(zone->type);
     OnExitZone(zone->type);
 }
 

@@ -62,6 +62,11 @@ class BaseUnit : public BaseTarget {
     std::string CurrentStateId() const;
     // Asks the machine for a transition; one the current state lacks is ignored.
     void RequestTransition(UnitTransition transition);
+    // Whether the unit overlaps a zone of that type now.
+    bool InZone(ZoneType type) const;
+    // Back on its feet (after a stun or a landing): attacking when it stands at the castle, since the
+    // zone was entered while it could not act on it, otherwise walking.
+    void Resume();
 
     // The damage label of a hit: the damage, capped at the hit points left.
     static std::string DamageLabel(int damage, int currentHp);
@@ -78,4 +83,5 @@ class BaseUnit : public BaseTarget {
     // Several colliders of one unit may overlap the same zone: it is entered with the first and
     // left with the last.
     std::map<std::uint64_t, int> _zoneOverlaps;
+    std::map<ZoneType, int> _zonesOfType; // zones overlapped, by type
 };

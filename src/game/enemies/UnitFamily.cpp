@@ -34,7 +34,18 @@ void SetMaterial(const std::vector<engine::Ref<engine::ShapeRenderer>>& renderer
 }
 } // namespace
 
-void UnitFamily::Update() { HandleUpdate(); }
+void UnitFamily::Update() {
+    // Whatever threw it out of the field, a unit that falls out of the world dies, so the battle
+    // can end.
+    if (!_isDestroyed && transform()->position().y < kFellOutOfTheWorldY) {
+        const engine::Vector3 p = transform()->position();
+        engine::Log::Warning(gameObject()->name() + " fell out of the battlefield at x " +
+                             std::to_string(static_cast<int>(p.x)) + " and is counted as killed");
+        PerformDamage(CurrentHp(), 0.0f, p, false, 0);
+        return;
+    }
+    HandleUpdate();
+}
 void UnitFamily::FixedUpdate() { HandleFixedUpdate(); }
 
 void UnitFamily::HandleUpdate() {

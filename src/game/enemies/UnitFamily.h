@@ -25,6 +25,9 @@ class UnitFamily : public BaseUnit {
     engine::Material materialUnfrozen;
     engine::Material materialFrozen;
 
+    // Below this height a unit has left the battlefield for good.
+    static constexpr float kFellOutOfTheWorldY = -30.0f;
+
     void Update() override;
     void FixedUpdate() override;
     // The per-frame and per-physics-step handlers: the current state's, skipped while frozen.

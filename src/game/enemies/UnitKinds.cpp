@@ -75,11 +75,13 @@ template <typename Family> void UnitWalk<Family>::DropFlag() {
 template <typename Family> void UnitWalk<Family>::OnEnterZone(ZoneType zone) {
     if (zone != ZoneType::ZoneAttackCastle) return;
     DropFlag();
-    this->RequestTransition(UnitTransition::ToAttack);
+    // A stunned unit attacks once the stun is over.
+    if (this->CurrentStateId() != "Stun") this->RequestTransition(UnitTransition::ToAttack);
 }
 
 template <typename Family> void UnitWalk<Family>::OnExitZone(ZoneType zone) {
-    if (zone == ZoneType::ZoneAttackCastle) this->RequestTransition(UnitTransition::ToWalk);
+    if (zone == ZoneType::ZoneAttackCastle && this->CurrentStateId() != "Stun")
+        this->RequestTransition(UnitTransition::ToWalk);
 }
 
 template <typename Family> void UnitWalk<Family>::OnStun(float time) {
@@ -87,7 +89,9 @@ template <typename Family> void UnitWalk<Family>::OnStun(float time) {
 }
 
 template <typename Family> void UnitWalk<Family>::OnStunOver() {
-    this->RequestTransition(_afterStunTransition);
+    // The zone decides, not the state before the stun: a unit pushed or carried into the castle's
+    // reach while stunned would otherwise walk on through the castle.
+    this->Resume();
 }
 
 template <typename Family> void UnitWalk<Family>::OnUnitDestroyed() {
@@ -202,13 +206,13 @@ template <typename Family> void UnitFly<Family>::OnDestroy() {
 
 template <typename Family> void UnitFly<Family>::OnSoftLanding() {
     Veltrano::CrossPlatformVibration::SingleVibration(Veltrano::VibrationIntensity::Light);
-    this->RequestTransition(UnitTransition::ToWalk);
+    this->Resume();
     _softLanding.Reset();
     _hardLanding.Reset();
 }
 
 template <typename Family> void UnitFly<Family>::OnHardLanding() {
-    this->RequestTransition(UnitTransition::ToWalk);
+    this->Resume();
     Battlefield::Shake(ShakeType::Light);
     Veltrano::CrossPlatformVibration::SingleVibration(Veltrano::VibrationIntensity::Light);
     const FallTuning tuning = Battlefield::Tuning();
@@ -220,14 +224,15 @@ template <typename Family> void UnitFly<Family>::OnHardLanding() {
 
 template <typename Family> void UnitFly<Family>::OnEnterZone(ZoneType zone) {
     if (zone == ZoneType::ZoneAttackCastle) {
-        this->RequestTransition(UnitTransition::ToAttack);
+        if (this->CurrentStateId() != "Stun") this->RequestTransition(UnitTransition::ToAttack);
     } else if (zone == ZoneType::ZoneFallDown) {
         if (_stateFly && this->_fsm.CurrentState() == _stateFly.get()) _stateFly->OnEnterLandingZone();
     }
 }
 
 template <typename Family> void UnitFly<Family>::OnExitZone(ZoneType zone) {
-    if (zone == ZoneType::ZoneAttackCastle) this->RequestTransition(UnitTransition::ToWalk);
+    if (zone == ZoneType::ZoneAttackCastle && this->CurrentStateId() != "Stun")
+        this->RequestTransition(UnitTransition::ToWalk);
 }
 
 template <typename Family> void UnitFly<Family>::OnStun(float time) {
@@ -236,9 +241,7 @@ template <typename Family> void UnitFly<Family>::OnStun(float time) {
     BeginStun(*this, time, _afterStunTransition, RememberWalkerState);
 }
 
-template <typename Family> void UnitFly<Family>::OnStunOver() {
-    this->RequestTransition(_afterStunTransition);
-}
+template <typename Family> void UnitFly<Family>::OnStunOver() { this->Resume(); }
 
 template <typename Family> void UnitFly<Family>::OnUnitDestroyed() {
     if (UnitStateFly* fly = _stateFly.get(); fly && this->_fsm.CurrentState() == fly)

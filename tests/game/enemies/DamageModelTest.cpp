@@ -208,6 +208,44 @@ TEST_F(DamageModelTest, StunReplacesItsTimeAndReturnsToTheRememberedState) {
     EXPECT_EQ(p.unit->CurrentStateId(), "Attack"); // a stun ending during a freeze still switches
 }
 
+// Carried into the castle's reach while stunned (a blast, a push), a walker attacks when the stun is
+// over instead of walking on through the castle; one stunned at the castle that is carried out
+// walks back.
+TEST_F(DamageModelTest, StunnedWalkerMovedIntoOrOutOfTheCastleZoneFollowsTheZone) {
+    StartBattle();
+    MakeCastleZone();
+    UnitParts p = Make<UnitSkeletonWalk>(Kind::Walker, Vector3(12, 0, 0), {.walkSpeed = 2});
+    Frames(1);
+    p.unit->PerformDamage(1, 0, Vector3(0), false, 1);
+    ASSERT_EQ(p.unit->CurrentStateId(), "Stun");
+    p.root->transform()->SetPosition(Vector3(4.2f, 0, 0));
+    Seconds(0.5f);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Stun") << "no attack while stunned";
+    Seconds(0.7f);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Attack");
+    const float x = p.root->transform()->position().x;
+    Seconds(2.0f);
+    EXPECT_NEAR(p.root->transform()->position().x, x, 0.05f) << "stays at the castle";
+
+    p.unit->PerformDamage(1, 0, Vector3(0), false, 1);
+    ASSERT_EQ(p.unit->CurrentStateId(), "Stun");
+    p.root->transform()->SetPosition(Vector3(12, 0, 0));
+    Seconds(1.2f);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Walk");
+}
+
+// A unit thrown out of the field dies instead of falling for ever with the battle waiting on it.
+TEST_F(DamageModelTest, UnitFallenOutOfTheWorldIsKilled) {
+    UnitParts p = Make<UnitSkeletonWalk>(Kind::Walker, Vector3(20, 0, 0), {.walkSpeed = 2});
+    int deaths = 0;
+    auto sub = BaseUnit::onUnitDestroyed.Subscribe([&](Vector3) { ++deaths; });
+    Frames(2);
+    EXPECT_FALSE(p.unit->isDestroyed());
+    p.root->transform()->SetPosition(Vector3(60, -31, 0));
+    Frames(2); // the skeleton falls apart and its object goes
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(DamageModelTest, WalkerStunnedWhileWalkingWalksOn) {
     UnitParts p = Make<UnitSkeletonWalk>(Kind::Walker, Vector3(20, 0, 0), {.walkSpeed = 2});
     Frames(1);
