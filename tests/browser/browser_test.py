@@ -90,6 +90,7 @@ class Page:
         self.next_id = 0
         self.console = []
         self.errors = []
+        self.expected_errors = set()
         for method in ["Runtime.enable", "Log.enable", "Page.enable"]:
             self.send(method)
 
@@ -98,7 +99,7 @@ class Page:
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
             self.console.append(text)
-            if params.get("type") == "error":
+            if params.get("type") == "error" and text not in self.expected_errors:
                 self.errors.append(text)
         elif method == "Runtime.exceptionThrown":
             d = params.get("exceptionDetails", {})
@@ -219,12 +220,16 @@ def looks_drawn(png):
 
 
 def native_report(native, seed, battles):
+    """The native build's report lines for the run, and the error lines its log writes on the way (the
+    game's own notes at error level, which the page prints as console errors too)."""
     with tempfile.TemporaryDirectory() as data:
         report = os.path.join(data, "report.jsonl")
-        subprocess.run([native, "--headless", "--autoplay", "--seed", str(seed), "--battles", str(battles),
-                        "--report", report, "--data-dir", data], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
-        return open(report).read().splitlines()
+        run = subprocess.run([native, "--headless", "--autoplay", "--seed", str(seed), "--battles", str(battles),
+                              "--report", report, "--data-dir", data], check=True, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, env={**os.environ, "SDL_AUDIODRIVER": "dummy"},
+                             text=True, errors="replace")
+        errors = {l for l in run.stdout.splitlines() if l.startswith("[ERROR] ")}
+        return open(report).read().splitlines(), errors
 
 
 def main():
@@ -237,13 +242,15 @@ def main():
     out = a.out or tempfile.mkdtemp(prefix="bowkeep-browser-")
     os.makedirs(out, exist_ok=True)
 
-    expected = native_report(a.native, a.seed, 1)
+    expected, native_errors = native_report(a.native, a.seed, 1)
     server = serve(a.site)
     base = "http://127.0.0.1:%d/" % server.server_address[1]
     profile = tempfile.mkdtemp(prefix="bowkeep-chromium-")
     proc, port = launch(profile)
     try:
         page = Page(port)
+        # What the native game logs at error level in the same run is the game's, not the page's.
+        page.expected_errors = native_errors
         page.send("Emulation.setDeviceMetricsOverride", PHONE)
         page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
