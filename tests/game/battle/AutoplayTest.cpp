@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
+#include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BaseWeapon.h"
 #include "game/battle/LevelController.h"
@@ -45,6 +46,10 @@ std::string PlayRun(std::uint32_t seed, const std::function<void()>& beforeStart
     SettingsStore::Main().Open((dir / "settings.db").string());
     Random::InitState(seed);
     Input::Reset();
+    // The backend's clock runs with the frames, as in the game's headless runs: a report never
+    // depends on how fast the machine is.
+    auto clock = std::make_shared<BackendCore::ManualClock>();
+    BackendCore::GameData::SetClock(clock);
     {
         Engine engine;
         engine.AddSystem<InputSystem>(false);
@@ -59,9 +64,12 @@ std::string PlayRun(std::uint32_t seed, const std::function<void()>& beforeStart
         AutoplayOptions options;
         options.reportPath = report;
         InstallAutoplay(engine, options);
-        for (int frame = 0; frame < 60 * 60 * 5 && !engine.quitRequested(); ++frame)
+        for (int frame = 0; frame < 60 * 60 * 5 && !engine.quitRequested(); ++frame) {
+            clock->AdvanceSeconds(1.0 / 60.0);
             engine.Tick(1.0f / 60.0f);
+        }
     }
+    BackendCore::GameData::SetClock(nullptr);
     SettingsStore::Main().Close();
     BackendCore::GameData::ResetForTests();
     GameManager::ResetStatics();
