@@ -16,16 +16,19 @@ namespace content::ui {
 
 namespace {
 // A full-screen root with a dim backdrop that swallows touches, and the popup's card in the middle.
+// Only the card and what is on it pop in: the backdrop covers the whole screen from the first frame.
 Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
     RectTransform* root = RectTransform::Create(name);
     root->Stretch();
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
     dim->raycastTarget = true;
-    root->gameObject()->AddComponent<PopIn>()->overshoot = 1.05f;
-    AddPanel(root->transform(), "Card", Vector2(0.5f), Vector2(0.0f), size, palette::Panel, 30.0f);
+    RectTransform* content = RectTransform::Create("Content", root->transform());
+    content->Stretch();
+    content->gameObject()->AddComponent<PopIn>()->overshoot = 1.05f;
+    AddPanel(content->transform(), "Card", Vector2(0.5f), Vector2(0.0f), size, palette::Panel, 30.0f);
     rootOut = root->gameObject();
-    return root->transform();
+    return content->transform();
 }
 
 // The close button sits on the card's top-right corner; its hit area reaches kCloseReach into the card,
