@@ -1,6 +1,7 @@
 // Whole battles headless: game seconds simulated per wall-clock second of a new player's first battle
 // played by the autoplay player, and the frame time of a crowded field (60 live enemies, 40 arrows).
 #include "app/Autoplay.h"
+#include "BenchEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -35,15 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void AddSystems(Engine& engine) {
-    engine.AddSystem<InputSystem>(false);
-    engine.AddSystem<UISystem>();
-    engine.AddSystem<PhysicsSystem>();
-    engine.AddSystem<AnimationSystem>();
-    engine.AddSystem<AudioSystem>(false);
-    engine.AddSystem<RenderSystem>(RenderSystem::Backend::None);
-}
-
 // A fresh player's first battle from start-up to its end; returns game seconds simulated.
 double PlayFirstBattle(std::uint32_t seed, const fs::path& dir) {
     fs::remove_all(dir);
@@ -53,7 +45,7 @@ double PlayFirstBattle(std::uint32_t seed, const fs::path& dir) {
     double seconds = 0.0;
     {
         Engine engine;
-        AddSystems(engine);
+        AddGameSystems(engine);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         InstallAutoplay(engine, {"", 1, true});
@@ -119,7 +111,7 @@ void BM_CrowdedFieldFrame(benchmark::State& state) {
     Log::ClearCaptured();
     Random::InitState(7);
     Engine engine;
-    AddSystems(engine);
+    AddGameSystems(engine);
     content::RegisterContent();
     auto config = BackendCore::GameDataScriptable::Load("Scriptables/GameDataConfig");
     BackendCore::GameData::SetConfig(config);

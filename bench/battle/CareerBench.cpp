@@ -2,6 +2,7 @@
 // start scene, store), as game seconds simulated per wall-clock second; and the start-up alone, up
 // to the end of the first frame.
 #include "app/Autoplay.h"
+#include "BenchEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr int kCareerBattles = 60;
 
-void AddSystems(Engine& engine) {
-    engine.AddSystem<InputSystem>(false);
-    engine.AddSystem<UISystem>();
-    engine.AddSystem<PhysicsSystem>();
-    engine.AddSystem<AnimationSystem>();
-    engine.AddSystem<AudioSystem>(false);
-    engine.AddSystem<RenderSystem>(RenderSystem::Backend::None);
-}
-
 struct Career {
     double gameSeconds = 0.0;
     int battles = 0;
@@ -55,7 +47,7 @@ Career PlayCareer(std::uint32_t seed, const fs::path& dir) {
     Random::InitState(seed);
     {
         Engine engine;
-        AddSystems(engine);
+        AddGameSystems(engine);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         InstallAutoplay(engine, {report.string(), kCareerBattles, true, true});
@@ -110,7 +102,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         Random::InitState(1);
         {
             Engine engine;
-            AddSystems(engine);
+            AddGameSystems(engine);
             content::RegisterContent();
             engine.LoadSceneNow(content::kStartScene);
             engine.Tick(1.0f / 60.0f);

@@ -1,6 +1,7 @@
 // Frames of a real battle (start scene, managers, level container, hero, camera) kept at a given
 // number of live enemies and 40 arrows in flight: the logic and physics of a frame headless, and a
 // whole drawn 1920x1080 frame on the software renderer. Figures are per-frame wall times.
+#include "BenchEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -57,13 +58,7 @@ struct Battle {
         GameManager::ResetStatics();
         Random::InitState(7);
         Input::SetScreenSize({1920, 1080});
-        engine.AddSystem<InputSystem>(false);
-        engine.AddSystem<UISystem>();
-        engine.AddSystem<PhysicsSystem>();
-        engine.AddSystem<AnimationSystem>();
-        engine.AddSystem<AudioSystem>(false);
-        render = &engine.AddSystem<RenderSystem>(drawn ? RenderSystem::Backend::Offscreen
-                                                       : RenderSystem::Backend::None);
+        render = &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
         if (drawn) render->SetDrawEveryFrame(true);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
