@@ -2,6 +2,7 @@
 #include "game/fx/FxManager.h"
 
 #include "engine/core/Prefab.h"
+#include "engine/render/Camera.h"
 #include "game/core/CameraController.h"
 #include "game/core/LevelManager.h"
 #include "game/fx/CrossPlatformVibration.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace engine;
 using Veltrano::CrossPlatformVibration;
@@ -59,6 +61,7 @@ void FxManager::SpreadLabels() {
     struct Box {
         Transform* root = nullptr;
         Vector2 centre, half;
+        GameObject* content = nullptr;
     };
     std::vector<Box> shown;
     shown.reserve(_labels.size());
@@ -77,7 +80,14 @@ void FxManager::SpreadLabels() {
         const Vector3 scale = text->transform()->lossyScale();
         const float s = std::max(1.0f, std::max(std::fabs(scale.x), std::fabs(scale.y)));
         const Vector3 at = text->transform()->position();
-        shown.push_back({label->transform(), Vector2(at.x, at.y), l.halfSize * s});
+        shown.push_back({label->transform(), Vector2(at.x, at.y), l.halfSize * s, label->content.get()});
+    }
+    // A stack may not climb into the bar of counters along the top of the view: a label pushed that
+    // high is hidden (in such a crowd one number more is not missed).
+    std::optional<float> ceiling;
+    if (const Camera* camera = Camera::main()) {
+        const Rect view = camera->ViewRect();
+        ceiling = view.max.y - kLabelCeilingShare * (view.max.y - view.min.y);
     }
     // Each label, from the second oldest on, climbs above every older one it touches; one pass
     // settles a whole stack because the older ones have already been placed.
@@ -94,6 +104,10 @@ void FxManager::SpreadLabels() {
             if (lift <= 0.0f) break;
             b.centre.y += lift;
             b.root->SetPosition(b.root->position() + Vector3(0.0f, lift, 0.0f));
+        }
+        if (ceiling && b.centre.y + b.half.y > *ceiling && b.content) {
+            b.content->SetActive(false);
+            b.half = Vector2(0.0f); // nothing left to keep clear of
         }
     }
 }

@@ -63,6 +63,8 @@ class FxManager : public Veltrano::Singleton<FxManager> {
     void LateUpdate() override;
     // Gap kept between two stacked labels, in world units.
     static constexpr float LABEL_GAP = 0.06f;
+    // The top share of the view that labels keep out of: the battle's counters sit there.
+    static constexpr float kLabelCeilingShare = 0.13f;
 
     // The manager in the loaded scenes, or nullptr without an error line (effects are optional).
     static FxManager* Find() {

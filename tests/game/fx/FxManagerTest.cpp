@@ -4,6 +4,7 @@
 #include "FxFixture.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
 #include "game/core/CameraController.h"
 #include "game/fx/FxAnimarorEvents.h"
 #include "game/fx/FxReloadLabel.h"
@@ -152,6 +153,28 @@ TEST_F(FxTest, LabelsInACrowdNeverOverlapWhileTheyShow) {
             ASSERT_TRUE(alone);
             EXPECT_EQ(alone->transform()->position(), lonelyAt) << "a label on its own stays put";
         }
+    }
+}
+
+// A long pile in a crowd stops short of the counters along the top of the view: what would climb into
+// them is hidden, the rest still never overlap.
+TEST_F(FxTest, StackedLabelsStayOutOfTheTopOfTheView) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({10, 4, -10});
+    cam->AddComponent<Camera>()->orthographicSize = 5.0f; // the view reaches up to y = 9
+    const float ceiling = 9.0f - FxManager::kLabelCeilingShare * 10.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        fx->CreateTextFx(std::to_string(100 + frame), Vector3(10, 2, 0), FxLabelColorType::White, false, 5);
+        engine.RunFrames(1);
+        int shown = 0;
+        for (FxLabel* l : Labels()) {
+            if (!l->content->activeInHierarchy()) continue;
+            ++shown;
+            const float top = l->label->transform()->position().y + 0.5f * l->label->Measure().y;
+            ASSERT_LE(top, ceiling + 0.05f) << l->label->text << " at frame " << frame;
+        }
+        ASSERT_GT(shown, 0);
     }
 }
 
