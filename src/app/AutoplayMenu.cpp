@@ -83,23 +83,28 @@ void MenuDriver::Pause(double seconds) { _nextLook = std::max(_nextLook, Now() +
 void MenuDriver::Stall(const std::string& reason) {
     if (_stalled) return;
     if (_storeDownSince >= 0.0) {
-        // A disk that is full, locked or read-only is the machine's trouble, not the game's: a person
-        // keeps trying for a while, on the wall clock, since game time may run far faster.
-        const double waited = WallSeconds() - _storeDownSince;
-        if (waited < kStoreWaitSeconds) {
+        if (WaitForStore()) {
             _menuSince = Now();
-            Pause(kStoreRetryGap);
-            if (_hooks.rest) _hooks.rest(kStoreRestSeconds);
             return;
         }
         _stalled = true;
         if (_hooks.stall)
-            _hooks.stall("the save could not be written for " + std::to_string(static_cast<int>(waited)) +
-                         " s (" + _storeWhy + "); then " + reason);
+            _hooks.stall("the save could not be written for " +
+                         std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s (" + _storeWhy +
+                         "); then " + reason);
         return;
     }
     _stalled = true;
     if (_hooks.stall) _hooks.stall(reason);
+}
+
+bool MenuDriver::WaitForStore() {
+    // A disk that is full, locked or read-only is the machine's trouble, not the game's: a person
+    // keeps trying for a while, on the wall clock, since game time may run far faster.
+    if (WallSeconds() - _storeDownSince >= kStoreWaitSeconds) return false;
+    Pause(kStoreRetryGap);
+    if (_hooks.rest) _hooks.rest(kStoreRestSeconds);
+    return true;
 }
 
 void MenuDriver::StoreFailing(const std::string& why) {
@@ -111,12 +116,7 @@ void MenuDriver::StoreFailing(const std::string& why) {
     _storeWhy = why;
     for (const std::unique_ptr<ScreenHandler>& handler : _handlers)
         handler->OnSaveRefused();
-    if (WallSeconds() - _storeDownSince >= kStoreWaitSeconds) {
-        Stall("the save still fails");
-        return;
-    }
-    Pause(kStoreRetryGap);
-    if (_hooks.rest) _hooks.rest(kStoreRestSeconds);
+    if (!WaitForStore()) Stall("the save still fails");
 }
 
 void MenuDriver::StoreWritable() {

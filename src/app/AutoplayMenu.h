@@ -103,6 +103,9 @@ class MenuDriver {
     std::string _waitWhy;
     double _nextLook = 0.0;
     bool _stalled = false;
+    // While the store has refused writes for less than kStoreWaitSeconds: waits a moment before the
+    // next try and answers true.
+    bool WaitForStore();
     // Since when (real seconds) and why the store refuses writes; negative while it takes them.
     double _storeDownSince = -1.0;
     std::string _storeWhy;
