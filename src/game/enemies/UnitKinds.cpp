@@ -14,10 +14,9 @@ void Link(BaseUnitFsmState* from, const char* id, BaseUnitFsmState* to) {
     if (from && to) from->AddTransition(FsmTransition(id, to));
 }
 
-// A stun during a stun replaces the time left; a frozen unit ignores new stuns. `remember` maps the
-// state being left to the transition that ends the stun; states it does not know keep the last one.
-template <typename Unit, typename Remember>
-void BeginStun(Unit& unit, float time, UnitTransition& after, Remember remember) {
+// A stun during a stun replaces the time left; a frozen unit ignores new stuns. `remember` is told
+// the state being left when a fresh stun begins.
+template <typename Unit, typename Remember> void BeginStun(Unit& unit, float time, Remember remember) {
     const std::string current = unit.CurrentStateId();
     auto schedule = [&unit, time] {
         unit.CancelInvoke("OnStunOver");
@@ -28,17 +27,13 @@ void BeginStun(Unit& unit, float time, UnitTransition& after, Remember remember)
         return;
     }
     if (unit.frozen()) return;
-    remember(current, after);
+    remember(current);
     unit.RequestTransition(UnitTransition::ToStun);
     schedule();
 }
 
-void RememberWalkerState(const std::string& current, UnitTransition& after) {
-    if (current == "Attack")
-        after = UnitTransition::ToAttack;
-    else if (current == "Walk")
-        after = UnitTransition::ToWalk;
-}
+// Walkers and flyers get up by the zone they stand in (BaseUnit::Resume), whatever they did before.
+void ForgetState(const std::string&) {}
 } // namespace
 
 // ---- walker -------------------------------------------------------------------------------------
@@ -85,7 +80,7 @@ template <typename Family> void UnitWalk<Family>::OnExitZone(ZoneType zone) {
 }
 
 template <typename Family> void UnitWalk<Family>::OnStun(float time) {
-    BeginStun(*this, time, _afterStunTransition, RememberWalkerState);
+    BeginStun(*this, time, ForgetState);
 }
 
 template <typename Family> void UnitWalk<Family>::OnStunOver() {
@@ -144,11 +139,12 @@ template <typename Family> void UnitArcher<Family>::HandleUpdate() {
 template <typename Family> void UnitArcher<Family>::OnStun(float time) {
     BaseUnitFsmState* current = this->_fsm.CurrentState();
     const bool shooting = current && current == _stateShootArrow.get();
-    BeginStun(*this, time, _afterStunTransition, [shooting](const std::string& id, UnitTransition& after) {
+    // States it does not know keep the last transition.
+    BeginStun(*this, time, [this, shooting](const std::string& id) {
         if (shooting)
-            after = UnitTransition::ToShootArrow;
+            _afterStunTransition = UnitTransition::ToShootArrow;
         else if (id == "Walk")
-            after = UnitTransition::ToWalk;
+            _afterStunTransition = UnitTransition::ToWalk;
     });
 }
 
@@ -238,7 +234,7 @@ template <typename Family> void UnitFly<Family>::OnExitZone(ZoneType zone) {
 template <typename Family> void UnitFly<Family>::OnStun(float time) {
     // A flyer in the air cannot be stunned.
     if (_stateFly && this->_fsm.CurrentState() == _stateFly.get()) return;
-    BeginStun(*this, time, _afterStunTransition, RememberWalkerState);
+    BeginStun(*this, time, ForgetState);
 }
 
 template <typename Family> void UnitFly<Family>::OnStunOver() { this->Resume(); }

@@ -13,7 +13,8 @@
 #include "game/enemies/UnitStateStun.h"
 #include "game/enemies/UnitStateWalk.h"
 
-// Walks to the castle, drops its flag and swings at the gate; stuns return it where it was.
+// Walks to the castle, drops its flag and swings at the gate; after a stun it attacks when it stands
+// at the castle, otherwise walks.
 template <typename Family> class UnitWalk : public Family {
   public:
     engine::Ref<EnemyFlag> enemyFlag; // may be unset
@@ -26,15 +27,12 @@ template <typename Family> class UnitWalk : public Family {
     void OnStunOver();
     void OnUnitDestroyed() override;
 
-    UnitTransition afterStunTransition() const { return _afterStunTransition; }
-
   protected:
     void DropFlag();
 
     engine::Ref<UnitStateWalk> _stateWalk;
     engine::Ref<UnitStateAttack> _stateAttack;
     engine::Ref<UnitStateStun> _stateStun;
-    UnitTransition _afterStunTransition = UnitTransition::ToWalk;
 };
 
 // A walker behind a shield that it throws away at the castle.
@@ -97,7 +95,6 @@ template <typename Family> class UnitFly : public Family {
     engine::Ref<UnitStateStun> _stateStun;
     engine::Ref<UnitStateWalk> _stateWalk;
     engine::Ref<UnitStateAttack> _stateAttack;
-    UnitTransition _afterStunTransition = UnitTransition::ToWalk;
 
   private:
     engine::Subscription _softLanding;
