@@ -9,6 +9,7 @@
 #include "game/fx/FxManager.h"
 #include "game/fx/SoundManager.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::Vector3;
@@ -42,15 +43,14 @@ void BaseUnit::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Zone")) return;
     const TargetZone* zone = other.GetComponent<TargetZone>();
     if (!zone) return;
-    if (++_zoneOverlaps[other.GetInstanceID()] == 1) {
-        ++_zonesOfType[zone->type];
-        OnEnterZone(zone->type);
-    }
+    ZoneOverlap& overlap = _zoneOverlaps[other.GetInstanceID()];
+    overlap.type = zone->type;
+    if (++overlap.colliders == 1) OnEnterZone(zone->type);
 }
 
 bool BaseUnit::InZone(ZoneType type) const {
-    auto it = _zonesOfType.find(type);
-    return it != _zonesOfType.end() && it->second > 0;
+    return std::any_of(_zoneOverlaps.begin(), _zoneOverlaps.end(),
+                       [type](const auto& entry) { return entry.second.type == type; });
 }
 
 void BaseUnit::Resume() {
@@ -65,9 +65,8 @@ void BaseUnit::OnTriggerExit(engine::Collider& other) {
     if (!zone) return;
     auto it = _zoneOverlaps.find(other.GetInstanceID());
     if (it == _zoneOverlaps.end()) return;
-    if (--it->second > 0) return;
+    if (--it->second.colliders > 0) return;
     _zoneOverlaps.erase(it);
-    if (--_zonesOfType[zone->type] <= 0) _zonesOfType.erase(zone->type);
     OnExitZone(zone->type);
 }
 

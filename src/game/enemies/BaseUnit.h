@@ -81,7 +81,10 @@ class BaseUnit : public BaseTarget {
 
   private:
     // Several colliders of one unit may overlap the same zone: it is entered with the first and
-    // left with the last.
-    std::map<std::uint64_t, int> _zoneOverlaps;
-    std::map<ZoneType, int> _zonesOfType; // zones overlapped, by type
+    // left with the last. Keyed by the zone's collider.
+    struct ZoneOverlap {
+        int colliders = 0;
+        ZoneType type{};
+    };
+    std::map<std::uint64_t, ZoneOverlap> _zoneOverlaps;
 };
