@@ -7,9 +7,21 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    ++_version;
+    if (_dirty && !_versionRead) return;
+    if (_versionRead) {
+        ++_version;
+        _versionRead = false;
+    }
     _dirty = true;
     for (Transform* c : _children) c->MarkDirty();
+}
+
+std::uint64_t Transform::version() const {
+    _versionRead = true;
+    // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
+    for (const Transform* t = _parent; t && t->_dirty && !t->_versionRead; t = t->_parent)
+        t->_versionRead = true;
+    return _version;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

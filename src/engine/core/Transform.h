@@ -59,8 +59,8 @@ public:
     bool IsChildOf(const Transform* other) const;
     int GetSiblingIndex() const;
 
-    // Bumped whenever the world pose of this transform may have changed.
-    std::uint64_t version() const { return _version; }
+    // Differs from any value read before whenever the world pose may have changed since that read.
+    std::uint64_t version() const;
 
 private:
     void MarkDirty();
@@ -74,6 +74,10 @@ private:
     Vector3 _localScale{1.0f};
     mutable Matrix4 _world{1.0f};
     mutable bool _dirty = true;
+    // The current version has been read. A dirty node whose version nobody has read ("fresh") has
+    // only fresh descendants, so marking it again can stop there: most transforms (bones) are moved
+    // many times between two reads of their world pose, and some are never read at all.
+    mutable bool _versionRead = false;
     std::uint64_t _version = 0;
 };
 

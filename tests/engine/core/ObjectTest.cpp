@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,4 +145,49 @@ TEST_F(ObjectTest, TransformHierarchyComposes) {
     EXPECT_NEAR(child->transform()->position().y, 1, 1e-5);
     EXPECT_NEAR(math::AngleZ(child->transform()->rotation()), 90, 1e-3);
     EXPECT_EQ(parent->transform()->childCount(), 0);
+}
+
+// Physics keeps bodies in step by comparing versions it read earlier; a move anywhere above a
+// transform must show in its version however the moves and reads interleave.
+TEST_F(ObjectTest, VersionChangesAfterEveryMoveAboveAReadTransform) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    Transform* r = root->transform();
+    Transform* m = mid->transform();
+    Transform* l = leaf->transform();
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+    };
+    const std::vector<Step> steps = {
+        {"root moved", [&] { r->SetLocalPosition(Vector3(1, 0, 0)); }},
+        {"root moved twice", [&] {
+             r->SetLocalPosition(Vector3(2, 0, 0));
+             r->SetLocalRotation(math::RotationZ(10));
+         }},
+        {"root read, then moved", [&] {
+             (void)r->position();
+             r->SetLocalPosition(Vector3(3, 0, 0));
+         }},
+        {"middle moved while the root's version was never read", [&] { m->SetLocalPosition(Vector3(0, 1, 0)); }},
+        {"leaf moved", [&] { l->SetLocalScale(Vector3(2.0f)); }},
+        {"root moved after the middle was read", [&] {
+             (void)m->version();
+             (void)m->position();
+             r->SetLocalPosition(Vector3(4, 0, 0));
+         }},
+        {"reparented", [&] { l->SetParent(r, true); }},
+    };
+    for (const Step& s : steps) {
+        const std::uint64_t before = l->version();
+        s.move();
+        EXPECT_NE(l->version(), before) << s.what;
+        const std::uint64_t now = l->version();
+        EXPECT_EQ(l->version(), now) << s.what << ": reading alone must not change it";
+    }
+    // The cached world pose follows too.
+    const Vector3 expected = r->TransformPoint(l->localPosition());
+    EXPECT_NEAR(l->position().x, expected.x, 1e-5);
+    EXPECT_NEAR(l->position().y, expected.y, 1e-5);
 }
