@@ -49,7 +49,10 @@ double CosPoly(double r) {
 // x = k * pi/2 + r with |r| <= pi/4 (about); returns k mod 4.
 int Reduce(double x, double& r) {
     if (std::fabs(x) >= 1.0e6) x = std::fmod(x, kTwoPi); // exact, so still the same everywhere
-    const double k = std::nearbyint(x * kTwoOverPi);
+    // Adding and taking away 1.5 * 2^52 rounds to the nearest integer (ties to even) in two exact
+    // operations, as nearbyint does, without a call into the maths library.
+    constexpr double kRound = 6755399441055744.0;
+    const double k = (x * kTwoOverPi + kRound) - kRound;
     r = ((x - k * kPio2a) - k * kPio2b) - k * kPio2c;
     return static_cast<int>(static_cast<std::int64_t>(k) & 3);
 }
