@@ -41,9 +41,19 @@ void Transform::SetLocalScale(Vector3 s) {
 
 const Matrix4& Transform::localToWorldMatrix() const {
     if (_dirty) {
-        Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                        glm::scale(Matrix4(1.0f), _localScale);
-        _world = _parent ? _parent->localToWorldMatrix() * local : local;
+        // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
+        Matrix4 local = glm::mat4_cast(_localRotation);
+        local[0] *= _localScale.x;
+        local[1] *= _localScale.y;
+        local[2] *= _localScale.z;
+        local[3] = Vector4(_localPosition, 1.0f);
+        if (_parent) {
+            _world = _parent->localToWorldMatrix() * local;
+            _worldRotation = _parent->_worldRotation * _localRotation;
+        } else {
+            _world = local;
+            _worldRotation = _localRotation;
+        }
         _dirty = false;
     }
     return _world;
@@ -56,7 +66,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    localToWorldMatrix();
+    return _worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {

@@ -73,6 +73,7 @@ private:
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
     mutable Matrix4 _world{1.0f};
+    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // kept with _world
     mutable bool _dirty = true;
     // The current version has been read. A dirty node whose version nobody has read ("fresh") has
     // only fresh descendants, so marking it again can stop there: most transforms (bones) are moved
