@@ -143,6 +143,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->_awoken) c->OnDestroy();
     _scheduler.DropOwner(c);
     c->_life->alive = false;
+    c->_dead = true;
     _dirtyTypes.push_back(c->_typeId);
     if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;
@@ -166,6 +167,7 @@ void Engine::DestroyNow(GameObject* root) {
         for (std::size_t i = 0; i < go->_components.size(); ++i)
             DestroyComponentNow(go->_components[i].get());
         go->_life->alive = false;
+        go->_dead = true;
     }
     _objectsDied = true;
     root->transform()->SetParent(nullptr, true);
@@ -210,14 +212,14 @@ void Engine::FlushDestroys() {
     if (!_behavioursDirty) return;
     _behavioursDirty = false;
     _hooksDirty = false;
-    auto dead = [](Component* c) { return !c->IsAlive(); };
+    auto dead = [](Component* c) { return c->_dead; };
     std::erase_if(_fixedUpdaters, [](Component* c) {
-        return !c->IsAlive() || (c->_unusedHooks & Component::kFixedUpdate) != 0;
+        return c->_dead || (c->_unusedHooks & Component::kFixedUpdate) != 0;
     });
     std::erase_if(_updaters,
-                  [](Component* c) { return !c->IsAlive() || (c->_unusedHooks & Component::kUpdate) != 0; });
+                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kUpdate) != 0; });
     std::erase_if(_lateUpdaters, [](Component* c) {
-        return !c->IsAlive() || (c->_unusedHooks & Component::kLateUpdate) != 0;
+        return c->_dead || (c->_unusedHooks & Component::kLateUpdate) != 0;
     });
     std::sort(_dirtyTypes.begin(), _dirtyTypes.end());
     _dirtyTypes.erase(std::unique(_dirtyTypes.begin(), _dirtyTypes.end()), _dirtyTypes.end());
@@ -229,11 +231,11 @@ void Engine::FlushDestroys() {
     // Only objects that lost a component of their own need their list trimmed; the others either
     // live on untouched or go as a whole.
     for (GameObject* go : _trimComponents)
-        if (go->IsAlive()) std::erase_if(go->_components, [](const auto& c) { return !c->IsAlive(); });
+        if (!go->_dead) std::erase_if(go->_components, [](const auto& c) { return c->_dead; });
     _trimComponents.clear();
     if (_objectsDied) {
         _objectsDied = false;
-        std::erase_if(_objects, [](const auto& go) { return !go->IsAlive(); });
+        std::erase_if(_objects, [](const auto& go) { return go->_dead; });
     }
 }
 
@@ -311,18 +313,19 @@ void Engine::RunStarts() {
     _startsDirty = false;
     for (std::size_t i = 0; i < _unstarted.size(); ++i) {
         Component* c = _unstarted[i];
-        if (c->_started || !c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
+        if (c->_started || c->_dead || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
         if (!c->_awoken || !c->isActiveAndEnabled()) continue;
         c->_started = true;
         c->Start();
     }
-    std::erase_if(_unstarted, [](Component* c) { return c->_started || !c->IsAlive(); });
+    std::erase_if(_unstarted, [](Component* c) { return c->_started || c->_dead; });
 }
 
 namespace {
 inline bool Runs(const Component* c) {
-    return c->IsAlive() && !c->IsDestroying() && !c->gameObject()->IsDestroying() &&
-           c->isActiveAndEnabled() && c->enabled();
+    const GameObject* go = c->gameObject();
+    return c->enabled() && !c->IsDestroying() && go->activeInHierarchy() && !go->IsDestroying() &&
+           c->IsAlive();
 }
 } // namespace
 

@@ -40,6 +40,9 @@ class Object {
     std::shared_ptr<Liveness> _life;
     bool _destroying = false;
     bool _isGameObject = false; // spares the destroy path a dynamic_cast
+    // Set with the token's flag: the engine's per-frame passes read it here, next to what they read
+    // anyway, instead of through the token, which sits elsewhere in memory.
+    bool _dead = false;
 };
 
 // A weak reference: reads as absent once the object has been destroyed.
