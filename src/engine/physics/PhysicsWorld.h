@@ -41,6 +41,7 @@ struct BodyState {
     std::vector<ColliderState*> colliders;
     bool massDirty = true;
     bool badPoseLogged = false;
+    bool stale = false; // a kinematic body with no shape, not placed since its transform moved
     // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
     bool moving = false;
     b2Vec2 moveTarget{0.0f, 0.0f};
@@ -127,6 +128,8 @@ struct World : public b2ContactFilter {
 
     // The step.
     void Sync();
+    // Puts the body where its transform is; true when it had to be moved.
+    bool Place(BodyState& b);
     void Step(float dt);
     void WriteBack(float dt);
     void UpdateTriggers();
@@ -163,6 +166,7 @@ struct World : public b2ContactFilter {
     std::vector<TriggerEvent> queue;
     bool delivering = false;
     std::vector<std::uint64_t> scratchKeys;
+    std::vector<BodyState*> scratchBodies;
 };
 
 } // namespace engine::physics_detail

@@ -189,6 +189,9 @@ void World::Attach(ColliderState& c, BodyState* rb) {
 }
 
 void World::Rebuild(ColliderState& c) {
+    // Shapes go onto a body where its transform is, or the broad phase would first file them at
+    // the body's old place.
+    if (c.rb && c.rb->stale) Place(*c.rb);
     DestroyFixtures(c);
     c.needsRebuild = false;
     c.triggerDirty = true;

@@ -232,34 +232,51 @@ void World::ApplyBodyType(BodyState& b) {
     b.body->SetAwake(true);
 }
 
+bool World::Place(BodyState& b) {
+    b.stale = false;
+    const Transform* tf = b.owner->transform();
+    b.syncedVersion = tf->version();
+    const Vector3 p = tf->position();
+    const Quaternion q = tf->rotation();
+    if (!Finite(p) || !std::isfinite(q.w)) {
+        if (!b.badPoseLogged)
+            Log::Error(Log::Format("Physics: '{0}' has a non-finite pose; its body stays where it was",
+                                   b.owner->gameObject()->name()));
+        b.badPoseLogged = true;
+        return false;
+    }
+    const b2Vec2 bp2 = b.body->GetPosition();
+    const bool rotated = std::fabs(glm::dot(q, b.syncedRotation)) < 1.0f - 1e-7f;
+    if (!rotated && std::fabs(p.x - bp2.x) <= 1e-6f && std::fabs(p.y - bp2.y) <= 1e-6f) return false;
+    const float angle = rotated ? math::AngleZ(q) * math::Deg2Rad : b.body->GetAngle();
+    Teleport(b.body, b2Vec2(p.x, p.y), std::isfinite(angle) ? angle : 0.0f);
+    b.syncedAngle = b.body->GetAngle();
+    b.syncedRotation = q;
+    return true;
+}
+
 void World::Sync() {
     // Bodies whose transform moved since we last wrote it are placed where the transform says.
+    // A kinematic body with no shape yet (armour and weapons carried until they fall off) touches
+    // nothing, so it is placed only once it has a shape or a joint may need it: carried along by
+    // the animation, it would otherwise be moved in the broad phase every step for nothing.
+    std::vector<BodyState*>& waiting = scratchBodies;
+    waiting.clear();
     for (auto& bp : bodies) {
         BodyState& b = *bp;
         const Transform* tf = b.owner->transform();
         if (tf->version() == b.syncedVersion) continue;
-        b.syncedVersion = tf->version();
         const int depth = Depth(tf);
         if (depth != b.depth) {
             b.depth = depth;
             orderDirty = true;
         }
-        const Vector3 p = tf->position();
-        const Quaternion q = tf->rotation();
-        if (!Finite(p) || !std::isfinite(q.w)) {
-            if (!b.badPoseLogged)
-                Log::Error(Log::Format("Physics: '{0}' has a non-finite pose; its body stays where it was",
-                                       b.owner->gameObject()->name()));
-            b.badPoseLogged = true;
+        if (b.body->GetType() == b2_kinematicBody && !b.body->GetFixtureList()) {
+            b.stale = true;
+            waiting.push_back(&b);
             continue;
         }
-        const b2Vec2 bp2 = b.body->GetPosition();
-        const bool rotated = std::fabs(glm::dot(q, b.syncedRotation)) < 1.0f - 1e-7f;
-        if (!rotated && std::fabs(p.x - bp2.x) <= 1e-6f && std::fabs(p.y - bp2.y) <= 1e-6f) continue;
-        const float angle = rotated ? math::AngleZ(q) * math::Deg2Rad : b.body->GetAngle();
-        Teleport(b.body, b2Vec2(p.x, p.y), std::isfinite(angle) ? angle : 0.0f);
-        b.syncedAngle = b.body->GetAngle();
-        b.syncedRotation = q;
+        Place(b);
     }
 
     const std::uint32_t matrix = LayerMatrixVersion();
@@ -303,6 +320,16 @@ void World::Sync() {
         }
     }
 
+    // Placing any body makes Box2D look for new contacts before its next step; the first of these
+    // that moved is placed so that happens exactly as when all of them were.
+    bool oneMoved = false;
+    for (BodyState* b : waiting) {
+        if (b->body->GetFixtureList() || !joints.empty())
+            oneMoved = Place(*b) || oneMoved;
+        else if (!oneMoved)
+            oneMoved = Place(*b);
+    }
+
     for (auto& bp : bodies)
         if (bp->massDirty) ApplyMass(*bp);
     if (!joints.empty()) MakeJoints();
@@ -321,6 +348,7 @@ void World::Step(float dt) {
         b.hasMoveZ = false;
         b.hasMoveRotation = false;
         if (rb._hasMovePosition || rb._hasMoveRotation) {
+            if (b.stale) Place(b);
             b2Vec2 target = body->GetPosition();
             float angle = body->GetAngle();
             if (rb._hasMovePosition) {

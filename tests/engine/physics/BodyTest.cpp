@@ -269,3 +269,64 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportIsMoved) {
     Steps(40);
     EXPECT_NEAR(crate->transform()->position().y, -2.0f, 0.05f) << "fell onto the ground where it is now";
 }
+
+// Armour carried on an animated limb is a kinematic body whose shape is off until it falls. However
+// the limb moved meanwhile, the piece must start from where it is drawn: when its shape comes on,
+// when it is let go, and when it is only turned.
+TEST_F(PhysicsTest, CarriedBodyWithoutAShapeStartsFromWhereItIsCarried) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* piece)> release;
+    };
+    const std::vector<Case> cases = {
+        {"its shape comes on",
+         [](GameObject* piece) { piece->GetComponent<Collider>()->SetEnabled(true); }},
+        {"it is let go with its shape",
+         [](GameObject* piece) {
+             piece->transform()->SetParent(nullptr, true);
+             piece->GetComponent<Collider>()->SetEnabled(true);
+             piece->GetComponent<Rigidbody>()->SetIsKinematic(false);
+         }},
+        {"it is let go before its shape comes on",
+         [](GameObject* piece) {
+             piece->transform()->SetParent(nullptr, true);
+             piece->GetComponent<Rigidbody>()->SetIsKinematic(false);
+         }},
+        {"it is only turned", [](GameObject* piece) {
+             piece->GetComponent<Rigidbody>()->MoveRotation(math::RotationZ(30));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* limb = GameObject::Create("limb");
+        // Another carried piece ahead of it in the world's list.
+        GameObject* other = MakeBox("other", Vector3(0, 1, 0), Vector2(0.4f, 0.4f), Kind::Kinematic, false,
+                                    limb->transform());
+        other->GetComponent<Collider>()->SetEnabled(false);
+        GameObject* piece = MakeBox("piece", Vector3(0, 2, 0), Vector2(0.4f, 0.4f), Kind::Kinematic, false,
+                                    limb->transform());
+        piece->GetComponent<Collider>()->SetEnabled(false);
+        Steps(2);
+        // The walk carries it far off over many steps.
+        for (int i = 1; i <= 30; ++i) {
+            limb->transform()->SetPosition(Vector3(0.5f * static_cast<float>(i), 0, 0));
+            limb->transform()->SetRotation(math::RotationZ(static_cast<float>(i)));
+            Steps(1);
+        }
+        const Vector3 carried = piece->transform()->position();
+        c.release(piece);
+        other->transform()->SetLocalPosition(Vector3(0.1f, 1, 0)); // still carried, and moving
+        Steps(1);
+        const Vector3 now = piece->transform()->position();
+        EXPECT_NEAR(now.x, carried.x, 0.05f);
+        EXPECT_NEAR(now.y, carried.y, 0.05f);
+        piece->GetComponent<Collider>()->SetEnabled(true);
+        Steps(1);
+        EXPECT_TRUE(piece->GetComponent<Collider>()->OverlapPoint(
+            Vector2(piece->transform()->position().x, piece->transform()->position().y)))
+            << "its shape is where it is";
+        Object::Destroy(limb);
+        Object::Destroy(piece);
+        Steps(1);
+    }
+}
