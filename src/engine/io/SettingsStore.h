@@ -77,6 +77,7 @@ class SettingsStore {
     // browser) the store stays as it is, and every call finishes before it returns.
     void StartWriter(Delivery delivery);
     bool HasWriter() const { return _writer != nullptr; }
+    void SetDelivery(Delivery delivery) { _delivery = delivery; }
 
     // Opens or creates the database file. A file that is not a database, or fails its integrity check,
     // is moved aside under a numbered name that never overwrites ("<path>.corrupt", ".corrupt.1", ...)
