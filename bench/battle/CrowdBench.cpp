@@ -63,7 +63,8 @@ struct Battle {
         Random::InitState(7);
         if (backend) engine.SetFramePump([backend] { backend->Pump(); });
         Input::SetScreenSize({1920, 1080});
-        render = &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
+        render =
+            &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
         if (drawn) render->SetDrawEveryFrame(true);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);

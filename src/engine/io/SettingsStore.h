@@ -147,7 +147,7 @@ class SettingsStore {
         StoredValue value;
         int lockWaitMs = 0;
         int attempts = 0;
-        StoreResult refusal;    // what a refused write answers
+        StoreResult refusal;     // what a refused write answers
         std::uint64_t epoch = 0; // fails with a failure of the same epoch before it
     };
     // The writer's answer to one op, in the same order.
@@ -177,10 +177,10 @@ class SettingsStore {
     std::unique_ptr<Writer> _writer;
     Delivery _delivery = Delivery::AsReady;
     // With a writer, on the calling thread only:
-    std::deque<Queued> _queued;                 // sent to the writer, completion not yet delivered
-    std::map<std::string, StoredValue> _memory; // what reads see: the durable table and queued writes
+    std::deque<Queued> _queued;                  // sent to the writer, completion not yet delivered
+    std::map<std::string, StoredValue> _memory;  // what reads see: the durable table and queued writes
     std::map<std::string, StoredValue> _durable; // what the writer has made durable
-    bool _loaded = false;                       // the table could be read
+    bool _loaded = false;                        // the table could be read
     bool _reloading = false;
     bool _pumping = false;
     std::uint64_t _epoch = 1; // writes queued since the last failure was delivered

@@ -57,8 +57,8 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
 bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) {
     const GameDataScriptable& cfg = Config();
     const std::int32_t refill = cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
-    return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes),
-                                &what, &_pulledTimers);
+    return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes), &what,
+                                &_pulledTimers);
 }
 
 void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {

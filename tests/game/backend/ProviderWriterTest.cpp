@@ -92,9 +92,9 @@ TEST_F(ProviderWriterTest, ARefusedSaveRefusesWhatWasQueuedOnItAndTheBattleIsSav
         store.Pump();
         ASSERT_TRUE(battle && item && read);
         EXPECT_EQ(saving, 1);
-        for (const BaseResponse* r : {static_cast<const BaseResponse*>(&*battle),
-                                      static_cast<const BaseResponse*>(&*item),
-                                      static_cast<const BaseResponse*>(&*read)}) {
+        for (const BaseResponse* r :
+             {static_cast<const BaseResponse*>(&*battle), static_cast<const BaseResponse*>(&*item),
+              static_cast<const BaseResponse*>(&*read)}) {
             EXPECT_FALSE(r->success);
             EXPECT_TRUE(r->storeFailed);
             EXPECT_FALSE(r->error.empty());
