@@ -1,6 +1,8 @@
 // Frames of a real battle (start scene, managers, level container, hero, camera) kept at a given
 // number of live enemies and 40 arrows in flight: the logic and physics of a frame headless, and a
-// whole drawn 1920x1080 frame on the software renderer. Figures are per-frame wall times.
+// whole drawn 1920x1080 frame on the software renderer; and the same battle while the player record
+// is saved durably, on the store's writer thread or (as a store without one does) in the frame.
+// Figures are per-frame wall times.
 #include "BenchEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
@@ -47,7 +49,8 @@ struct Battle {
     std::vector<Ref<BaseProjectile>> arrows;
     int spawned = 0;
 
-    explicit Battle(bool drawn) {
+    // backend: the store the progression backend keeps the record in (the main store when null).
+    explicit Battle(bool drawn, SettingsStore* backend = nullptr) {
         Log::SetEcho(false);
         Log::ClearCaptured();
         const fs::path dir = fs::temp_directory_path() / "bowkeep-bench-crowd";
@@ -55,10 +58,13 @@ struct Battle {
         fs::create_directories(dir);
         SettingsStore::Main().Open((dir / "settings.db").string());
         BackendCore::GameData::ResetForTests();
+        BackendCore::GameData::SetSettingsStore(backend);
         GameManager::ResetStatics();
         Random::InitState(7);
+        if (backend) engine.SetFramePump([backend] { backend->Pump(); });
         Input::SetScreenSize({1920, 1080});
-        render = &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
+        render =
+            &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
         if (drawn) render->SetDrawEveryFrame(true);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
@@ -164,5 +170,60 @@ BENCHMARK(BM_CrowdFrame)
 
 void BM_CrowdDrawnFrame1080p(benchmark::State& state) { CrowdFrame(state, true); }
 BENCHMARK(BM_CrowdDrawnFrame1080p)->Arg(60)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 60 enemies while the player record is saved: 0 no save; 1 a collectible picked up (the record
+// read, changed and saved durably) in every frame that has no save in flight, the save on the
+// writer; 2 the same saves with the store writing in the frame, as it did without a writer.
+void BM_CrowdFrameWhileSaving(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / "bowkeep-bench-crowd-saves";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SettingsStore saves;
+    if (mode != 2) saves.StartWriter(SettingsStore::Delivery::AsReady);
+    saves.Open((dir / "settings.db").string());
+    {
+        Battle battle(false, &saves);
+        if (!battle.controller || !BackendCore::GameData::Initialized()) {
+            state.SkipWithError("the battle or the backend never started");
+            return;
+        }
+        for (int i = 0; i < 120; ++i) {
+            battle.Fill(60);
+            battle.engine.Tick(1.0f / 60.0f);
+        }
+        FrameSamples frames;
+        long long asked = 0, saved = 0;
+        for (auto _ : state) {
+            battle.Fill(60);
+            const auto start = std::chrono::steady_clock::now();
+            if (mode != 0 && saves.Pending() == 0) {
+                ++asked;
+                BackendCore::GameData::AddInventoryItem(BackendCore::InventoryItemType::PowerUpFreeze,
+                                                        [&saved](const BackendCore::BaseResponse& r) {
+                                                            if (r.success) ++saved;
+                                                        });
+            }
+            battle.engine.Tick(1.0f / 60.0f);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(ms / 1000.0);
+            frames.Add(ms);
+        }
+        saves.Drain();
+        frames.Report(state, "frame");
+        state.counters["saves"] = static_cast<double>(saved);
+        state.counters["refused"] = static_cast<double>(asked - saved);
+    }
+    saves.Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CrowdFrameWhileSaving)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

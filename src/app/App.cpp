@@ -149,7 +149,9 @@ int Finish(Session& s) {
         }
     }
     // A last try for results the disk would not take; what is still unsaved is said plainly.
-    if (BackendCore::GameData::UnsavedResults() > 0 && !BackendCore::GameData::SaveUnsavedResults())
+    if (BackendCore::GameData::UnsavedResults() > 0) BackendCore::GameData::SaveUnsavedResults();
+    SettingsStore::Main().Drain();
+    if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
     if (s.outcome && s.outcome->stalled) {
@@ -200,6 +202,9 @@ int RunGame(const CommandLine& o) {
     if (!Log::OpenFile((fs::path(dataDir) / "bowkeep.log").string()))
         Log::Warning("Cannot write the log file in " + dataDir);
     SettingsStore& store = SettingsStore::Main();
+    // A frame never waits on the disk: writes go to a thread of their own (a tool's restore stays on
+    // this one, and so does everything where there are no threads).
+    if (!o.restoreBackup) store.StartWriter(SettingsStore::Delivery::AsReady);
     const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
     if (!store.MovedAside().empty())
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
@@ -251,6 +256,10 @@ int RunGame(const CommandLine& o) {
     // Headless the clock is virtual; so it is for the built-in player in the browser, where a run
     // with a seed must replay the same battle as the native build's.
     s.fixedClock = headless || (platform::InBrowser() && o.autoplay);
+    // With a virtual clock a run must repeat itself: each frame hands back every answer of its own
+    // writes, waiting for the writer when it has to. A window's frame never waits.
+    store.SetDelivery(s.fixedClock ? SettingsStore::Delivery::EndOfFrame : SettingsStore::Delivery::AsReady);
+    engine.SetFramePump([&store] { store.Pump(); });
     if (s.fixedClock) {
         // From the wall clock's second, so a data folder kept from an earlier run finds its timers
         // in the past.
@@ -299,6 +308,8 @@ int RunGame(const CommandLine& o) {
     }
     const int status = Finish(s);
     session.reset();
+    // Every queued write is finished before the file closes.
+    store.Close();
     services::PlatformServices::Reset();
     Log::CloseFile();
     return status;

@@ -385,6 +385,7 @@ void Engine::Tick(float realDelta) {
     for (auto& s : _systems)
         s->AfterRoutines(_time.deltaTime);
     RunHook<Component::kLateUpdate, &Component::LateUpdate>(_lateUpdaters);
+    if (_framePump) _framePump();
 
     // 5. destroys, scene change, then drawing and audio
     FlushDestroys();

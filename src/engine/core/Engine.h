@@ -51,6 +51,9 @@ class Engine {
     const FrameTimes& lastFrameTimes() const { return _lastFrame; }
     FrameTimes& currentFrameTimes() { return _frame; }
     Scheduler& scheduler() { return _scheduler; }
+    // Runs once a frame after LateUpdate, before destroys and the scene change: where answers that
+    // were made on other threads (the settings store's writes) reach the game.
+    void SetFramePump(std::function<void()> pump) { _framePump = std::move(pump); }
 
     // Systems are called in the order they were added and destroyed after every object.
     template <typename T, typename... Args> T& AddSystem(Args&&... args) {
@@ -178,6 +181,7 @@ class Engine {
 
     TimeState _time;
     Scheduler _scheduler;
+    std::function<void()> _framePump;
     FrameTimes _frame;
     FrameTimes _lastFrame;
     double _fixedAccumulator = 0.0;

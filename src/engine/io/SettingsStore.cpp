@@ -1,23 +1,16 @@
 #include "engine/io/SettingsStore.h"
 
 #include "engine/io/Log.h"
-#include "engine/platform/Browser.h"
+#include "engine/io/StoreFile.h"
 
-#include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <sys/statvfs.h>
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <fcntl.h>
-#include <linux/fs.h>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#ifndef __EMSCRIPTEN__
+#include <thread>
 #endif
 
 namespace engine {
-
-namespace fs = std::filesystem;
 
 const char* ToString(StoreStatus status) {
     switch (status) {
@@ -57,328 +50,379 @@ const char* StoredValue::TypeName(Type type) {
     return "unknown";
 }
 
-namespace {
-bool FolderReadOnly(const std::string& path) {
-    struct statvfs info {};
-    const std::string dir =
-        fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
-    return statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+bool StoredValue::Same(const StoredValue& other) const {
+    if (type != other.type) return false;
+    switch (type) {
+    case Type::Integer:
+        return integer == other.integer;
+    case Type::Real:
+        return real == other.real;
+    case Type::Text:
+    case Type::Blob:
+        return bytes == other.bytes;
+    case Type::Null:
+    case Type::Missing:
+        return true;
+    }
+    return false;
 }
 
-StoreStatus Classify(int code, const std::string& path) {
-    switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_DONE:
-    case SQLITE_ROW:
-        return StoreStatus::Ok;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return StoreStatus::Corrupt;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return StoreStatus::Busy;
-    case SQLITE_FULL:
-        return StoreStatus::Full;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return StoreStatus::ReadOnly;
-    case SQLITE_CANTOPEN:
-        return !path.empty() && FolderReadOnly(path) ? StoreStatus::ReadOnly : StoreStatus::IoError;
-    default:
-        return StoreStatus::IoError;
-    }
-}
-
-// Renames without ever replacing an existing file.
-bool RenameNoReplace(const std::string& from, const std::string& to, std::error_code& ec) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) {
-        ec.assign(errno, std::generic_category());
-        return false;
-    }
+// The thread that owns the file once a store has a writer: it takes ops in order and answers each.
+struct SettingsStore::Writer {
+    std::mutex mutex;
+    std::condition_variable wake;    // an op is queued, or the writer is to stop
+    std::condition_variable settled; // an answer is ready
+    std::deque<Op> ops;              // guarded by mutex
+    std::deque<Answer> answers;      // guarded by mutex
+    bool busy = false;               // guarded by mutex: an op is being run
+    bool stop = false;               // guarded by mutex
+    // The writer thread's own from its start:
+    StoreFile file;
+    std::uint64_t failedEpoch = 0;
+    StoreResult failure;
+#ifndef __EMSCRIPTEN__
+    std::thread thread;
 #endif
-    if (fs::exists(to, ec)) {
-        ec = std::make_error_code(std::errc::file_exists);
-        return false;
+
+    void Run() {
+        for (;;) {
+            Op op;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stop || !ops.empty(); });
+                if (ops.empty()) return;
+                op = std::move(ops.front());
+                ops.pop_front();
+                busy = true;
+            }
+            Answer answer = Do(op);
+            {
+                std::lock_guard lock(mutex);
+                answers.push_back(std::move(answer));
+                busy = false;
+            }
+            settled.notify_all();
+        }
     }
-    fs::rename(from, to, ec);
-    return !ec;
+
+    // True once everything sent has been answered; with the lock held.
+    bool Idle() const { return ops.empty() && !busy; }
+
+    Answer Do(const Op& op) {
+        using Kind = Op::Kind;
+        Answer a;
+        switch (op.kind) {
+        case Kind::Open:
+            a.result = file.Open(op.key);
+            if (file.IsOpen()) Load(a);
+            a.movedAside = file.MovedAside();
+            return a;
+        case Kind::Reload:
+            Load(a);
+            return a;
+        case Kind::Close:
+            file.Close();
+            return a;
+        case Kind::LockWait:
+            file.SetLockWait(op.lockWaitMs, op.attempts);
+            return a;
+        case Kind::Refuse:
+            a.result = op.refusal;
+            return a;
+        default:
+            break;
+        }
+        // Nothing lands on top of a change that did not: the writes after a failure share it.
+        if (op.epoch <= failedEpoch) {
+            a.result = failure;
+            return a;
+        }
+        switch (op.kind) {
+        case Kind::Write:
+            a.result = file.Write(op.key, op.value);
+            break;
+        case Kind::Copy:
+            a.result = file.Copy(op.key, op.other);
+            break;
+        case Kind::Delete:
+            a.result = file.DeleteKey(op.key);
+            break;
+        case Kind::DeleteAll:
+            a.result = file.DeleteAll();
+            break;
+        default:
+            break;
+        }
+        if (!a.result) {
+            failedEpoch = op.epoch;
+            failure = a.result;
+        }
+        return a;
+    }
+
+    // The whole table, when the file can be read; the answer keeps the file's state (read-only...).
+    void Load(Answer& a) {
+        StoreResult r = file.ReadAll(a.table);
+        a.loaded = r.ok();
+        a.readOnly = file.ReadOnly();
+        a.result = a.loaded ? file.LastResult() : r;
+        if (a.loaded && !a.readOnly) a.result = StoreResult::Done();
+    }
+};
+
+SettingsStore::SettingsStore() : _file(std::make_unique<StoreFile>()) {}
+
+SettingsStore::~SettingsStore() {
+    if (!_writer) return;
+    Close();
+#ifndef __EMSCRIPTEN__
+    {
+        std::lock_guard lock(_writer->mutex);
+        _writer->stop = true;
+    }
+    _writer->wake.notify_all();
+    _writer->thread.join();
+#endif
 }
-} // namespace
-
-SettingsStore::SettingsStore() { OpenDatabase(":memory:", false, false); }
-
-SettingsStore::~SettingsStore() { Close(); }
 
 SettingsStore& SettingsStore::Main() {
     static SettingsStore store;
     return store;
 }
 
+void SettingsStore::StartWriter(Delivery delivery) {
+    _delivery = delivery;
+#ifndef __EMSCRIPTEN__
+    if (_writer) return;
+    const std::string path = _file->Path();
+    _file.reset();
+    _writer = std::make_unique<Writer>();
+    // The file starts as an empty database in memory, like a new store.
+    _loaded = true;
+    _memory.clear();
+    _durable.clear();
+    _writer->thread = std::thread([w = _writer.get()] { w->Run(); });
+    if (!path.empty()) Open(path);
+#endif
+}
+
+const std::string& SettingsStore::Path() const { return _writer ? _path : _file->Path(); }
+const std::string& SettingsStore::MovedAside() const { return _writer ? _movedAside : _file->MovedAside(); }
+const StoreResult& SettingsStore::LastResult() const { return _writer ? _last : _file->LastResult(); }
+
 void SettingsStore::SetLockWait(int milliseconds, int attempts) {
-    _lockWaitMs = milliseconds < 0 ? 0 : milliseconds;
-    _attempts = attempts < 1 ? 1 : attempts;
-    if (_db) sqlite3_busy_timeout(_db, _lockWaitMs);
-}
-
-void SettingsStore::Finalize() {
-    for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_copy, &_same}) {
-        sqlite3_finalize(*s);
-        *s = nullptr;
+    if (!_writer) {
+        _file->SetLockWait(milliseconds, attempts);
+        return;
     }
-}
-
-void SettingsStore::CloseDb() {
-    Finalize();
-    if (_db) sqlite3_close(_db);
-    _db = nullptr;
-    _readOnly = false;
-}
-
-void SettingsStore::Close() {
-    CloseDb();
-    _path.clear();
-    _movedAside.clear();
-    _last = StoreResult::Done();
-}
-
-StoreResult SettingsStore::Fail(int code, const std::string& what) {
-    StoreResult r;
-    r.status = Classify(code, _path);
-    if (r.status == StoreStatus::Ok) r.status = StoreStatus::IoError;
-    r.reason =
-        what + ": " + ToString(r.status) + " (" + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code)) + ")";
-    return r;
-}
-
-StoreResult SettingsStore::CheckIntegrity() {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check;", -1, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(s);
-        return Fail(rc, "integrity check");
-    }
-    std::string first;
-    rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        first = text ? text : "";
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        }
-    }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return Fail(rc, "integrity check");
-    if (first != "ok") return {StoreStatus::Corrupt, "integrity check: " + first};
-    return StoreResult::Done();
-}
-
-StoreResult SettingsStore::OpenDatabase(const std::string& path, bool readOnly, bool immutable) {
-    CloseDb();
-    int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    std::string name = path;
-    if (immutable) {
-        // A disk nobody can write: SQLite may read the file without its shared-memory index.
-        flags |= SQLITE_OPEN_URI;
-        name = "file:";
-        for (char c : path) {
-            if (c == '?' || c == '#' || c == '%') {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-                name += hex;
-            } else {
-                name += c;
-            }
-        }
-        name += "?immutable=1";
-    }
-    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        StoreResult r = Fail(rc, "open");
-        CloseDb();
-        return r;
-    }
-    sqlite3_busy_timeout(_db, _lockWaitMs);
-    StoreResult r = CheckIntegrity();
-    auto exec = [&](const char* sql, const char* what) {
-        if (!r) return;
-        rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) r = Fail(rc, what);
-    };
-    const bool canWrite = !readOnly && !sqlite3_db_readonly(_db, "main");
-    if (canWrite) {
-        exec("PRAGMA journal_mode=WAL;", "journal mode");
-        exec("PRAGMA synchronous=FULL;", "synchronous mode");
-        exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);",
-             "create table");
-    } else if (r) {
-        // A file that cannot be written: reads still work when the table is there.
-        exec("SELECT 1 FROM prefs LIMIT 0;", "read table");
-    }
-    if (r && !Prepare()) r = Fail(sqlite3_errcode(_db), "prepare");
-    if (!r) {
-        CloseDb();
-        return r;
-    }
-    _readOnly = !canWrite;
-    if (_readOnly) return {StoreStatus::ReadOnly, "open: " + path + " can only be read"};
-    return r;
-}
-
-StoreResult SettingsStore::OpenFile(int attempts) {
-    StoreResult r;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        r = OpenDatabase(_path, false, false);
-        if (r.status != StoreStatus::Busy) break;
-    }
-    std::error_code ec;
-    if ((r.status == StoreStatus::ReadOnly || r.status == StoreStatus::IoError) && !_db &&
-        fs::exists(_path, ec)) {
-        // A file on a read-only disk: keep reading it, report every write.
-        StoreResult ro = OpenDatabase(_path, true, false);
-        // Without a journal beside it (a clean close) the file alone holds everything: read it as it is.
-        const bool noJournal = !fs::exists(_path + "-wal", ec) || fs::file_size(_path + "-wal", ec) == 0;
-        if (!_db && noJournal && FolderReadOnly(_path)) ro = OpenDatabase(_path, true, true);
-        if (_db) r = ro;
-    }
-    return r;
-}
-
-StoreResult SettingsStore::MoveAside() {
-    CloseDb();
-    std::error_code ec;
-    for (int n = 0; n < 1000; ++n) {
-        const std::string aside = n == 0 ? _path + ".corrupt" : _path + ".corrupt." + std::to_string(n);
-        if (fs::exists(aside, ec) || fs::exists(aside + "-wal", ec)) continue;
-        if (!RenameNoReplace(_path, aside, ec)) {
-            if (ec == std::errc::file_exists) continue;
-            return {StoreStatus::Corrupt, "the damaged file could not be moved aside (" + ec.message() + ")"};
-        }
-        // The journal belongs to the damaged file; it goes with it.
-        if (fs::exists(_path + "-wal", ec)) RenameNoReplace(_path + "-wal", aside + "-wal", ec);
-        fs::remove(_path + "-shm", ec);
-        _movedAside = aside;
-        return StoreResult::Done();
-    }
-    return {StoreStatus::Corrupt, "no free name to move the damaged file to"};
+    Op op;
+    op.kind = Op::Kind::LockWait;
+    op.lockWaitMs = milliseconds;
+    op.attempts = attempts;
+    Send(std::move(op), {});
 }
 
 StoreResult SettingsStore::Open(const std::string& path) {
+    if (!_writer) return _file->Open(path);
     Close();
-    if (path == ":memory:") {
-        _last = OpenDatabase(path, false, false);
+    Op op;
+    op.kind = Op::Kind::Open;
+    op.key = path;
+    _path = path == ":memory:" ? "" : path;
+    Send(std::move(op), {});
+    return Drain();
+}
+
+void SettingsStore::Close() {
+    if (!_writer) {
+        _file->Close();
+        return;
+    }
+    Drain();
+    Op op;
+    op.kind = Op::Kind::Close;
+    Send(std::move(op), {});
+    Drain();
+    _path.clear();
+    _movedAside.clear();
+    _memory.clear();
+    _durable.clear();
+    _loaded = false;
+    _reloading = false;
+    _last = StoreResult::Done();
+}
+
+void SettingsStore::Send(Op op, Completion done) {
+    {
+        std::lock_guard lock(_writer->mutex);
+        _writer->ops.push_back(op);
+    }
+    _writer->wake.notify_one();
+    _queued.push_back({std::move(op), std::move(done)});
+}
+
+void SettingsStore::Reload() {
+    if (_reloading || _path.empty()) return;
+    _reloading = true;
+    Op op;
+    op.kind = Op::Kind::Reload;
+    Send(std::move(op), {});
+}
+
+void SettingsStore::ApplyTo(std::map<std::string, StoredValue>& table, const Op& op) {
+    using Kind = Op::Kind;
+    switch (op.kind) {
+    case Kind::Write:
+        table[op.key] = op.value;
+        break;
+    case Kind::Copy:
+        // A missing source copies nothing, as in the database.
+        if (auto from = table.find(op.key); from != table.end()) {
+            StoredValue value = from->second;
+            table[op.other] = std::move(value);
+        }
+        break;
+    case Kind::Delete:
+        table.erase(op.key);
+        break;
+    case Kind::DeleteAll:
+        table.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+StoreResult SettingsStore::Queue(Op op, Completion done) {
+    StoreResult answer = StoreResult::Done();
+    if (!_loaded) {
+        // Nothing to write on: refused at once (answered in order), and the file is tried again.
+        answer = _last.ok() ? StoreResult{StoreStatus::Closed, "no database"} : _last;
+        _last = answer;
+        op.kind = Op::Kind::Refuse;
+        op.refusal = answer;
+        Reload();
+    } else {
+        ApplyTo(_memory, op);
+    }
+    op.epoch = _epoch;
+    Send(std::move(op), std::move(done));
+    return answer;
+}
+
+void SettingsStore::Apply(Queued& queued, Answer& answer) {
+    using Kind = Op::Kind;
+    const Op& op = queued.op;
+    switch (op.kind) {
+    case Kind::Open:
+    case Kind::Reload:
+        _reloading = false;
+        if (answer.loaded) {
+            _durable = std::move(answer.table);
+            _memory = _durable;
+            _loaded = true;
+        } else if (op.kind == Kind::Open) {
+            _durable.clear();
+            _memory.clear();
+            _loaded = false;
+        }
+        if (op.kind == Kind::Open) _movedAside = answer.movedAside;
+        _last = answer.result;
+        break;
+    case Kind::Write:
+    case Kind::Copy:
+    case Kind::Delete:
+    case Kind::DeleteAll:
+    case Kind::Refuse:
+        if (answer.result) {
+            ApplyTo(_durable, op);
+        } else if (op.epoch == _epoch) {
+            // The first failure of its epoch: the copy goes back to the disk's, and the writes made
+            // from now on are tried again.
+            ++_epoch;
+            if (_loaded) _memory = _durable;
+        }
+        _last = answer.result;
+        break;
+    default:
+        break;
+    }
+    if (queued.done) queued.done(answer.result);
+}
+
+void SettingsStore::Deliver(bool wait) {
+    std::deque<Answer> answers;
+    {
+        std::unique_lock lock(_writer->mutex);
+        if (wait) _writer->settled.wait(lock, [this] { return _writer->Idle(); });
+        answers.swap(_writer->answers);
+    }
+    _pumping = true;
+    for (Answer& answer : answers) {
+        Queued queued = std::move(_queued.front());
+        _queued.pop_front();
+        Apply(queued, answer);
+    }
+    _pumping = false;
+}
+
+void SettingsStore::Pump() {
+    if (!_writer || _pumping) return;
+    Deliver(_delivery == Delivery::EndOfFrame);
+}
+
+StoreResult SettingsStore::Drain() {
+    if (!_writer) return _file->LastResult();
+    if (_pumping) {
+        // From inside a completion: the writer finishes, its answers come with the pump in progress.
+        std::unique_lock lock(_writer->mutex);
+        _writer->settled.wait(lock, [this] { return _writer->Idle(); });
         return _last;
     }
-    _path = path;
-    StoreResult r = OpenFile(_attempts);
-    if (r.status == StoreStatus::Corrupt) {
-        const std::string why = r.reason;
-        r = MoveAside();
-        if (r) {
-            Log::Error("Settings store: unreadable file kept as " + _movedAside);
-            Log::Warning("Settings store: " + path + " was " + why);
-            r = OpenFile(_attempts);
-        }
-    }
-    if (!r) Log::Error("Settings store: " + path + ": " + r.reason);
-    _last = r;
-    return r;
+    while (!_queued.empty())
+        Deliver(true);
+    return _last;
 }
 
-bool SettingsStore::EnsureOpen(bool forWrite) {
-    if (_db && (!forWrite || !_readOnly)) return true;
-    if (_path.empty()) {
-        if (!_db) _last = {StoreStatus::Closed, "no database"};
-        return _db != nullptr;
+void SettingsStore::AfterWrites(Completion done) {
+    if (!_writer) {
+        if (done) done(StoreResult::Done());
+        return;
     }
-    // Try again: the lock, the full disk or the read-only mount may be gone. Never moves anything.
-    // One wait only: every call of a game that cannot save must not stall it for long.
-    const StoreStatus before = _last.status;
-    StoreResult r = OpenFile(1);
-    if (r) {
-        if (before != StoreStatus::Ok) Log::Info("Settings store: " + _path + " can be written again");
-        _last = r;
-        return true;
-    }
-    if (r.status != before) Log::Error("Settings store: " + _path + ": " + r.reason);
-    _last = r;
-    return _db != nullptr && !forWrite;
+    Op op;
+    op.kind = Op::Kind::Barrier;
+    op.epoch = _epoch;
+    Send(std::move(op), std::move(done));
 }
 
-bool SettingsStore::Readable() { return EnsureOpen(false); }
+bool SettingsStore::Readable() {
+    if (!_writer) return _file->Readable();
+    if (!_loaded) Reload();
+    return _loaded;
+}
 
-bool SettingsStore::Prepare() {
-    return sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1;", -1, &_select, nullptr) ==
-               SQLITE_OK &&
-           sqlite3_prepare_v2(_db,
-                              "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                              -1, &_upsert, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db, "DELETE FROM prefs WHERE key = ?1;", -1, &_delete, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db, "DELETE FROM prefs;", -1, &_deleteAll, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db,
-                              "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                              -1, &_copy, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(_db,
-                              "SELECT a.value IS b.value AND typeof(a.value) = typeof(b.value) FROM prefs a, "
-                              "prefs b WHERE a.key = ?1 AND b.key = ?2;",
-                              -1, &_same, nullptr) == SQLITE_OK;
+const StoredValue* SettingsStore::Find(const std::string& key) const {
+    auto it = _memory.find(key);
+    return it == _memory.end() ? nullptr : &it->second;
 }
 
 StoreResult SettingsStore::Read(const std::string& key, StoredValue& out) {
+    if (!_writer) return _file->Read(key, out);
     out = StoredValue{};
-    if (!EnsureOpen(false)) return _last;
-    sqlite3_stmt* s = _select;
-    StoreResult r;
-    for (int attempt = 0; attempt < _attempts; ++attempt) {
-        sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            switch (sqlite3_column_type(s, 0)) {
-            case SQLITE_INTEGER:
-                out.type = StoredValue::Type::Integer;
-                out.integer = sqlite3_column_int64(s, 0);
-                break;
-            case SQLITE_FLOAT:
-                out.type = StoredValue::Type::Real;
-                out.real = sqlite3_column_double(s, 0);
-                break;
-            case SQLITE_TEXT: {
-                out.type = StoredValue::Type::Text;
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                out.bytes.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                out.type = StoredValue::Type::Blob;
-                const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, 0));
-                out.bytes.assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-                break;
-            }
-            default:
-                out.type = StoredValue::Type::Null;
-                break;
-            }
-            r = StoreResult::Done();
-            break;
-        }
-        if (rc == SQLITE_DONE) {
-            r = StoreResult::Done();
-            break;
-        }
-        r = Fail(rc, "read " + key);
-        if (r.status != StoreStatus::Busy) break;
+    if (!_loaded) {
+        if (_path.empty()) _last = {StoreStatus::Closed, "no database"};
+        Reload();
+        return _last.ok() ? StoreResult{StoreStatus::Closed, "no database"} : _last;
     }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (!r) {
-        if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
-        _last = r;
-        if (r.status == StoreStatus::IoError || r.status == StoreStatus::Corrupt) CloseDb();
-    }
-    return r;
+    if (const StoredValue* value = Find(key)) out = *value;
+    return StoreResult::Done();
+}
+
+bool SettingsStore::SameValue(const std::string& a, const std::string& b) {
+    if (!_writer) return _file->SameValue(a, b);
+    const StoredValue* x = Find(a);
+    const StoredValue* y = Find(b);
+    return _loaded && x && y && x->Same(*y);
 }
 
 int SettingsStore::GetInt(const std::string& key, int fallback) {
@@ -404,88 +448,66 @@ bool SettingsStore::HasKey(const std::string& key) {
     return Read(key, v) && v.type != StoredValue::Type::Missing;
 }
 
-bool SettingsStore::SameValue(const std::string& a, const std::string& b) {
-    if (!EnsureOpen(false)) return false;
-    sqlite3_reset(_same);
-    sqlite3_bind_text(_same, 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(_same, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    const bool same = sqlite3_step(_same) == SQLITE_ROW && sqlite3_column_int(_same, 0) == 1;
-    sqlite3_reset(_same);
-    sqlite3_clear_bindings(_same);
-    return same;
-}
-
-StoreResult SettingsStore::Step(sqlite3_stmt* s, const char* what) {
-    StoreResult r;
-    for (int attempt = 0; attempt < _attempts; ++attempt) {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-            r = StoreResult::Done();
-            break;
-        }
-        r = Fail(rc, what);
-        if (r.status != StoreStatus::Busy) break;
-    }
-    sqlite3_clear_bindings(s);
-    if (r) {
-        // In the browser the written file still has to reach the page's storage.
-        platform::PersistData();
-        if (_last.status != StoreStatus::Ok) Log::Info("Settings store: writes reach the disk again");
-    } else {
-        if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
-        // Reopen on the next call: the disk may come back, or be mounted for reading only.
-        if (r.status == StoreStatus::IoError || r.status == StoreStatus::ReadOnly ||
-            r.status == StoreStatus::Corrupt)
-            if (!_path.empty()) CloseDb();
-    }
-    _last = r;
+namespace {
+// Without a writer: the call's own answer is its completion, before it returns.
+StoreResult Finish(StoreResult r, const SettingsStore::Completion& done) {
+    if (done) done(r);
     return r;
 }
+} // namespace
 
-#define BOWKEEP_STORE_WRITE(stmt)                                                                            \
-    if (!EnsureOpen(true)) return _last;                                                                     \
-    sqlite3_stmt* s = stmt
-
-StoreResult SettingsStore::SetInt(const std::string& key, int value) {
-    BOWKEEP_STORE_WRITE(_upsert);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 2, value);
-    return Step(s, "write");
+StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
+    if (!_writer) return Finish(_file->SetInteger(key, value), done);
+    Op op;
+    op.kind = Op::Kind::Write;
+    op.key = key;
+    op.value.type = StoredValue::Type::Integer;
+    op.value.integer = value;
+    return Queue(std::move(op), std::move(done));
 }
 
-StoreResult SettingsStore::SetFloat(const std::string& key, float value) {
-    BOWKEEP_STORE_WRITE(_upsert);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_double(s, 2, static_cast<double>(value));
-    return Step(s, "write");
+StoreResult SettingsStore::SetFloat(const std::string& key, float value, Completion done) {
+    if (!_writer) return Finish(_file->SetReal(key, static_cast<double>(value)), done);
+    Op op;
+    op.kind = Op::Kind::Write;
+    op.key = key;
+    op.value.type = StoredValue::Type::Real;
+    op.value.real = static_cast<double>(value);
+    return Queue(std::move(op), std::move(done));
 }
 
-StoreResult SettingsStore::SetString(const std::string& key, const std::string& value) {
-    BOWKEEP_STORE_WRITE(_upsert);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return Step(s, "write");
+StoreResult SettingsStore::SetString(const std::string& key, const std::string& value, Completion done) {
+    if (!_writer) return Finish(_file->SetString(key, value), done);
+    Op op;
+    op.kind = Op::Kind::Write;
+    op.key = key;
+    op.value.type = StoredValue::Type::Text;
+    op.value.bytes = value;
+    return Queue(std::move(op), std::move(done));
 }
 
-StoreResult SettingsStore::Copy(const std::string& from, const std::string& to) {
-    BOWKEEP_STORE_WRITE(_copy);
-    sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
-    return Step(s, "copy");
+StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {
+    if (!_writer) return Finish(_file->Copy(from, to), done);
+    Op op;
+    op.kind = Op::Kind::Copy;
+    op.key = from;
+    op.other = to;
+    return Queue(std::move(op), std::move(done));
 }
 
-StoreResult SettingsStore::DeleteKey(const std::string& key) {
-    BOWKEEP_STORE_WRITE(_delete);
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    return Step(s, "delete");
+StoreResult SettingsStore::DeleteKey(const std::string& key, Completion done) {
+    if (!_writer) return Finish(_file->DeleteKey(key), done);
+    Op op;
+    op.kind = Op::Kind::Delete;
+    op.key = key;
+    return Queue(std::move(op), std::move(done));
 }
 
-StoreResult SettingsStore::DeleteAll() {
-    BOWKEEP_STORE_WRITE(_deleteAll);
-    return Step(s, "delete all");
+StoreResult SettingsStore::DeleteAll(Completion done) {
+    if (!_writer) return Finish(_file->DeleteAll(), done);
+    Op op;
+    op.kind = Op::Kind::DeleteAll;
+    return Queue(std::move(op), std::move(done));
 }
-
-#undef BOWKEEP_STORE_WRITE
 
 } // namespace engine

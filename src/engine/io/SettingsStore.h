@@ -4,13 +4,20 @@
 // aside; a locked, read-only, full or failing store leaves the file untouched, reports what happened on
 // every call and is opened again on the next call, so the game picks up where it left off once the
 // cause goes away.
+//
+// A store runs its calls on the calling thread until StartWriter(). With a writer, the table is kept in
+// memory (read once at Open) and every read comes from there, so the calling thread never waits on the
+// disk: a write changes the copy at once and goes, in order, to one writer thread that makes it
+// durable. Its completion comes back through Pump(), on the thread that pumps. A write that fails
+// fails every write queued after it (they could stand on it) and puts the copy back to what is on disk.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -45,28 +52,47 @@ struct StoredValue {
     double real = 0.0;
     std::string bytes; // text or blob contents
     static const char* TypeName(Type type);
+    // Same type and same value (what SQLite's IS with typeof() says).
+    bool Same(const StoredValue& other) const;
 };
+
+class StoreFile;
 
 class SettingsStore {
   public:
+    // Told once a write is durable (ok) or has failed; with a writer, only from Pump().
+    using Completion = std::function<void(const StoreResult&)>;
+    // How Pump() hands completions back: those that are ready (a frame never waits), or all of the
+    // writes queued so far, waiting for the writer (a virtual clock answers in the same frame on
+    // every run).
+    enum class Delivery { AsReady, EndOfFrame };
+
     // An in-memory store until Open() succeeds, so code never has to check for a store.
     SettingsStore();
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // Moves the file to a writer thread (an open file is opened again there). Without threads (the
+    // browser) the store stays as it is, and every call finishes before it returns.
+    void StartWriter(Delivery delivery);
+    bool HasWriter() const { return _writer != nullptr; }
+    void SetDelivery(Delivery delivery) { _delivery = delivery; }
+
     // Opens or creates the database file. A file that is not a database, or fails its integrity check,
     // is moved aside under a numbered name that never overwrites ("<path>.corrupt", ".corrupt.1", ...)
     // and a fresh store is created. A locked database is waited for and retried. Any other failure keeps
     // the file as it is; the store then tries again on each later call and reports the failure until
-    // then. A file that can only be read is opened for reading.
+    // then. A file that can only be read is opened for reading. With a writer, waits for the open.
     StoreResult Open(const std::string& path);
+    // With a writer, every queued write is finished (and its completion delivered) first.
     void Close();
-    const std::string& Path() const { return _path; }
+    const std::string& Path() const;
     // Where an unusable file was moved by the last Open(); empty when nothing was moved.
-    const std::string& MovedAside() const { return _movedAside; }
-    // The state of the last call: ok, or why the store cannot be used right now.
-    const StoreResult& LastResult() const { return _last; }
+    const std::string& MovedAside() const;
+    // The state of the last call: ok, or why the store cannot be used right now. With a writer, as
+    // of the last completion delivered.
+    const StoreResult& LastResult() const;
     // True when reads come from the database (possibly read-only).
     bool Readable();
 
@@ -80,16 +106,29 @@ class SettingsStore {
     // True when both keys exist and hold the same value of the same type.
     bool SameValue(const std::string& a, const std::string& b);
 
-    // Every write is durable when it answers ok; otherwise nothing was changed.
-    StoreResult SetInt(const std::string& key, int value);
-    StoreResult SetFloat(const std::string& key, float value);
-    StoreResult SetString(const std::string& key, const std::string& value);
+    // Without a writer every write is durable when it answers ok; otherwise nothing was changed. With
+    // a writer the answer says whether the write was queued (reads see it at once) and `done` says
+    // whether it became durable. `done` is called in both cases.
+    StoreResult SetInt(const std::string& key, int value, Completion done = {});
+    StoreResult SetFloat(const std::string& key, float value, Completion done = {});
+    StoreResult SetString(const std::string& key, const std::string& value, Completion done = {});
     // Copies the value under one key to another, keeping its type and bytes exactly.
-    StoreResult Copy(const std::string& from, const std::string& to);
-    StoreResult DeleteKey(const std::string& key);
-    StoreResult DeleteAll();
+    StoreResult Copy(const std::string& from, const std::string& to, Completion done = {});
+    StoreResult DeleteKey(const std::string& key, Completion done = {});
+    StoreResult DeleteAll(Completion done = {});
+    // Calls `done` once every write queued so far is settled: ok, or the failure of one of them that
+    // the writes after it shared (what was read may then hold a change that never reached the disk).
+    void AfterWrites(Completion done);
     // Writes are already durable; kept for callers that flush explicitly.
-    StoreResult Save() { return _last; }
+    StoreResult Save() { return LastResult(); }
+
+    // Delivers the completions of finished writes; the main loop calls it once per frame.
+    void Pump();
+    // Waits for every queued write and delivers all completions (those that queue more too); gives
+    // LastResult(). For start-up, tools and tests; a frame never calls it.
+    StoreResult Drain();
+    // Queued writes whose completion has not been delivered.
+    std::size_t Pending() const { return _queued.size(); }
 
     // How long one attempt waits for a lock, and how many attempts a call makes (tests shorten them).
     void SetLockWait(int milliseconds, int attempts);
@@ -98,32 +137,56 @@ class SettingsStore {
     static SettingsStore& Main();
 
   private:
-    StoreResult OpenDatabase(const std::string& path, bool readOnly, bool immutable);
-    StoreResult OpenFile(int attempts);
-    StoreResult CheckIntegrity();
-    StoreResult MoveAside();
-    // Opens the file again when an earlier failure closed it; false when it still cannot be used.
-    bool EnsureOpen(bool forWrite);
-    StoreResult Step(sqlite3_stmt* s, const char* what);
-    StoreResult Fail(int code, const std::string& what);
-    bool Prepare();
-    void Finalize();
-    void CloseDb();
-    sqlite3_stmt* Select(const std::string& key);
+    struct Writer;
+    // One call for the writer, in the order they were made.
+    struct Op {
+        enum class Kind { Open, Reload, Close, Write, Copy, Delete, DeleteAll, Barrier, LockWait, Refuse };
+        Kind kind = Kind::Barrier;
+        std::string key;   // the key, the source of a copy, or the path to open
+        std::string other; // the target of a copy
+        StoredValue value;
+        int lockWaitMs = 0;
+        int attempts = 0;
+        StoreResult refusal;     // what a refused write answers
+        std::uint64_t epoch = 0; // fails with a failure of the same epoch before it
+    };
+    // The writer's answer to one op, in the same order.
+    struct Answer {
+        StoreResult result;
+        bool loaded = false; // an open or reload read the table
+        bool readOnly = false;
+        std::map<std::string, StoredValue> table;
+        std::string movedAside;
+    };
+    struct Queued {
+        Op op;
+        Completion done;
+    };
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _select = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _delete = nullptr;
-    sqlite3_stmt* _deleteAll = nullptr;
-    sqlite3_stmt* _copy = nullptr;
-    sqlite3_stmt* _same = nullptr;
-    std::string _path; // the file (empty for a store kept in memory)
+    static void ApplyTo(std::map<std::string, StoredValue>& table, const Op& op);
+    StoreResult Queue(Op op, Completion done);
+    void Send(Op op, Completion done);
+    void Apply(Queued& queued, Answer& answer);
+    // Delivers what the writer has answered; with wait, first waits until it has answered everything.
+    void Deliver(bool wait);
+    // Reads from the file again when it could not be read (in the background, once at a time).
+    void Reload();
+    const StoredValue* Find(const std::string& key) const;
+
+    std::unique_ptr<StoreFile> _file; // without a writer
+    std::unique_ptr<Writer> _writer;
+    Delivery _delivery = Delivery::AsReady;
+    // With a writer, on the calling thread only:
+    std::deque<Queued> _queued;                  // sent to the writer, completion not yet delivered
+    std::map<std::string, StoredValue> _memory;  // what reads see: the durable table and queued writes
+    std::map<std::string, StoredValue> _durable; // what the writer has made durable
+    bool _loaded = false;                        // the table could be read
+    bool _reloading = false;
+    bool _pumping = false;
+    std::uint64_t _epoch = 1; // writes queued since the last failure was delivered
+    std::string _path;
     std::string _movedAside;
-    bool _readOnly = false;
     StoreResult _last;
-    int _lockWaitMs = 2000;
-    int _attempts = 3;
 };
 
 } // namespace engine

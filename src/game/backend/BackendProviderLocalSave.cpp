@@ -57,8 +57,8 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
 bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) {
     const GameDataScriptable& cfg = Config();
     const std::int32_t refill = cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
-    return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes),
-                                &what, &_pulledTimers);
+    return PullBackFutureTimers(user, Now(), refill, static_cast<float>(cfg.rewardedAdCooldownMinutes), &what,
+                                &_pulledTimers);
 }
 
 void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
@@ -184,19 +184,13 @@ void BackendProviderLocalSave::NoteLoadFailure(BaseResponse& response) const {
     response.error = _loadFailure.reason;
 }
 
-engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user) {
-    engine::StoreResult r = _store->SetString(_saveKey, SaveFormat::Write(user));
-    if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
-    return r;
-}
-
-bool BackendProviderLocalSave::SaveOrRefuse(const User& user, BaseResponse& response) {
-    engine::StoreResult r = SavePlayerPrefs(user);
-    if (r) return true;
-    response.success = false;
-    response.storeFailed = true;
-    response.error = r.reason;
-    return false;
+engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user,
+                                                              engine::SettingsStore::Completion done) {
+    return _store->SetString(_saveKey, SaveFormat::Write(user),
+                             [done = std::move(done)](const engine::StoreResult& r) {
+                                 if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
+                                 if (done) done(r);
+                             });
 }
 
 bool BackendProviderLocalSave::RestoreBackup(engine::SettingsStore& store, const std::string& saveKey,
@@ -277,37 +271,39 @@ void BackendProviderLocalSave::InitializeRequest(Callback<InitializeResponse> ca
     if (loaded.state == LoadState::StoreFailed) {
         // The record may be there but cannot be read (or kept): never start a new player over it.
         Log::Error("E: Player record cannot be read (" + loaded.store.reason + "), start-up refused");
-        response.success = false;
-        response.storeFailed = true;
-        response.error = loaded.store.reason;
-        if (callback) callback(response);
+        Refuse(response, loaded.store);
+        Answer(callback, response);
         return;
     }
+    InitializeResponse started = response;
+    started.serverTime = Now();
     if (!user) {
         // No record, or one that cannot be read (its value is kept under a backup key): a new player.
         user = CreateNewPlayer();
+        started.user = user;
         // A new player that cannot be stored would be lost with the first change: refuse instead.
-        if (!SaveOrRefuse(*user, response)) {
-            if (callback) callback(response);
-            return;
-        }
-    } else if (user->isNew || loaded.repaired) {
-        // A repaired record is written back too, so the repair is made once. When the disk takes no
-        // writes the stored record stays as it is and the game starts from it all the same.
-        user->isNew = false;
-        SavePlayerPrefs(*user);
+        SaveThenAnswer(*user, callback, started, response);
+        return;
     }
-    if (!callback) return;
-    response.serverTime = Now();
-    response.user = user;
-    callback(response);
+    started.user = user;
+    if (user->isNew || loaded.repaired) {
+        // A repaired record is written back too, so the repair is made once. When the disk takes no
+        // writes the stored record stays as it is (nothing queued after a failed backup lands either)
+        // and the game starts from it all the same.
+        user->isNew = false;
+        SavePlayerPrefs(*user, [callback, started](const engine::StoreResult&) {
+            if (callback) callback(started);
+        });
+        return;
+    }
+    Answer(callback, started);
 }
 
 void BackendProviderLocalSave::GetUserDataRequest(Callback<GetUserDataResponse> callback) {
     if (!callback) return;
     GetUserDataResponse response(true);
     response.user = LoadPlayerPrefsUser();
-    callback(response);
+    Answer(callback, response);
 }
 
 void BackendProviderLocalSave::SelectHeroRequest(const std::string& heroID, Callback<BaseResponse> callback) {
@@ -316,10 +312,11 @@ void BackendProviderLocalSave::SelectHeroRequest(const std::string& heroID, Call
     if (!user) NoteLoadFailure(response);
     if (user && user->inventory.HasHero(heroID)) {
         user->inventory.currentHeroId = heroID;
-        response.success = true;
-        SaveOrRefuse(*user, response);
+        BaseResponse selected(true);
+        SaveThenAnswer(*user, callback, selected, response);
+        return;
     }
-    if (callback) callback(response);
+    Answer(callback, response);
 }
 
 void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
@@ -328,7 +325,7 @@ void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
     if (!user) {
         SessionResultResponse refused(false);
         NoteLoadFailure(refused);
-        if (callback) callback(refused);
+        Answer(callback, refused);
         return;
     }
     const GameDataScriptable& cfg = Config();
@@ -394,14 +391,10 @@ void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
     } else {
         user->dynamicDPSMultiplier = ModifyDPSMultiplier(user->dynamicDPSMultiplier, plc.dDpsLvlLose);
     }
+    // Nothing of the battle is stored when the write fails: that answer carries no result, so the
+    // game's copy stays.
+    const SessionResultResponse refused(true);
     SessionResultResponse response(true);
-    if (!SaveOrRefuse(*user, response)) {
-        // Nothing of the battle is stored: the answer carries no result, so the game's copy stays.
-        if (callback) callback(response);
-        return;
-    }
-
-    if (!callback) return;
     response.totalCoins = user->wallet.softCurrency;
     response.totalGems = user->wallet.hardCurrency;
     response.numberOfCompletedLevels = user->lastUnlockedLevel;
@@ -414,28 +407,7 @@ void BackendProviderLocalSave::PushSessionResult(const SessionResult& session,
     response.totalStars = star ? star->amount : 0;
     response.unlockedItem = unlockedItem;
     response.newTheme = newTheme;
-    callback(response);
-}
-
-std::optional<LootBox> BackendProviderLocalSave::GrantNextLootBox() {
-    auto user = LoadForRequest("GrantNextLootBox");
-    if (!user) return std::nullopt;
-    const GameDataScriptable& cfg = Config();
-    Inventory& inv = user->inventory;
-    const LootBoxData* data = cfg.GetPreDesignedLootBoxData(inv.preDesignedLootBoxId);
-    if (data)
-        inv.preDesignedLootBoxId = SaturatingAdd(inv.preDesignedLootBoxId, 1);
-    else
-        data = cfg.GetRandomLootBoxData();
-    if (!data) {
-        Log::Error("E: No random loot boxes configured");
-        return std::nullopt;
-    }
-    LootBox box = NewLootBox(*data, *user);
-    inv.totalGrantedLootBoxes = SaturatingAdd(inv.totalGrantedLootBoxes, 1);
-    inv.lootBoxes.push_back(box);
-    if (!SavePlayerPrefs(*user)) return std::nullopt;
-    return box;
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 } // namespace BackendCore

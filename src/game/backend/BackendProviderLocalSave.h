@@ -1,7 +1,11 @@
 // The on-device backend: every request reads the stored player record, applies its rule, writes the
-// record back durably and answers through its callback, synchronously.
+// record back durably and answers through its callback once the write is durable (or has failed).
+// With a store that has no writer that is before the request returns; with a writer it is from the
+// store's pump, in the order of the requests. A request made while another is in flight reads the
+// record that one queued.
 #pragma once
 
+#include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/ClockJumps.h"
@@ -78,16 +82,37 @@ class BackendProviderLocalSave final : public IBackendProvider {
 
     // The stored record, or none when there is no text (or an empty one) or it cannot be read.
     std::shared_ptr<User> LoadPlayerPrefsUser();
-    // Writes the record; a failure is logged and answered by the caller as a refused request.
-    engine::StoreResult SavePlayerPrefs(const User& user);
-    // Saves and, when the write did not reach the disk, turns the response into a refusal that says
-    // why. True when saved.
-    bool SaveOrRefuse(const User& user, BaseResponse& response);
+    // Writes the record; a failure is logged. `done` hears whether it became durable.
+    engine::StoreResult SavePlayerPrefs(const User& user, engine::SettingsStore::Completion done = {});
+    // Saves and answers once the write is settled: `saved` when it is durable, otherwise `refused`
+    // turned into a refusal that says why.
+    template <typename R>
+    void SaveThenAnswer(const User& user, const Callback<R>& callback, R saved, R refused) {
+        SavePlayerPrefs(user, [callback, saved = std::move(saved),
+                               refused = std::move(refused)](const engine::StoreResult& r) mutable {
+            if (!callback) return;
+            if (r) return callback(saved);
+            Refuse(refused, r);
+            callback(refused);
+        });
+    }
+    // Answers a request that wrote nothing, after the writes queued before it: what it read may hold
+    // one of them, so their failure makes it a refusal too.
+    template <typename R> void Answer(const Callback<R>& callback, R response) {
+        if (!callback) return;
+        _store->AfterWrites([callback, response = std::move(response)](const engine::StoreResult& r) mutable {
+            if (!r && !response.storeFailed) Refuse(response, r);
+            callback(response);
+        });
+    }
+    static void Refuse(BaseResponse& response, const engine::StoreResult& why) {
+        response.success = false;
+        response.storeFailed = true;
+        response.error = why.reason;
+    }
     // Marks a response refused because the record could not be read (after LoadForRequest gave none).
     void NoteLoadFailure(BaseResponse& response) const;
     float ModifyDPSMultiplier(float current, float toAdd) const;
-    // None when there is no record or nothing to grant.
-    std::optional<LootBox> GrantNextLootBox();
 
     // Reads and repairs the record; keeps the stored text under the backup key whenever it could not
     // be taken as it stands.

@@ -15,7 +15,7 @@ void BackendProviderLocalSave::UpgradeInventoryItemRequest(std::int32_t type,
     UpgradeItemResponse failure(false);
     if (!user) {
         NoteLoadFailure(failure);
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     failure.dDPS = user->dynamicDPSMultiplier;
@@ -23,23 +23,23 @@ void BackendProviderLocalSave::UpgradeInventoryItemRequest(std::int32_t type,
     InventoryItem* item = user->inventory.GetItem(itemType);
     if (!item) {
         Log::Error("E: Item not in inventory");
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     const UpgradableItem* data = Config().GetUpgradableItemData(item->type);
     if (!data) {
         Log::Error("E: Item not implemented");
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     if (item->level < 0 || static_cast<std::size_t>(item->level) >= data->upgradePrices.size()) {
         Log::Error("E: Fully upgraded");
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     const std::int32_t price = data->upgradePrices[static_cast<std::size_t>(item->level)];
     if (user->wallet.softCurrency < price) {
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     user->wallet.softCurrency = SaturatingAdd(user->wallet.softCurrency, -static_cast<long long>(price));
@@ -52,17 +52,12 @@ void BackendProviderLocalSave::UpgradeInventoryItemRequest(std::int32_t type,
             ModifyDPSMultiplier(user->dynamicDPSMultiplier, Config().proceduralLevelConfig.dDpsUpgrade);
     }
     item->level = SaturatingAdd(item->level, 1);
-    if (!SaveOrRefuse(*user, failure)) {
-        if (callback) callback(failure);
-        return;
-    }
-    if (!callback) return;
     UpgradeItemResponse response(true);
     response.itemType = type;
     response.currentLevel = item->level;
     response.softCurrencyLeft = user->wallet.softCurrency;
     response.dDPS = user->dynamicDPSMultiplier;
-    callback(response);
+    SaveThenAnswer(*user, callback, response, failure);
 }
 
 void BackendProviderLocalSave::PurchaseInventoryItemRequest(std::int32_t type,
@@ -71,38 +66,33 @@ void BackendProviderLocalSave::PurchaseInventoryItemRequest(std::int32_t type,
     PurchaseItemResponse failure(false);
     if (!user) {
         NoteLoadFailure(failure);
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     failure.softCurrency = user->wallet.softCurrency;
     InventoryItem* item = user->inventory.GetItem(static_cast<InventoryItemType>(type));
     if (!item) {
         Log::Error("E: Item not in inventory");
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     const PurchasableItem* data = Config().GetPurchasableItemData(item->type);
     if (!data) {
         Log::Error("E: Item not implemented");
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     if (user->wallet.softCurrency < data->price) {
-        if (callback) callback(failure);
+        Answer(callback, failure);
         return;
     }
     user->wallet.softCurrency =
         SaturatingAdd(user->wallet.softCurrency, -static_cast<long long>(data->price));
     item->amount = SaturatingAdd(item->amount, 1);
-    if (!SaveOrRefuse(*user, failure)) {
-        if (callback) callback(failure);
-        return;
-    }
-    if (!callback) return;
     PurchaseItemResponse response(true);
     response.itemType = *item;
     response.softCurrency = user->wallet.softCurrency;
-    callback(response);
+    SaveThenAnswer(*user, callback, response, failure);
 }
 
 void BackendProviderLocalSave::ConsumeInventoryItemRequest(std::int32_t type,
@@ -111,26 +101,28 @@ void BackendProviderLocalSave::ConsumeInventoryItemRequest(std::int32_t type,
     ConsumeItemResponse response(false);
     if (!user) {
         NoteLoadFailure(response);
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     InventoryItem* item = user->inventory.GetItem(static_cast<InventoryItemType>(type));
     if (!item) {
         Log::Error("E: Item not in inventory");
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     if (item->amount <= 0) {
         Log::Error("E: no items!");
         response.item = *item;
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     const InventoryItem before = *item;
     item->amount -= 1;
+    ConsumeItemResponse refused = response;
+    refused.item = before;
     response.success = true;
-    response.item = SaveOrRefuse(*user, response) ? *item : before;
-    if (callback) callback(response);
+    response.item = *item;
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::AddInventoryItem(InventoryItemType itemType,
@@ -139,19 +131,15 @@ void BackendProviderLocalSave::AddInventoryItem(InventoryItemType itemType,
     AddInventoryItemResponse response(true);
     if (!user) {
         NoteLoadFailure(response);
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     const InventoryItem item = user->inventory.AddItem(itemType, 1, 0);
-    if (!SaveOrRefuse(*user, response)) {
-        if (callback) callback(response);
-        return;
-    }
-    if (!callback) return;
+    const AddInventoryItemResponse refused = response;
     response.itemType = static_cast<std::int32_t>(itemType);
     response.amount = item.amount;
     response.lvl = item.level;
-    callback(response);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
@@ -164,7 +152,7 @@ void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
             response.currentGems = user->wallet.hardCurrency;
             response.currentCoins = user->wallet.softCurrency;
         }
-        if (callback) callback(response);
+        Answer(callback, response);
     };
     if (!user) NoteLoadFailure(response);
     if (!user || user->inventory.HasHero(heroId)) return answer();
@@ -187,12 +175,13 @@ void BackendProviderLocalSave::PurchaseHero(const std::string& heroId,
         return answer();
     }
     user->inventory.heroes.push_back(heroId);
+    PurchaseHeroResponse refused = response;
+    refused.currentCoins = coins;
+    refused.currentGems = gems;
     response.success = true;
-    if (!SaveOrRefuse(*user, response)) {
-        wallet.softCurrency = coins;
-        wallet.hardCurrency = gems;
-    }
-    answer();
+    response.currentGems = wallet.hardCurrency;
+    response.currentCoins = wallet.softCurrency;
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::ClaimRewardedVideo(Callback<ClaimRewardedVideoResponse> callback) {
@@ -200,14 +189,14 @@ void BackendProviderLocalSave::ClaimRewardedVideo(Callback<ClaimRewardedVideoRes
     ClaimRewardedVideoResponse response(false);
     if (!user) {
         NoteLoadFailure(response);
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     const Ticks now = Now();
     if (user->rewardedVdoTimer.IsRunning() && user->rewardedVdoTimer.TimeLeft(now) > 0) {
         response.cooldownTimer = user->rewardedVdoTimer;
         response.currentGems = user->wallet.hardCurrency;
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     const GameDataScriptable& cfg = Config();
@@ -220,56 +209,70 @@ void BackendProviderLocalSave::ClaimRewardedVideo(Callback<ClaimRewardedVideoRes
         Now(), ticks::FromMinutesToMillisecond(static_cast<double>(cfg.rewardedAdCooldownMinutes))));
     cooldown.timerStart = Now();
     user->rewardedVdoTimer = cooldown;
+    const ClaimRewardedVideoResponse refused = response;
     response.success = true;
-    if (!SaveOrRefuse(*user, response)) {
-        if (callback) callback(response);
-        return;
-    }
     response.cooldownTimer = cooldown;
     response.currentGems = user->wallet.hardCurrency;
-    if (callback) callback(response);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::Debug_GrantHeroRequest(const std::string& heroID,
                                                       Callback<BaseResponse> callback) {
     if (!Config().GetHeroDataById(heroID)) {
-        if (callback) callback(BaseResponse(false));
+        Answer(callback, BaseResponse(false));
         return;
     }
     auto user = LoadForRequest("Debug_GrantHeroRequest");
     BaseResponse response(false);
     if (!user) NoteLoadFailure(response);
     if (!user || user->inventory.HasHero(heroID)) {
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     user->inventory.heroes.push_back(heroID);
-    response.success = true;
-    SaveOrRefuse(*user, response);
-    if (callback) callback(response);
+    SaveThenAnswer(*user, callback, BaseResponse(true), response);
 }
 
 void BackendProviderLocalSave::Debug_GrantNextLootBox(Callback<Debug_GrantLootBoxResponse> callback) {
-    std::optional<LootBox> box = GrantNextLootBox();
-    Debug_GrantLootBoxResponse response(box.has_value());
+    const Debug_GrantLootBoxResponse refused(false);
+    auto user = LoadForRequest("GrantNextLootBox");
+    if (!user) return Answer(callback, refused);
+    const GameDataScriptable& cfg = Config();
+    Inventory& inv = user->inventory;
+    const LootBoxData* data = cfg.GetPreDesignedLootBoxData(inv.preDesignedLootBoxId);
+    if (data)
+        inv.preDesignedLootBoxId = SaturatingAdd(inv.preDesignedLootBoxId, 1);
+    else
+        data = cfg.GetRandomLootBoxData();
+    if (!data) {
+        Log::Error("E: No random loot boxes configured");
+        return Answer(callback, refused);
+    }
+    LootBox box = NewLootBox(*data, *user);
+    inv.totalGrantedLootBoxes = SaturatingAdd(inv.totalGrantedLootBoxes, 1);
+    inv.lootBoxes.push_back(box);
+    Debug_GrantLootBoxResponse response(true);
     response.lootBox = std::move(box);
-    if (callback) callback(response);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::Debug_AddCurrencies(std::int32_t sc, std::int32_t hc,
                                                    Callback<Debug_AddCurrenciesResponse> callback) {
     auto user = LoadForRequest("Debug_AddCurrencies");
     if (!user) {
-        if (callback) callback(Debug_AddCurrenciesResponse(false));
+        Answer(callback, Debug_AddCurrenciesResponse(false));
         return;
     }
+    // A refusal keeps the amounts as they were: the game takes them over either way.
+    Debug_AddCurrenciesResponse refused(false);
+    refused.sc = user->wallet.softCurrency;
+    refused.hc = user->wallet.hardCurrency;
     user->wallet.softCurrency = SaturatingAdd(user->wallet.softCurrency, sc);
     user->wallet.hardCurrency = SaturatingAdd(user->wallet.hardCurrency, hc);
     Debug_AddCurrenciesResponse response(true);
     response.sc = user->wallet.softCurrency;
     response.hc = user->wallet.hardCurrency;
-    if (callback) callback(response);
-    SavePlayerPrefs(*user);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 } // namespace BackendCore

@@ -24,7 +24,7 @@ void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callbac
     response.serverTime = Now();
     if (!user) {
         NoteLoadFailure(response);
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     LivesData& lives = user->userLives;
@@ -34,26 +34,23 @@ void BackendProviderLocalSave::ConsumeLive(Callback<ConsumeLiveResponse> callbac
         response.lives = 0;
         response.totalLives = lives.max;
         response.liveTimer = lives.timer;
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     const LivesData before = lives;
     lives.current -= 1;
     lives.RecalculateLiveTimer(Now(), *_clock, refill);
+    // Not spent when the write fails: the battle does not start without a stored life.
+    ConsumeLiveResponse refused = response;
+    refused.lives = before.current;
+    refused.totalLives = before.max;
+    refused.liveTimer = before.timer;
     response.success = true;
-    if (!SaveOrRefuse(*user, response)) {
-        // Not spent: the battle does not start without a stored life.
-        response.lives = before.current;
-        response.totalLives = before.max;
-        response.liveTimer = before.timer;
-        if (callback) callback(response);
-        return;
-    }
     response.serverTime = Now();
     response.lives = lives.current;
     response.totalLives = lives.max;
     response.liveTimer = lives.timer;
-    if (callback) callback(response);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::RefillLives(const char* request, const Callback<RefillLivesResponse>& callback,
@@ -62,7 +59,7 @@ void BackendProviderLocalSave::RefillLives(const char* request, const Callback<R
     RefillLivesResponse response(false);
     if (!user) {
         NoteLoadFailure(response);
-        if (callback) callback(response);
+        Answer(callback, response);
         return;
     }
     LivesData& lives = user->userLives;
@@ -72,14 +69,19 @@ void BackendProviderLocalSave::RefillLives(const char* request, const Callback<R
     const LivesData before = lives;
     if (refill(*user)) {
         lives.RecalculateLiveTimer(Now(), *_clock, refillTime);
+        // When the write fails the answer keeps the gems and lives as they were.
+        RefillLivesResponse refused = response;
+        refused.hardCurrency = gems;
+        refused.currentLives = before.current;
+        refused.maxLives = before.max;
+        refused.timer = before.timer;
         response.success = true;
-        if (!SaveOrRefuse(*user, response)) {
-            user->wallet.hardCurrency = gems;
-            lives = before;
-        }
+        FillLives(response, *user);
+        SaveThenAnswer(*user, callback, response, refused);
+        return;
     }
     FillLives(response, *user);
-    if (callback) callback(response);
+    Answer(callback, response);
 }
 
 void BackendProviderLocalSave::RefillLivesForVideo(Callback<RefillLivesResponse> callback) {

@@ -32,7 +32,7 @@ void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
         }
         response.lootBoxUid = lootBoxUid;
         response.serverTime = Now();
-        callback(response);
+        Answer(callback, response);
     };
     if (!user) return fail();
     LootBox* target = nullptr;
@@ -50,13 +50,14 @@ void BackendProviderLocalSave::StartLootBoxTimer(const std::string& lootBoxUid,
         ticks::ClampTime(ticks::Add(Now(), ticks::FromMinutesToMillisecond(target->data.unlockTime)));
     timer.timerStart = Now();
     target->currentTimer = timer;
-    if (!(saved = SavePlayerPrefs(*user))) return fail();
-    if (!callback) return;
+    StartLootBoxTimerResponse refused(false);
+    refused.lootBoxUid = lootBoxUid;
+    refused.serverTime = Now();
     StartLootBoxTimerResponse response(true);
     response.lootBoxUid = lootBoxUid;
     response.serverTime = Now();
     response.timer = timer;
-    callback(response);
+    SaveThenAnswer(*user, callback, response, refused);
 }
 
 void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootBoxUid,
@@ -67,7 +68,7 @@ void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootB
     std::int32_t gems = user ? user->wallet.hardCurrency : 0;
     auto answer = [&] {
         response.hardCurrencyLeft = gems;
-        if (callback) callback(response);
+        Answer(callback, response);
     };
     if (!user) NoteLoadFailure(response);
     LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
@@ -83,9 +84,10 @@ void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootB
         if (remaining <= 0.0) {
             // Already run out: free, and the timer is left as it was.
             box->unlocked = true;
-            response.success = true;
-            SaveOrRefuse(*user, response);
-            return answer();
+            response.hardCurrencyLeft = gems;
+            UnlockLootBoxImmediatelyResponse unlocked = response;
+            unlocked.success = true;
+            return SaveThenAnswer(*user, callback, unlocked, response);
         }
         // Never more than the wait of a box not yet started.
         minutesLeft = std::min(box->data.unlockTime, static_cast<float>(std::trunc(remaining / 60.0)));
@@ -95,9 +97,11 @@ void BackendProviderLocalSave::UnlockLootBoxImmediately(const std::string& lootB
     user->wallet.hardCurrency -= cost;
     box->unlocked = true;
     box->currentTimer = Timer{};
-    response.success = true;
-    if (SaveOrRefuse(*user, response)) gems = user->wallet.hardCurrency;
-    answer();
+    response.hardCurrencyLeft = gems;
+    UnlockLootBoxImmediatelyResponse unlocked = response;
+    unlocked.success = true;
+    unlocked.hardCurrencyLeft = user->wallet.hardCurrency;
+    SaveThenAnswer(*user, callback, unlocked, response);
 }
 
 void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
@@ -110,7 +114,7 @@ void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
     auto answer = [&] {
         response.totalCoins = coins;
         response.totalGems = gems;
-        if (callback) callback(response);
+        Answer(callback, response);
     };
     LootBox* box = user ? user->inventory.FindLootBox(lootBoxUid) : nullptr;
     if (!box) {
@@ -139,12 +143,14 @@ void BackendProviderLocalSave::ClaimLootBoxReward(const std::string& lootBoxUid,
     if (data.itemType != InventoryItemType::None && data.itemAmount > 0)
         user->inventory.AddItem(data.itemType, data.itemAmount, 0);
     user->inventory.RemoveLootBox(lootBoxUid);
-    response.success = true;
-    if (!SaveOrRefuse(*user, response)) return answer();
-    coins = wallet.softCurrency;
-    gems = wallet.hardCurrency;
-    response.rewardData = data;
-    answer();
+    response.totalCoins = coins;
+    response.totalGems = gems;
+    ClaimLootBoxRewardResponse claimed = response;
+    claimed.success = true;
+    claimed.totalCoins = wallet.softCurrency;
+    claimed.totalGems = wallet.hardCurrency;
+    claimed.rewardData = data;
+    SaveThenAnswer(*user, callback, claimed, response);
 }
 
 } // namespace BackendCore

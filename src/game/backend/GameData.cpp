@@ -27,6 +27,8 @@ void GameData::ResetForTests() {
     _store = nullptr;
     _unsaved.clear();
     _flushing = false;
+    _flushWaiting.clear();
+    ++_generation;
 }
 
 bool GameData::HasApi(const char* operation) {
@@ -91,29 +93,43 @@ void GameData::PushSessionResult(const SessionResult& sessionResult,
 }
 
 bool GameData::SaveUnsavedResults(Callback<SessionResultResponse> callback) {
-    if (_flushing) return _unsaved.empty();
+    if (_flushing) {
+        // The results are on their way (the answer may come frames later): told with them.
+        if (callback) _flushWaiting.push_back(std::move(callback));
+        return _unsaved.empty();
+    }
+    if (_unsaved.empty() || !_api) return _unsaved.empty();
     _flushing = true;
-    std::optional<SessionResultResponse> last;
-    while (!_unsaved.empty() && _api) {
-        const SessionResult next = _unsaved.front();
-        std::optional<SessionResultResponse> answer;
-        _api->PushSessionResult(next, [&answer](const SessionResultResponse& r) { answer = r; });
-        if (!answer) break; // a provider that answers later is not waited for here
-        last = answer;
-        if (answer->storeFailed) {
-            Log::Error("E: Battle result not saved (" + answer->error + "); kept to save again");
-            break;
+    if (callback) _flushWaiting.push_back(std::move(callback));
+    SendFirstUnsaved();
+    return _unsaved.empty();
+}
+
+void GameData::SendFirstUnsaved() {
+    const SessionResult next = _unsaved.front();
+    _api->PushSessionResult(next, [next, generation = _generation](const SessionResultResponse& answer) {
+        if (generation != _generation || _unsaved.empty()) return; // reset meanwhile
+        if (answer.storeFailed) {
+            Log::Error("E: Battle result not saved (" + answer.error + "); kept to save again");
+            return FinishFlush(answer);
         }
         _unsaved.erase(_unsaved.begin());
-        if (answer->success) {
-            ApplySessionResult(*answer, _user.get(), _config.get());
+        if (answer.success) {
+            ApplySessionResult(answer, _user.get(), _config.get());
             Log::Info(std::string("Battle result saved: ") + (next.levelComplete ? "won" : "lost") +
-                      ", levels won " + std::to_string(answer->numberOfCompletedLevels));
+                      ", levels won " + std::to_string(answer.numberOfCompletedLevels));
         }
-    }
+        if (!_unsaved.empty() && _api) return SendFirstUnsaved();
+        FinishFlush(answer);
+    });
+}
+
+void GameData::FinishFlush(const SessionResultResponse& last) {
     _flushing = false;
-    if (callback && last) callback(*last);
-    return _unsaved.empty();
+    std::vector<Callback<SessionResultResponse>> waiting;
+    waiting.swap(_flushWaiting);
+    for (const auto& callback : waiting)
+        callback(last);
 }
 
 void GameData::SelectHero(const std::string& heroToSelect, Callback<BaseResponse> response) {

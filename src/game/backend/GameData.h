@@ -67,7 +67,8 @@ class GameData {
     static void PurchaseHero(const std::string& heroId, Callback<PurchaseHeroResponse> resp = {});
     static void ClaimRewardedVdo(Callback<ClaimRewardedVideoResponse> resp = {});
     // Battle results the store could not take, kept to be sent again (in order) before any other
-    // request and whenever the caller asks; true when none is left. The callback gets the last answer.
+    // request and whenever the caller asks; true when none is left now (a provider that answers later
+    // says false until it has). The callback gets the last answer, once they have all been sent.
     static bool SaveUnsavedResults(Callback<SessionResultResponse> callback = {});
     static std::size_t UnsavedResults() { return _unsaved.size(); }
     static void Debug_GrantLootBox();
@@ -79,6 +80,8 @@ class GameData {
   private:
     // True when there is a provider; otherwise logs and the caller answers a local failure.
     static bool HasApi(const char* operation);
+    static void SendFirstUnsaved();
+    static void FinishFlush(const SessionResultResponse& last);
 
     static inline std::shared_ptr<const GameDataScriptable> _config;
     static inline std::shared_ptr<IBackendProvider> _api;
@@ -87,6 +90,8 @@ class GameData {
     static inline engine::SettingsStore* _store = nullptr;
     static inline std::vector<SessionResult> _unsaved;
     static inline bool _flushing = false;
+    static inline std::vector<Callback<SessionResultResponse>> _flushWaiting;
+    static inline std::uint64_t _generation = 0; // of ResetForTests: answers from before are dropped
 };
 
 } // namespace BackendCore

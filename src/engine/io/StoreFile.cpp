@@ -1,0 +1,477 @@
+#include "engine/io/StoreFile.h"
+
+#include "engine/io/Log.h"
+#include "engine/platform/Browser.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/statvfs.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <linux/fs.h>
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool FolderReadOnly(const std::string& path) {
+    struct statvfs info {};
+    const std::string dir =
+        fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+    return statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+StoreStatus Classify(int code, const std::string& path) {
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+        return StoreStatus::Ok;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return StoreStatus::Corrupt;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreStatus::Busy;
+    case SQLITE_FULL:
+        return StoreStatus::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return StoreStatus::ReadOnly;
+    case SQLITE_CANTOPEN:
+        return !path.empty() && FolderReadOnly(path) ? StoreStatus::ReadOnly : StoreStatus::IoError;
+    default:
+        return StoreStatus::IoError;
+    }
+}
+
+// Renames without ever replacing an existing file.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::error_code& ec) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        ec.assign(errno, std::generic_category());
+        return false;
+    }
+#endif
+    if (fs::exists(to, ec)) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
+}
+} // namespace
+
+StoreFile::StoreFile() { OpenDatabase(":memory:", false, false); }
+
+StoreFile::~StoreFile() { Close(); }
+
+void StoreFile::SetLockWait(int milliseconds, int attempts) {
+    _lockWaitMs = milliseconds < 0 ? 0 : milliseconds;
+    _attempts = attempts < 1 ? 1 : attempts;
+    if (_db) sqlite3_busy_timeout(_db, _lockWaitMs);
+}
+
+void StoreFile::Finalize() {
+    for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_copy, &_same, &_all}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+}
+
+void StoreFile::CloseDb() {
+    Finalize();
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+    _readOnly = false;
+}
+
+void StoreFile::Close() {
+    CloseDb();
+    _path.clear();
+    _movedAside.clear();
+    _last = StoreResult::Done();
+}
+
+StoreResult StoreFile::Fail(int code, const std::string& what) {
+    StoreResult r;
+    r.status = Classify(code, _path);
+    if (r.status == StoreStatus::Ok) r.status = StoreStatus::IoError;
+    r.reason =
+        what + ": " + ToString(r.status) + " (" + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code)) + ")";
+    return r;
+}
+
+StoreResult StoreFile::CheckIntegrity() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check;", -1, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return Fail(rc, "integrity check");
+    }
+    std::string first;
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        first = text ? text : "";
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return Fail(rc, "integrity check");
+    if (first != "ok") return {StoreStatus::Corrupt, "integrity check: " + first};
+    return StoreResult::Done();
+}
+
+StoreResult StoreFile::OpenDatabase(const std::string& path, bool readOnly, bool immutable) {
+    CloseDb();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::string name = path;
+    if (immutable) {
+        // A disk nobody can write: SQLite may read the file without its shared-memory index.
+        flags |= SQLITE_OPEN_URI;
+        name = "file:";
+        for (char c : path) {
+            if (c == '?' || c == '#' || c == '%') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                name += hex;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        StoreResult r = Fail(rc, "open");
+        CloseDb();
+        return r;
+    }
+    sqlite3_busy_timeout(_db, _lockWaitMs);
+    StoreResult r = CheckIntegrity();
+    auto exec = [&](const char* sql, const char* what) {
+        if (!r) return;
+        rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) r = Fail(rc, what);
+    };
+    const bool canWrite = !readOnly && !sqlite3_db_readonly(_db, "main");
+    if (canWrite) {
+        exec("PRAGMA journal_mode=WAL;", "journal mode");
+        exec("PRAGMA synchronous=FULL;", "synchronous mode");
+        exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);",
+             "create table");
+    } else if (r) {
+        // A file that cannot be written: reads still work when the table is there.
+        exec("SELECT 1 FROM prefs LIMIT 0;", "read table");
+    }
+    if (r && !Prepare()) r = Fail(sqlite3_errcode(_db), "prepare");
+    if (!r) {
+        CloseDb();
+        return r;
+    }
+    _readOnly = !canWrite;
+    if (_readOnly) return {StoreStatus::ReadOnly, "open: " + path + " can only be read"};
+    return r;
+}
+
+StoreResult StoreFile::OpenFile(int attempts) {
+    StoreResult r;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        r = OpenDatabase(_path, false, false);
+        if (r.status != StoreStatus::Busy) break;
+    }
+    std::error_code ec;
+    if ((r.status == StoreStatus::ReadOnly || r.status == StoreStatus::IoError) && !_db &&
+        fs::exists(_path, ec)) {
+        // A file on a read-only disk: keep reading it, report every write.
+        StoreResult ro = OpenDatabase(_path, true, false);
+        // Without a journal beside it (a clean close) the file alone holds everything: read it as it is.
+        const bool noJournal = !fs::exists(_path + "-wal", ec) || fs::file_size(_path + "-wal", ec) == 0;
+        if (!_db && noJournal && FolderReadOnly(_path)) ro = OpenDatabase(_path, true, true);
+        if (_db) r = ro;
+    }
+    return r;
+}
+
+StoreResult StoreFile::MoveAside() {
+    CloseDb();
+    std::error_code ec;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = n == 0 ? _path + ".corrupt" : _path + ".corrupt." + std::to_string(n);
+        if (fs::exists(aside, ec) || fs::exists(aside + "-wal", ec)) continue;
+        if (!RenameNoReplace(_path, aside, ec)) {
+            if (ec == std::errc::file_exists) continue;
+            return {StoreStatus::Corrupt, "the damaged file could not be moved aside (" + ec.message() + ")"};
+        }
+        // The journal belongs to the damaged file; it goes with it.
+        if (fs::exists(_path + "-wal", ec)) RenameNoReplace(_path + "-wal", aside + "-wal", ec);
+        fs::remove(_path + "-shm", ec);
+        _movedAside = aside;
+        return StoreResult::Done();
+    }
+    return {StoreStatus::Corrupt, "no free name to move the damaged file to"};
+}
+
+StoreResult StoreFile::Open(const std::string& path) {
+    Close();
+    if (path == ":memory:") {
+        _last = OpenDatabase(path, false, false);
+        return _last;
+    }
+    _path = path;
+    StoreResult r = OpenFile(_attempts);
+    if (r.status == StoreStatus::Corrupt) {
+        const std::string why = r.reason;
+        r = MoveAside();
+        if (r) {
+            Log::Error("Settings store: unreadable file kept as " + _movedAside);
+            Log::Warning("Settings store: " + path + " was " + why);
+            r = OpenFile(_attempts);
+        }
+    }
+    if (!r) Log::Error("Settings store: " + path + ": " + r.reason);
+    _last = r;
+    return r;
+}
+
+bool StoreFile::EnsureOpen(bool forWrite) {
+    if (_db && (!forWrite || !_readOnly)) return true;
+    if (_path.empty()) {
+        if (!_db) _last = {StoreStatus::Closed, "no database"};
+        return _db != nullptr;
+    }
+    // Try again: the lock, the full disk or the read-only mount may be gone. Never moves anything.
+    // One wait only: every call of a game that cannot save must not stall it for long.
+    const StoreStatus before = _last.status;
+    StoreResult r = OpenFile(1);
+    if (r) {
+        if (before != StoreStatus::Ok) Log::Info("Settings store: " + _path + " can be written again");
+        _last = r;
+        return true;
+    }
+    if (r.status != before) Log::Error("Settings store: " + _path + ": " + r.reason);
+    _last = r;
+    return _db != nullptr && !forWrite;
+}
+
+bool StoreFile::Readable() { return EnsureOpen(false); }
+
+bool StoreFile::Prepare() {
+    return sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1;", -1, &_select, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_prepare_v2(_db,
+                              "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                              -1, &_upsert, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db, "DELETE FROM prefs WHERE key = ?1;", -1, &_delete, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db, "DELETE FROM prefs;", -1, &_deleteAll, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db,
+                              "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                              -1, &_copy, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db,
+                              "SELECT a.value IS b.value AND typeof(a.value) = typeof(b.value) FROM prefs a, "
+                              "prefs b WHERE a.key = ?1 AND b.key = ?2;",
+                              -1, &_same, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(_db, "SELECT key, value FROM prefs;", -1, &_all, nullptr) == SQLITE_OK;
+}
+
+namespace {
+void ColumnValue(sqlite3_stmt* s, int column, StoredValue& out) {
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        out.type = StoredValue::Type::Integer;
+        out.integer = sqlite3_column_int64(s, column);
+        break;
+    case SQLITE_FLOAT:
+        out.type = StoredValue::Type::Real;
+        out.real = sqlite3_column_double(s, column);
+        break;
+    case SQLITE_TEXT: {
+        out.type = StoredValue::Type::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        out.bytes.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        out.type = StoredValue::Type::Blob;
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
+        out.bytes.assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+        break;
+    }
+    default:
+        out.type = StoredValue::Type::Null;
+        break;
+    }
+}
+} // namespace
+
+StoreResult StoreFile::Read(const std::string& key, StoredValue& out) {
+    out = StoredValue{};
+    if (!EnsureOpen(false)) return _last;
+    sqlite3_stmt* s = _select;
+    StoreResult r;
+    for (int attempt = 0; attempt < _attempts; ++attempt) {
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            ColumnValue(s, 0, out);
+            r = StoreResult::Done();
+            break;
+        }
+        if (rc == SQLITE_DONE) {
+            r = StoreResult::Done();
+            break;
+        }
+        r = Fail(rc, "read " + key);
+        if (r.status != StoreStatus::Busy) break;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (!r) {
+        if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
+        _last = r;
+        if (r.status == StoreStatus::IoError || r.status == StoreStatus::Corrupt) CloseDb();
+    }
+    return r;
+}
+
+StoreResult StoreFile::ReadAll(std::map<std::string, StoredValue>& out) {
+    out.clear();
+    if (!EnsureOpen(false)) return _last;
+    StoreResult r;
+    for (int attempt = 0; attempt < _attempts; ++attempt) {
+        out.clear();
+        sqlite3_reset(_all);
+        int rc;
+        while ((rc = sqlite3_step(_all)) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(_all, 0));
+            StoredValue value;
+            ColumnValue(_all, 1, value);
+            out[std::string(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(_all, 0)))] =
+                std::move(value);
+        }
+        if (rc == SQLITE_DONE) {
+            r = StoreResult::Done();
+            break;
+        }
+        r = Fail(rc, "read all");
+        if (r.status != StoreStatus::Busy) break;
+    }
+    sqlite3_reset(_all);
+    if (!r) {
+        out.clear();
+        if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
+        _last = r;
+        if (r.status == StoreStatus::IoError || r.status == StoreStatus::Corrupt) CloseDb();
+    }
+    return r;
+}
+
+StoreResult StoreFile::Write(const std::string& key, const StoredValue& value) {
+    switch (value.type) {
+    case StoredValue::Type::Integer:
+        return SetInteger(key, value.integer);
+    case StoredValue::Type::Real:
+        return SetReal(key, value.real);
+    case StoredValue::Type::Text:
+        return SetString(key, value.bytes);
+    default:
+        return {StoreStatus::IoError, "write " + key + ": no value to write"};
+    }
+}
+
+bool StoreFile::SameValue(const std::string& a, const std::string& b) {
+    if (!EnsureOpen(false)) return false;
+    sqlite3_reset(_same);
+    sqlite3_bind_text(_same, 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(_same, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    const bool same = sqlite3_step(_same) == SQLITE_ROW && sqlite3_column_int(_same, 0) == 1;
+    sqlite3_reset(_same);
+    sqlite3_clear_bindings(_same);
+    return same;
+}
+
+StoreResult StoreFile::Step(sqlite3_stmt* s, const char* what) {
+    StoreResult r;
+    for (int attempt = 0; attempt < _attempts; ++attempt) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+            r = StoreResult::Done();
+            break;
+        }
+        r = Fail(rc, what);
+        if (r.status != StoreStatus::Busy) break;
+    }
+    sqlite3_clear_bindings(s);
+    if (r) {
+        // In the browser the written file still has to reach the page's storage.
+        platform::PersistData();
+        if (_last.status != StoreStatus::Ok) Log::Info("Settings store: writes reach the disk again");
+    } else {
+        if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
+        // Reopen on the next call: the disk may come back, or be mounted for reading only.
+        if (r.status == StoreStatus::IoError || r.status == StoreStatus::ReadOnly ||
+            r.status == StoreStatus::Corrupt)
+            if (!_path.empty()) CloseDb();
+    }
+    _last = r;
+    return r;
+}
+
+#define BOWKEEP_STORE_WRITE(stmt)                                                                            \
+    if (!EnsureOpen(true)) return _last;                                                                     \
+    sqlite3_stmt* s = stmt
+
+StoreResult StoreFile::SetInteger(const std::string& key, std::int64_t value) {
+    BOWKEEP_STORE_WRITE(_upsert);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, value);
+    return Step(s, "write");
+}
+
+StoreResult StoreFile::SetReal(const std::string& key, double value) {
+    BOWKEEP_STORE_WRITE(_upsert);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 2, value);
+    return Step(s, "write");
+}
+
+StoreResult StoreFile::SetString(const std::string& key, const std::string& value) {
+    BOWKEEP_STORE_WRITE(_upsert);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return Step(s, "write");
+}
+
+StoreResult StoreFile::Copy(const std::string& from, const std::string& to) {
+    BOWKEEP_STORE_WRITE(_copy);
+    sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    return Step(s, "copy");
+}
+
+StoreResult StoreFile::DeleteKey(const std::string& key) {
+    BOWKEEP_STORE_WRITE(_delete);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    return Step(s, "delete");
+}
+
+StoreResult StoreFile::DeleteAll() {
+    BOWKEEP_STORE_WRITE(_deleteAll);
+    return Step(s, "delete all");
+}
+
+#undef BOWKEEP_STORE_WRITE
+
+} // namespace engine
