@@ -236,6 +236,11 @@ bool World::Place(BodyState& b) {
     b.stale = false;
     const Transform* tf = b.owner->transform();
     b.syncedVersion = tf->version();
+    const int depth = Depth(tf);
+    if (depth != b.depth) {
+        b.depth = depth;
+        orderDirty = true;
+    }
     const Vector3 p = tf->position();
     const Quaternion q = tf->rotation();
     if (!Finite(p) || !std::isfinite(q.w)) {
@@ -264,14 +269,14 @@ void World::Sync() {
     waiting.clear();
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        const Transform* tf = b.owner->transform();
-        if (tf->version() == b.syncedVersion) continue;
-        const int depth = Depth(tf);
-        if (depth != b.depth) {
-            b.depth = depth;
-            orderDirty = true;
+        const bool shapeless = b.body->GetType() == b2_kinematicBody && !b.body->GetFixtureList();
+        // Not even its version is read: that keeps the limbs above it cheap to move.
+        if (b.stale && shapeless) {
+            waiting.push_back(&b);
+            continue;
         }
-        if (b.body->GetType() == b2_kinematicBody && !b.body->GetFixtureList()) {
+        if (b.owner->transform()->version() == b.syncedVersion) continue;
+        if (shapeless) {
             b.stale = true;
             waiting.push_back(&b);
             continue;
@@ -321,7 +326,7 @@ void World::Sync() {
     }
 
     // Placing any body makes Box2D look for new contacts before its next step; the first of these
-    // that moved is placed so that happens exactly as when all of them were.
+    // that moved is placed, as one of them moves in nearly every step when all of them are.
     bool oneMoved = false;
     for (BodyState* b : waiting) {
         if (b->body->GetFixtureList() || !joints.empty())
