@@ -24,12 +24,26 @@ Painter::Painter(detail::RenderTarget* target) : _target(target) {
     _raster = target ? target->raster() : nullptr;
     _screenRect = {Vector2(0.0f), _screen};
     if (_target) {
+        detail::PaintBuffers& kept = _target->paintBuffers();
+        _vertices.swap(kept.vertices);
+        _indices.swap(kept.indices);
+        _colors.swap(kept.colors);
+        _vertices.clear();
+        _indices.clear();
         _vertices.reserve(8192);
         _indices.reserve(16384);
     }
 }
 
-Painter::~Painter() { Flush(); }
+Painter::~Painter() {
+    Flush();
+    if (_target) {
+        detail::PaintBuffers& kept = _target->paintBuffers();
+        _vertices.swap(kept.vertices);
+        _indices.swap(kept.indices);
+        _colors.swap(kept.colors);
+    }
+}
 
 void Painter::Flush() {
     if (!_target || _indices.empty()) return;
@@ -71,27 +85,39 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
     UseTexture(nullptr);
     _colors.clear();
     bool opaque = true;
+    // Neighbouring vertices mostly share a colour (a shape is one or two): convert each run once.
+    Color lastIn(-1.0f, -1.0f, -1.0f, -1.0f);
+    Color32 lastOut;
     for (const MeshVertex& v : vertices) {
-        Color c = v.color * multiply;
-        if (material) c = material->Apply(c);
-        _colors.push_back(Color32::From(c));
-        opaque = opaque && _colors.back().a == 255;
+        if (!(v.color == lastIn)) {
+            lastIn = v.color;
+            Color c = v.color * multiply;
+            if (material) c = material->Apply(c);
+            lastOut = Color32::From(c);
+        }
+        _colors.push_back(lastOut);
+        opaque = opaque && lastOut.a == 255;
     }
     // SDL fills opaque triangles much faster without blending; our rasteriser decides per triangle.
     if ((!_raster && opaque != _opaqueBatch) || _vertices.size() + vertices.size() > 60000) Flush();
     _opaqueBatch = opaque;
-    const int base = static_cast<int>(_vertices.size());
+    const std::size_t base = _vertices.size();
+    _vertices.resize(base + vertices.size());
+    Vertex* out = _vertices.data() + base;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vector2 p = toScreen.Apply(vertices[i].position);
         // A runaway transform (NaN, astronomic values) must not reach the rasteriser.
         if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) {
-            _vertices.resize(static_cast<std::size_t>(base));
+            _vertices.resize(base);
             return;
         }
-        _vertices.push_back({p.x, _screen.y - p.y, _colors[i], 0.0f, 0.0f});
+        out[i] = {p.x, _screen.y - p.y, _colors[i], 0.0f, 0.0f};
     }
-    for (std::uint32_t i : indices)
-        _indices.push_back(base + static_cast<int>(i));
+    const std::size_t first = _indices.size();
+    _indices.resize(first + indices.size());
+    int* idx = _indices.data() + first;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        idx[i] = static_cast<int>(base) + static_cast<int>(indices[i]);
 }
 
 void Painter::DrawText(std::string_view text, const TextStyle& style, const Affine2D& toScreen,

@@ -118,6 +118,7 @@ void RenderTarget::Begin(Color clear) {
 
 void RenderTarget::End() {
     if (_raster) {
+        _raster->Finish();
         _raster->SetClip(nullptr);
     } else {
         SDL_RenderSetClipRect(_renderer, nullptr);

@@ -31,6 +31,13 @@ struct TextTexture {
     std::int64_t lastUsed = 0;
 };
 
+// The painter's batch buffers, kept from frame to frame so a frame does not start with fresh memory.
+struct PaintBuffers {
+    std::vector<PaintVertex> vertices;
+    std::vector<int> indices;
+    std::vector<Color32> colors;
+};
+
 class RenderTarget {
   public:
     enum class Kind { Window, Surface };
@@ -58,6 +65,7 @@ class RenderTarget {
     // nullptr when text cannot be drawn (no font). Cached by text, size, outline, alignment and wrap.
     const TextTexture* Text(std::string_view text, int pixelSize, int outlinePx, int hAlign, int wrapPx);
     std::size_t cachedTexts() const { return _texts.size(); }
+    PaintBuffers& paintBuffers() { return _paintBuffers; }
 
   private:
     RenderTarget() = default;
@@ -70,6 +78,7 @@ class RenderTarget {
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;
     std::unique_ptr<SoftRaster> _raster;
+    PaintBuffers _paintBuffers;
     bool _ownsVideo = false;
     Vector2 _logical{1920.0f, 1080.0f};
     std::int64_t _frames = 0;

@@ -29,10 +29,13 @@ class Canvas {
         raster.SetLogicalSize(logicalW > 0 ? logicalW : w, logicalH > 0 ? logicalH : h);
         raster.Clear({0, 0, 0, 255});
     }
+    // Reading or writing pixels draws what is queued first.
     std::uint32_t& At(int x, int y) {
+        raster.Finish();
         return _memory[static_cast<std::size_t>(y + kBorder) * _stride + static_cast<std::size_t>(x + kBorder)];
     }
-    bool GuardIntact() const {
+    bool GuardIntact() {
+        raster.Finish();
         for (int y = 0; y < h + 2 * kBorder; ++y)
             for (int x = 0; x < _stride; ++x) {
                 const bool inside = x >= kBorder && x < kBorder + w && y >= kBorder && y < kBorder + h;
@@ -41,6 +44,7 @@ class Canvas {
         return true;
     }
     void Fill(std::uint32_t v) {
+        raster.Finish();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 At(x, y) = v;
@@ -56,6 +60,7 @@ class Canvas {
     }
     // Bounding box of the pixels that differ from `background`; w = 0 when none does.
     PixelRect Touched(std::uint32_t background) {
+        raster.Finish();
         int x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -443,4 +448,64 @@ TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
         SDL_FreeSurface(image);
         SDL_FreeSurface(surface);
     }
+}
+
+// Threads share the rows of a frame out; the picture must not depend on how many there are, with
+// overlapping blended shapes, clips that change between calls, text images and a clear mid-queue.
+TEST(SoftRasterThreads, PictureIsTheSameForAnyNumberOfThreads) {
+    std::vector<std::uint8_t> texels(31 * 9);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<std::uint8_t>((i * 53) % 256);
+    const CoverageImage image{texels.data(), 31, 9};
+    auto draw = [&](Canvas& canvas) {
+        std::uint32_t seed = 12345;
+        auto next = [&](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        auto byte = [&] { return static_cast<std::uint8_t>(next(0.0f, 255.99f)); };
+        canvas.raster.Clear({20, 30, 40, 255});
+        std::vector<PaintVertex> v;
+        std::vector<int> idx;
+        for (int batch = 0; batch < 40; ++batch) {
+            v.clear();
+            idx.clear();
+            const PixelRect clip{static_cast<int>(next(-50, 300)), static_cast<int>(next(-50, 200)),
+                                 static_cast<int>(next(0, 400)), static_cast<int>(next(0, 300))};
+            canvas.raster.SetClip(batch % 3 == 0 ? &clip : nullptr);
+            for (int t = 0; t < 60; ++t) {
+                const Vector2 c(next(-40, 360), next(-40, 280));
+                const float r = next(0.5f, batch % 5 == 0 ? 200.0f : 12.0f);
+                const Color32 col{byte(), byte(), byte(), t % 2 ? static_cast<std::uint8_t>(255) : byte()};
+                const int base = static_cast<int>(v.size());
+                for (int k = 0; k < 3; ++k) {
+                    const Color32 vc = t % 7 == 0 ? Color32{byte(), byte(), byte(), byte()} : col;
+                    v.push_back({c.x + next(-r, r), c.y + next(-r, r), vc, next(0, 1), next(0, 1)});
+                    idx.push_back(base + k);
+                }
+            }
+            canvas.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()),
+                                        batch % 9 == 4 ? &image : nullptr);
+            canvas.raster.DrawImage(image, next(-20, 300), next(-10, 220), next(5, 90), next(3, 40),
+                                    {byte(), byte(), byte(), byte()});
+            if (batch == 25) canvas.raster.Clear({90, 10, 10, 255});
+        }
+    };
+    // 320x240 is 15 stripes of rows: more threads than stripes is covered too.
+    Canvas alone(320, 240);
+    alone.raster.SetThreads(1);
+    draw(alone);
+    for (const int threads : {2, 3, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        Canvas shared(320, 240);
+        shared.raster.SetThreads(threads);
+        draw(shared);
+        int differing = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (shared.At(x, y) != alone.At(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(shared.GuardIntact());
+    }
+    EXPECT_NE(alone.Touched(PackPixel({90, 10, 10, 255})), PixelRect{}) << "the scene draws over the second clear";
 }
