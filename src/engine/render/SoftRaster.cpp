@@ -12,6 +12,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -274,6 +275,17 @@ int SoftRaster::DefaultThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     return 1;
 #else
+    // BOWKEEP_DRAW_THREADS (1 to 16) holds drawing to fewer threads on a busy machine, or to one for
+    // comparing figures.
+    if (const char* wanted = std::getenv("BOWKEEP_DRAW_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(wanted, &end, 10);
+        if (end != wanted && *end == '\0' && n >= 1 && n <= 16) return static_cast<int>(n);
+        static bool told = false;
+        if (!told) Log::Warning(std::string("Renderer: BOWKEEP_DRAW_THREADS='") + wanted +
+                                "' is not a count from 1 to 16; using the default");
+        told = true;
+    }
     // Half the cores, eight at most: the rest of the game (and the machine) keeps the others.
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 8);
 #endif
