@@ -305,7 +305,7 @@ void SoftRaster::SetThreads(int count) {
 void SoftRaster::SetTarget(void* pixels, int width, int height, int pitch) {
     _pixels = static_cast<std::uint8_t*>(pixels);
     _width = pixels ? std::max(0, width) : 0;
-    _height = pixels ? std::clamp(height, 0, 32767) : 0; // rows are kept in 16 bits
+    _height = pixels ? std::max(0, height) : 0;
     _pitch = pitch;
     for (Queue& q : _queues)
         q.Clear();
@@ -342,6 +342,7 @@ void SoftRaster::SetLogicalSize(int logicalW, int logicalH) {
     }
     SetClip(nullptr);
 }
+
 void SoftRaster::SetClip(const PixelRect* logical) {
     int x0 = _viewport.x, y0 = _viewport.y;
     int x1 = _viewport.x + _viewport.w, y1 = _viewport.y + _viewport.h;

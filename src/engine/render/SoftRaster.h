@@ -59,7 +59,8 @@ class SoftRaster {
     void DrawTriangles(const PaintVertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const CoverageImage* image = nullptr);
     // An upright image stretched over a rect in logical pixels, placed and sampled as SDL_RenderCopy
-    // does: the rect is cut to whole pixels, each pixel takes the texel under its centre.
+    // does: the rect is cut to whole pixels, each pixel takes the texel under its centre. The texels
+    // must live until Finish().
     void DrawImage(const CoverageImage& image, float x, float y, float w, float h, Color32 color);
     // Draws everything queued.
     void Finish();
