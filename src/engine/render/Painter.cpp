@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 namespace engine {
 
@@ -12,23 +13,48 @@ namespace {
 constexpr float kMaxCoordinate = 1.0e5f;
 }
 
-static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 &&
-                  offsetof(SDL_Vertex, tex_coord) == 12,
+static_assert(sizeof(SDL_Vertex) == sizeof(detail::PaintVertex) &&
+                  offsetof(SDL_Vertex, color) == offsetof(detail::PaintVertex, color) &&
+                  offsetof(SDL_Vertex, tex_coord) == offsetof(detail::PaintVertex, u) &&
+                  sizeof(SDL_Color) == sizeof(Color32),
               "the painter's vertex must match SDL_Vertex");
 
 Painter::Painter(detail::RenderTarget* target) : _target(target) {
     _screen = target ? target->logicalSize() : Vector2(1920.0f, 1080.0f);
+    _raster = target ? target->raster() : nullptr;
     _screenRect = {Vector2(0.0f), _screen};
     if (_target) {
+        detail::PaintBuffers& kept = _target->paintBuffers();
+        _vertices.swap(kept.vertices);
+        _indices.swap(kept.indices);
+        _colors.swap(kept.colors);
+        _vertices.clear();
+        _indices.clear();
         _vertices.reserve(8192);
         _indices.reserve(16384);
     }
 }
 
-Painter::~Painter() { Flush(); }
+Painter::~Painter() {
+    Flush();
+    if (_target) {
+        detail::PaintBuffers& kept = _target->paintBuffers();
+        _vertices.swap(kept.vertices);
+        _indices.swap(kept.indices);
+        _colors.swap(kept.colors);
+    }
+}
 
 void Painter::Flush() {
     if (!_target || _indices.empty()) return;
+    if (_raster) {
+        _raster->DrawTriangles(_vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                               static_cast<int>(_indices.size()));
+        ++_drawCalls;
+        _vertices.clear();
+        _indices.clear();
+        return;
+    }
     SDL_SetRenderDrawBlendMode(_target->renderer(),
                                _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_target->renderer(), static_cast<SDL_Texture*>(_texture),
@@ -59,27 +85,39 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
     UseTexture(nullptr);
     _colors.clear();
     bool opaque = true;
+    // Neighbouring vertices mostly share a colour (a shape is one or two): convert each run once.
+    Color lastIn(-1.0f, -1.0f, -1.0f, -1.0f);
+    Color32 lastOut;
     for (const MeshVertex& v : vertices) {
-        Color c = v.color * multiply;
-        if (material) c = material->Apply(c);
-        _colors.push_back(Color32::From(c));
-        opaque = opaque && _colors.back().a == 255;
+        if (!(v.color == lastIn)) {
+            lastIn = v.color;
+            Color c = v.color * multiply;
+            if (material) c = material->Apply(c);
+            lastOut = Color32::From(c);
+        }
+        _colors.push_back(lastOut);
+        opaque = opaque && lastOut.a == 255;
     }
-    // The software rasteriser fills opaque triangles much faster without blending.
-    if (opaque != _opaqueBatch || _vertices.size() + vertices.size() > 60000) Flush();
+    // SDL fills opaque triangles much faster without blending; our rasteriser decides per triangle.
+    if ((!_raster && opaque != _opaqueBatch) || _vertices.size() + vertices.size() > 60000) Flush();
     _opaqueBatch = opaque;
-    const int base = static_cast<int>(_vertices.size());
+    const std::size_t base = _vertices.size();
+    _vertices.resize(base + vertices.size());
+    Vertex* out = _vertices.data() + base;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vector2 p = toScreen.Apply(vertices[i].position);
         // A runaway transform (NaN, astronomic values) must not reach the rasteriser.
         if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) {
-            _vertices.resize(static_cast<std::size_t>(base));
+            _vertices.resize(base);
             return;
         }
-        _vertices.push_back(Make(p, _colors[i]));
+        out[i] = {p.x, _screen.y - p.y, _colors[i], 0.0f, 0.0f};
     }
-    for (std::uint32_t i : indices)
-        _indices.push_back(base + static_cast<int>(i));
+    const std::size_t first = _indices.size();
+    _indices.resize(first + indices.size());
+    int* idx = _indices.data() + first;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        idx[i] = static_cast<int>(base) + static_cast<int>(indices[i]);
 }
 
 void Painter::DrawText(std::string_view text, const TextStyle& style, const Affine2D& toScreen,
@@ -99,32 +137,52 @@ void Painter::DrawText(std::string_view text, const TextStyle& style, const Affi
     const detail::TextTexture* tex = _target->Text(text, q, outlinePx, hAlign, wrapPx);
     if (!tex) return;
 
-    const Vector2 block(static_cast<float>(tex->width) * unitsPerTexel,
-                        static_cast<float>(tex->height) * unitsPerTexel);
+    const Vector2 block(static_cast<float>(tex->fill.width) * unitsPerTexel,
+                        static_cast<float>(tex->fill.height) * unitsPerTexel);
     const Vector2 origin(anchor.x - AlignX(style.alignment) * block.x,
                          anchor.y - AlignY(style.alignment) * block.y);
     const Vector2 at = toScreen.Apply(anchor);
     if (!(std::fabs(at.x) < kMaxCoordinate && std::fabs(at.y) < kMaxCoordinate)) return;
-    auto quad = [&](void* texture, Vector2 mn, Vector2 size, Color color) {
-        UseTexture(texture);
-        const Color32 c = Color32::From(color);
-        const int base = static_cast<int>(_vertices.size());
-        _vertices.push_back(Make(toScreen.Apply({mn.x, mn.y + size.y}), c, 0.0f, 0.0f));
-        _vertices.push_back(Make(toScreen.Apply({mn.x + size.x, mn.y + size.y}), c, 1.0f, 0.0f));
-        _vertices.push_back(Make(toScreen.Apply({mn.x + size.x, mn.y}), c, 1.0f, 1.0f));
-        _vertices.push_back(Make(toScreen.Apply({mn.x, mn.y}), c, 0.0f, 1.0f));
-        _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    };
-    if (tex->outline && style.outlineColor.a > 0.0f) {
-        int ow = 0, oh = 0;
-        SDL_QueryTexture(tex->outline, nullptr, nullptr, &ow, &oh);
+    if (!tex->outline.empty() && style.outlineColor.a > 0.0f) {
         const float o = static_cast<float>(tex->outlinePx) * unitsPerTexel;
         Color oc = style.outlineColor;
         oc.a *= style.color.a;
-        quad(tex->outline, origin - Vector2(o, o),
-             Vector2(static_cast<float>(ow), static_cast<float>(oh)) * unitsPerTexel, oc);
+        Quad(tex->outline, toScreen, origin - Vector2(o, o),
+             Vector2(static_cast<float>(tex->outline.width), static_cast<float>(tex->outline.height)) *
+                 unitsPerTexel,
+             oc);
     }
-    quad(tex->fill, origin, block, style.color);
+    Quad(tex->fill, toScreen, origin, block, style.color);
+}
+
+void Painter::Quad(const detail::TextImage& image, const Affine2D& toScreen, Vector2 mn, Vector2 size,
+                   Color color) {
+    const Color32 c = Color32::From(color);
+    auto at = [&](Vector2 p, float u, float v) {
+        const Vector2 s = toScreen.Apply(p);
+        return Vertex{s.x, _screen.y - s.y, c, u, v};
+    };
+    const Vertex corners[4] = {at({mn.x, mn.y + size.y}, 0.0f, 0.0f),
+                               at({mn.x + size.x, mn.y + size.y}, 1.0f, 0.0f),
+                               at({mn.x + size.x, mn.y}, 1.0f, 1.0f), at({mn.x, mn.y}, 0.0f, 1.0f)};
+    if (_raster) {
+        // Drawn at once, after what is queued, so the order of the frame is kept.
+        Flush();
+        const detail::CoverageImage coverage = image.view();
+        if (toScreen.b == 0.0f && toScreen.c == 0.0f && toScreen.a > 0.0f && toScreen.d > 0.0f) {
+            _raster->DrawImage(coverage, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                               corners[3].y - corners[0].y, c);
+        } else {
+            static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+            _raster->DrawTriangles(corners, 4, kQuad, 6, &coverage);
+        }
+        ++_drawCalls;
+        return;
+    }
+    UseTexture(image.texture);
+    const int base = static_cast<int>(_vertices.size());
+    _vertices.insert(_vertices.end(), std::begin(corners), std::end(corners));
+    _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void Painter::ApplyClip() {
@@ -132,7 +190,10 @@ void Painter::ApplyClip() {
     Flush();
     _clipEmpty = false;
     if (_clips.empty()) {
-        SDL_RenderSetClipRect(_target->renderer(), nullptr);
+        if (_raster)
+            _raster->SetClip(nullptr);
+        else
+            SDL_RenderSetClipRect(_target->renderer(), nullptr);
         return;
     }
     const Rect& r = _clips.back();
@@ -140,7 +201,13 @@ void Painter::ApplyClip() {
                 static_cast<int>(std::ceil(r.width())), static_cast<int>(std::ceil(r.height()))};
     // SDL reads an empty clip rect as "no clipping", so an empty clip draws nothing instead.
     _clipEmpty = sr.w <= 0 || sr.h <= 0;
-    if (!_clipEmpty) SDL_RenderSetClipRect(_target->renderer(), &sr);
+    if (_clipEmpty) return;
+    if (_raster) {
+        const detail::PixelRect pr{sr.x, sr.y, sr.w, sr.h};
+        _raster->SetClip(&pr);
+    } else {
+        SDL_RenderSetClipRect(_target->renderer(), &sr);
+    }
 }
 
 void Painter::PushClip(const Rect& screenRect) {

@@ -7,6 +7,7 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeMesh.h"
+#include "engine/render/SoftRaster.h"
 
 #include <span>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace engine {
 
 namespace detail {
 class RenderTarget;
-}
+struct TextImage;
+} // namespace detail
 
 class Painter {
   public:
@@ -45,18 +47,13 @@ class Painter {
     int drawCalls() const { return _drawCalls; }
 
   private:
-    struct Vertex {
-        float x, y;
-        std::uint8_t r, g, b, a;
-        float u, v;
-    };
+    using Vertex = detail::PaintVertex;
     void UseTexture(void* texture);
     void ApplyClip();
-    Vertex Make(Vector2 screen, Color32 c, float u = 0.0f, float v = 0.0f) const {
-        return {screen.x, _screen.y - screen.y, c.r, c.g, c.b, c.a, u, v};
-    }
+    void Quad(const detail::TextImage& image, const Affine2D& toScreen, Vector2 mn, Vector2 size, Color color);
 
     detail::RenderTarget* _target;
+    detail::SoftRaster* _raster = nullptr; // the offscreen surface draws here instead of through SDL
     Vector2 _screen;
     Rect _screenRect;
     std::vector<Vertex> _vertices;

@@ -9,14 +9,6 @@
 namespace engine::detail {
 
 namespace {
-SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
-}
-
 SDL_Surface* RenderText(TTF_Font* font, const std::string& text, int hAlign, int wrapPx) {
     const SDL_Color white{255, 255, 255, 255};
     const bool multiLine = wrapPx > 0 || text.find('\n') != std::string::npos;
@@ -74,31 +66,36 @@ RenderTarget* RenderTarget::OpenSurface(int width, int height, Vector2 logicalSi
         Log::Error(std::string("Renderer: could not create the offscreen surface: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        Log::Error(std::string("Renderer: could not create the software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
+    // Drawn by our own rasteriser: SDL's software triangle filler is far too slow for a full frame.
     auto* t = new RenderTarget();
     t->_kind = Kind::Surface;
     t->_surface = surface;
-    t->_renderer = renderer;
+    t->_raster = std::make_unique<SoftRaster>();
+    t->_raster->SetTarget(surface->pixels, surface->w, surface->h, surface->pitch);
     t->SetUp(logicalSize);
     return t;
 }
 
 void RenderTarget::SetUp(Vector2 logicalSize) {
     _logical = logicalSize;
+    if (_raster) {
+        _raster->SetLogicalSize(static_cast<int>(logicalSize.x), static_cast<int>(logicalSize.y));
+        return;
+    }
     SDL_RenderSetLogicalSize(_renderer, static_cast<int>(logicalSize.x), static_cast<int>(logicalSize.y));
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
+void RenderTarget::Release(TextTexture& t) {
+    if (t.fill.texture) SDL_DestroyTexture(t.fill.texture);
+    if (t.outline.texture) SDL_DestroyTexture(t.outline.texture);
+    t.fill = {};
+    t.outline = {};
+}
+
 RenderTarget::~RenderTarget() {
-    for (auto& [key, t] : _texts) {
-        if (t.fill) SDL_DestroyTexture(t.fill);
-        if (t.outline) SDL_DestroyTexture(t.outline);
-    }
+    for (auto& [key, t] : _texts)
+        Release(t);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -107,6 +104,11 @@ RenderTarget::~RenderTarget() {
 
 void RenderTarget::Begin(Color clear) {
     const Color32 c = Color32::From(clear);
+    if (_raster) {
+        _raster->SetClip(nullptr);
+        _raster->Clear(c);
+        return;
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
@@ -115,11 +117,13 @@ void RenderTarget::Begin(Color clear) {
 }
 
 void RenderTarget::End() {
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    if (_kind == Kind::Window)
+    if (_raster) {
+        _raster->Finish();
+        _raster->SetClip(nullptr);
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
         SDL_RenderPresent(_renderer);
-    else
-        SDL_RenderFlush(_renderer);
+    }
     ++_frames;
     // Counting labels make a new text every frame; drop what has not been drawn lately.
     const bool crowded = _texts.size() > 512;
@@ -127,8 +131,7 @@ void RenderTarget::End() {
         const std::int64_t keep = crowded ? 2 : 240;
         for (auto it = _texts.begin(); it != _texts.end();) {
             if (_frames - it->second.lastUsed > keep) {
-                if (it->second.fill) SDL_DestroyTexture(it->second.fill);
-                if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+                Release(it->second);
                 it = _texts.erase(it);
             } else {
                 ++it;
@@ -150,25 +153,58 @@ const TextTexture* RenderTarget::Text(std::string_view text, int pixelSize, int 
     _key += std::to_string(wrapPx);
     if (auto it = _texts.find(_key); it != _texts.end()) {
         it->second.lastUsed = _frames;
-        return it->second.fill ? &it->second : nullptr;
+        return it->second.fill.empty() ? nullptr : &it->second;
     }
     TextTexture entry;
     entry.lastUsed = _frames;
     TTF_Font* font = FontFor(pixelSize, 0);
     if (font) {
         const std::string s(text);
-        entry.fill = TextureFrom(_renderer, RenderText(font, s, hAlign, wrapPx));
-        if (entry.fill) SDL_QueryTexture(entry.fill, nullptr, nullptr, &entry.width, &entry.height);
-        if (entry.fill && outlinePx > 0) {
+        entry.fill = MakeImage(RenderText(font, s, hAlign, wrapPx));
+        if (!entry.fill.empty() && outlinePx > 0) {
             if (TTF_Font* outlined = FontFor(pixelSize, outlinePx)) {
-                entry.outline = TextureFrom(
-                    _renderer, RenderText(outlined, s, hAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0));
+                entry.outline = MakeImage(RenderText(outlined, s, hAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0));
                 entry.outlinePx = outlinePx;
             }
         }
     }
-    auto [it, inserted] = _texts.emplace(_key, entry);
-    return it->second.fill ? &it->second : nullptr;
+    auto [it, inserted] = _texts.emplace(_key, std::move(entry));
+    return it->second.fill.empty() ? nullptr : &it->second;
+}
+
+TextImage RenderTarget::MakeImage(SDL_Surface* surface) const {
+    TextImage image;
+    if (!surface) return image;
+    if (_renderer) {
+        image.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        if (image.texture) {
+            SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+            image.width = surface->w;
+            image.height = surface->h;
+        }
+        SDL_FreeSurface(surface);
+        return image;
+    }
+    // The text is rendered white, so its alpha is all the rasteriser needs.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb && argb->w > 0 && argb->h > 0 && argb->w < 32768 && argb->h < 32768 && SDL_LockSurface(argb) == 0) {
+        image.width = argb->w;
+        image.height = argb->h;
+        image.coverage.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            std::uint8_t* out = image.coverage.data() + static_cast<std::ptrdiff_t>(y) * argb->w;
+            for (int x = 0; x < argb->w; ++x)
+                out[x] = static_cast<std::uint8_t>(row[x] >> 24);
+        }
+        SDL_UnlockSurface(argb);
+    }
+    if (argb && argb != surface) SDL_FreeSurface(argb);
+    SDL_FreeSurface(surface);
+    return image;
 }
 
 } // namespace engine::detail
