@@ -47,7 +47,11 @@ void Popup_NoLives::Show() {
     const BackendCore::GameDataScriptable* config = GameData::Config();
     ShowAdButton();
     SetActive(btnRefill, true);
-    SetText(btnWatchAddLabel, "+" + std::to_string(config ? config->numberOfLivesForAd : 0) + " lives");
+    // Built in steps: GCC 12 warns falsely (-Wrestrict) about "literal" + a temporary string.
+    std::string livesForAd = "+";
+    livesForAd += std::to_string(config ? config->numberOfLivesForAd : 0);
+    livesForAd += " lives";
+    SetText(btnWatchAddLabel, livesForAd);
     SetText(btnRefillAllLabel, std::to_string(config ? config->refillAllLivesCost : 0));
     _swipePaused = PauseSwipes(true);
     const Ticks now = ServerTimeSimulator::ServerTime();
@@ -180,8 +184,12 @@ void Popup_LootBox::Show(const BackendCore::LootBoxData& data) {
         const ItemInGameData* item = ItemData(data.itemType);
         SetActive(reward_Powerup, true);
         if (item && reward_PowerupImage) UiIcons::Apply(reward_PowerupImage.get(), item->mainIcon);
-        SetText(rewardNameLabel, "x" + std::to_string(data.itemAmount) + " " +
-                                     (item ? item->displayName : BackendCore::ToString(data.itemType)));
+        // Built in steps: GCC 12 warns falsely (-Wrestrict) about "literal" + a temporary string.
+        std::string name = "x";
+        name += std::to_string(data.itemAmount);
+        name += ' ';
+        name += item ? item->displayName : BackendCore::ToString(data.itemType);
+        SetText(rewardNameLabel, name);
     }
     SetActive(content, false);
     SetActive(btnClose, false);

@@ -50,8 +50,9 @@ TEST_F(Lesson, FirstBattleTeachesBothBowsBeforeAnyWave) {
     ASSERT_TRUE(Tap("WeaponSwitchButton"));
     EXPECT_EQ(Stage(), TutorialStage::UseFire);
     EXPECT_EQ(Player()->CurrentWeapon()->ItemType(), InventoryItemType::WeaponSecondary);
-    TutorialStep* firstFire = Tutorial()->currentStep();
-    ASSERT_NE(firstFire, nullptr);
+    // Held by liveness, not by address: a fresh step may be built where the old one was freed.
+    engine::Ref<TutorialStep> firstFire = Tutorial()->currentStep();
+    ASSERT_TRUE(firstFire);
     ASSERT_EQ(Dummies().size(), 1u);
     EXPECT_FALSE(FindButton("WeaponSwitchButton")->IsInteractable()) << "the fire bow is to be tried first";
     Dummies().front()->PerformDamage(12, 0.0f, Dummies().front()->transform()->position(), false, 0);
@@ -68,7 +69,7 @@ TEST_F(Lesson, FirstBattleTeachesBothBowsBeforeAnyWave) {
     ASSERT_TRUE(Tap("WeaponSwitchButton"));
     EXPECT_EQ(Stage(), TutorialStage::UseFire);
     ASSERT_NE(Tutorial()->currentStep(), nullptr);
-    EXPECT_NE(Tutorial()->currentStep(), firstFire);
+    EXPECT_FALSE(firstFire) << "the first fire step is gone";
     ASSERT_EQ(Dummies().size(), 1u);
     EXPECT_EQ(Dummies().front()->CurrentHp(), 30) << "a fresh dummy";
 
