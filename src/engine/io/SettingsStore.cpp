@@ -456,34 +456,36 @@ StoreResult Finish(StoreResult r, const SettingsStore::Completion& done) {
 }
 } // namespace
 
-StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
-    if (!_writer) return Finish(_file->SetInteger(key, value), done);
+StoreResult SettingsStore::QueueWrite(const std::string& key, StoredValue value, Completion done) {
     Op op;
     op.kind = Op::Kind::Write;
     op.key = key;
-    op.value.type = StoredValue::Type::Integer;
-    op.value.integer = value;
+    op.value = std::move(value);
     return Queue(std::move(op), std::move(done));
+}
+
+StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
+    if (!_writer) return Finish(_file->SetInteger(key, value), done);
+    StoredValue v;
+    v.type = StoredValue::Type::Integer;
+    v.integer = value;
+    return QueueWrite(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::SetFloat(const std::string& key, float value, Completion done) {
     if (!_writer) return Finish(_file->SetReal(key, static_cast<double>(value)), done);
-    Op op;
-    op.kind = Op::Kind::Write;
-    op.key = key;
-    op.value.type = StoredValue::Type::Real;
-    op.value.real = static_cast<double>(value);
-    return Queue(std::move(op), std::move(done));
+    StoredValue v;
+    v.type = StoredValue::Type::Real;
+    v.real = static_cast<double>(value);
+    return QueueWrite(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::SetString(const std::string& key, const std::string& value, Completion done) {
     if (!_writer) return Finish(_file->SetString(key, value), done);
-    Op op;
-    op.kind = Op::Kind::Write;
-    op.key = key;
-    op.value.type = StoredValue::Type::Text;
-    op.value.bytes = value;
-    return Queue(std::move(op), std::move(done));
+    StoredValue v;
+    v.type = StoredValue::Type::Text;
+    v.bytes = value;
+    return QueueWrite(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {

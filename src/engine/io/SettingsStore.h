@@ -165,6 +165,7 @@ class SettingsStore {
 
     static void ApplyTo(std::map<std::string, StoredValue>& table, const Op& op);
     StoreResult Queue(Op op, Completion done);
+    StoreResult QueueWrite(const std::string& key, StoredValue value, Completion done);
     void Send(Op op, Completion done);
     void Apply(Queued& queued, Answer& answer);
     // Delivers what the writer has answered; with wait, first waits until it has answered everything.
