@@ -321,20 +321,15 @@ void Engine::RunStarts() {
     std::erase_if(_unstarted, [](Component* c) { return c->_started || c->_dead; });
 }
 
-namespace {
-inline bool Runs(const Component* c) {
-    const GameObject* go = c->gameObject();
-    return c->enabled() && !c->IsDestroying() && go->activeInHierarchy() && !go->IsDestroying() &&
-           c->IsAlive();
-}
-} // namespace
-
 template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::vector<Component*>& list) {
     // Components added by a hook join the list and first run next frame.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->_started || !Runs(c)) continue;
+        // Read from the component and its object only: the liveness token lives elsewhere in memory.
+        if (!c->_started || !c->_enabled || c->_destroying || c->_dead) continue;
+        const GameObject* go = c->_gameObject;
+        if (!go->activeInHierarchy() || go->IsDestroying()) continue;
         (c->*Fn)();
         if (c->_unusedHooks & H) _hooksDirty = true;
     }
