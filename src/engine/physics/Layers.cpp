@@ -115,6 +115,9 @@ bool LayersCollide(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return false;
     return (Matrix()[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
+std::uint32_t LayersCollidingWith(int a) {
+    return ValidLayer(a) ? static_cast<std::uint32_t>(Matrix()[static_cast<std::size_t>(a)]) : 0u;
+}
 } // namespace physics_detail
 
 } // namespace engine

@@ -20,6 +20,8 @@ namespace engine::physics_detail {
 // Bumped whenever the layer collision matrix changes, so every world refilters.
 std::uint32_t LayerMatrixVersion();
 bool LayersCollide(int a, int b);
+// Bit b is set when layer a collides with layer b.
+std::uint32_t LayersCollidingWith(int a);
 
 // The 2D affine map from a collider's local x-y plane into its host body's frame.
 struct ShapeKey {

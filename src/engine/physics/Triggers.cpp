@@ -10,8 +10,10 @@ namespace {
 
 struct CandidateQuery : b2QueryCallback {
     std::vector<b2Fixture*>* out = nullptr;
+    std::uint32_t layers = 0; // what the asking colliders collide with
     bool ReportFixture(b2Fixture* f) override {
-        out->push_back(f);
+        // In a crowd most of what is near is of a layer that meets none of the asking colliders.
+        if ((layers >> World::StateOf(f)->layer) & 1u) out->push_back(f);
         return true;
     }
 };
@@ -105,8 +107,10 @@ void World::UpdateTriggers() {
     auto scan = [&](ColliderState* const* group, std::size_t count) {
         b2AABB all;
         bool any = false;
+        query.layers = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (!group[i]->moved) continue;
+            query.layers |= LayersCollidingWith(group[i]->layer);
             for (const b2AABB& b : group[i]->boxes) {
                 if (any)
                     all.Combine(b);
