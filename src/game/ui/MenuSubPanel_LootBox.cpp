@@ -10,13 +10,19 @@
 using BackendCore::GameData;
 
 std::string MenuSubPanel_LootBox::RewardText(const BackendCore::LootBoxData& reward) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + a temporary string.
     std::string text;
-    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
-    if (reward.rewardCoins > 0) add("+" + std::to_string(reward.rewardCoins) + " coins");
-    if (reward.rewardGems > 0) add("+" + std::to_string(reward.rewardGems) + " gems");
+    auto add = [&text](const char* head, const std::string& value, const char* tail) {
+        if (!text.empty()) text += ' ';
+        text += head;
+        text += value;
+        text += tail;
+    };
+    if (reward.rewardCoins > 0) add("+", std::to_string(reward.rewardCoins), " coins");
+    if (reward.rewardGems > 0) add("+", std::to_string(reward.rewardGems), " gems");
     if (reward.itemType != BackendCore::InventoryItemType::None && reward.itemAmount > 0)
-        add("+" + std::to_string(reward.itemAmount) + " " + BackendCore::ToString(reward.itemType));
-    if (!reward.rewardHero.empty()) add("new hero " + reward.rewardHero);
+        add("+", std::to_string(reward.itemAmount) + ' ' + BackendCore::ToString(reward.itemType), "");
+    if (!reward.rewardHero.empty()) add("new hero ", reward.rewardHero, "");
     return text.empty() ? "Loot box opened" : text;
 }
 
