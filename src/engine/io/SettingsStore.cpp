@@ -235,6 +235,7 @@ StoreResult SettingsStore::Open(const std::string& path) {
 
 void SettingsStore::Close() {
     if (!_writer) {
+        Drain();
         _file->Close();
         return;
     }
@@ -367,12 +368,20 @@ void SettingsStore::Deliver(bool wait) {
 }
 
 void SettingsStore::Pump() {
-    if (!_writer || _pumping) return;
+    if (!_writer) {
+        DeliverSettled();
+        return;
+    }
+    if (_pumping) return;
     Deliver(_delivery == Delivery::EndOfFrame);
 }
 
 StoreResult SettingsStore::Drain() {
-    if (!_writer) return _file->LastResult();
+    if (!_writer) {
+        while (!_settled.empty())
+            DeliverSettled();
+        return _file->LastResult();
+    }
     if (_pumping) {
         // From inside a completion: the writer finishes, its answers come with the pump in progress.
         std::unique_lock lock(_writer->mutex);
@@ -386,7 +395,7 @@ StoreResult SettingsStore::Drain() {
 
 void SettingsStore::AfterWrites(Completion done) {
     if (!_writer) {
-        if (done) done(StoreResult::Done());
+        Finish(StoreResult::Done(), std::move(done));
         return;
     }
     Op op;
@@ -450,11 +459,25 @@ bool SettingsStore::HasKey(const std::string& key) {
 
 namespace {
 // Without a writer: the call's own answer is its completion, before it returns.
-StoreResult Finish(StoreResult r, const SettingsStore::Completion& done) {
-    if (done) done(r);
+} // namespace
+
+StoreResult SettingsStore::Finish(StoreResult r, Completion done) {
+    if (!done) return r;
+    // Without a writer the write is done already; a run that takes its answers at the end of the
+    // frame gets them there all the same, so it plays alike with a writer thread and without one.
+    if (_delivery == Delivery::EndOfFrame)
+        _settled.push_back({std::move(done), r});
+    else
+        done(r);
     return r;
 }
-} // namespace
+
+void SettingsStore::DeliverSettled() {
+    std::vector<Settled> batch;
+    batch.swap(_settled);
+    for (Settled& s : batch)
+        s.done(s.result);
+}
 
 StoreResult SettingsStore::QueueWrite(const std::string& key, StoredValue value, Completion done) {
     Op op;
@@ -465,7 +488,7 @@ StoreResult SettingsStore::QueueWrite(const std::string& key, StoredValue value,
 }
 
 StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
-    if (!_writer) return Finish(_file->SetInteger(key, value), done);
+    if (!_writer) return Finish(_file->SetInteger(key, value), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Integer;
     v.integer = value;
@@ -473,7 +496,7 @@ StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion 
 }
 
 StoreResult SettingsStore::SetFloat(const std::string& key, float value, Completion done) {
-    if (!_writer) return Finish(_file->SetReal(key, static_cast<double>(value)), done);
+    if (!_writer) return Finish(_file->SetReal(key, static_cast<double>(value)), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Real;
     v.real = static_cast<double>(value);
@@ -481,7 +504,7 @@ StoreResult SettingsStore::SetFloat(const std::string& key, float value, Complet
 }
 
 StoreResult SettingsStore::SetString(const std::string& key, const std::string& value, Completion done) {
-    if (!_writer) return Finish(_file->SetString(key, value), done);
+    if (!_writer) return Finish(_file->SetString(key, value), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Text;
     v.bytes = value;
@@ -489,7 +512,7 @@ StoreResult SettingsStore::SetString(const std::string& key, const std::string& 
 }
 
 StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {
-    if (!_writer) return Finish(_file->Copy(from, to), done);
+    if (!_writer) return Finish(_file->Copy(from, to), std::move(done));
     Op op;
     op.kind = Op::Kind::Copy;
     op.key = from;
@@ -498,7 +521,7 @@ StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, 
 }
 
 StoreResult SettingsStore::DeleteKey(const std::string& key, Completion done) {
-    if (!_writer) return Finish(_file->DeleteKey(key), done);
+    if (!_writer) return Finish(_file->DeleteKey(key), std::move(done));
     Op op;
     op.kind = Op::Kind::Delete;
     op.key = key;
@@ -506,7 +529,7 @@ StoreResult SettingsStore::DeleteKey(const std::string& key, Completion done) {
 }
 
 StoreResult SettingsStore::DeleteAll(Completion done) {
-    if (!_writer) return Finish(_file->DeleteAll(), done);
+    if (!_writer) return Finish(_file->DeleteAll(), std::move(done));
     Op op;
     op.kind = Op::Kind::DeleteAll;
     return Queue(std::move(op), std::move(done));

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -166,6 +167,10 @@ class SettingsStore {
     static void ApplyTo(std::map<std::string, StoredValue>& table, const Op& op);
     StoreResult Queue(Op op, Completion done);
     StoreResult QueueWrite(const std::string& key, StoredValue value, Completion done);
+    // Without a writer: answers `done` now, or at the next Pump() when answers come at the end of
+    // the frame.
+    StoreResult Finish(StoreResult r, Completion done);
+    void DeliverSettled();
     void Send(Op op, Completion done);
     void Apply(Queued& queued, Answer& answer);
     // Delivers what the writer has answered; with wait, first waits until it has answered everything.
@@ -175,6 +180,11 @@ class SettingsStore {
     const StoredValue* Find(const std::string& key) const;
 
     std::unique_ptr<StoreFile> _file; // without a writer
+    struct Settled {
+        Completion done;
+        StoreResult result;
+    };
+    std::vector<Settled> _settled; // without a writer: answers waiting for the end of the frame
     std::unique_ptr<Writer> _writer;
     Delivery _delivery = Delivery::AsReady;
     // With a writer, on the calling thread only:

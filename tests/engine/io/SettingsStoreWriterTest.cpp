@@ -346,3 +346,38 @@ TEST_F(SettingsStoreWriterTest, AKillWhileWritesAreQueuedLosesOnlyWhatWasNeverTo
     EXPECT_TRUE(record == "record " + std::to_string(n) || record == "record " + std::to_string(n + 1))
         << record << " with n = " << n;
 }
+
+// A run that takes its answers at the end of the frame must play alike with a writer thread and
+// without one (the browser has no threads): the same answers at the same pumps, writes made from an
+// answer answered at the next pump.
+TEST_F(SettingsStoreWriterTest, AnswersComeAtTheSamePumpsWithAndWithoutAWriter) {
+    auto run = [&](bool writer, const std::string& file) {
+        std::vector<std::string> seen;
+        SettingsStore store;
+        if (writer) store.StartWriter(SettingsStore::Delivery::EndOfFrame);
+        store.SetDelivery(SettingsStore::Delivery::EndOfFrame);
+        EXPECT_TRUE(store.Open((dir / file).string()).ok());
+        auto note = [&seen](std::string what) {
+            return [&seen, what](const StoreResult& r) { seen.push_back(what + (r.ok() ? "" : " failed")); };
+        };
+        store.SetInt("a", 1, note("a"));
+        store.SetString("b", "x", [&](const StoreResult& r) {
+            note("b")(r);
+            store.SetInt("c", 3, note("c from b"));
+        });
+        store.AfterWrites(note("after a and b"));
+        seen.push_back("-- before the first pump");
+        store.Pump();
+        seen.push_back("-- first pump");
+        store.Pump();
+        seen.push_back("-- second pump");
+        EXPECT_EQ(store.GetInt("c"), 3);
+        return seen;
+    };
+    const std::vector<std::string> without = run(false, "plain.db");
+    const std::vector<std::string> with = run(true, "writer.db");
+    const std::vector<std::string> expected = {"-- before the first pump", "a", "b", "after a and b",
+                                               "-- first pump", "c from b", "-- second pump"};
+    EXPECT_EQ(without, expected);
+    EXPECT_EQ(with, expected);
+}
