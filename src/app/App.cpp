@@ -258,7 +258,10 @@ int RunGame(const CommandLine& o) {
     s.fixedClock = headless || (platform::InBrowser() && o.autoplay);
     // With a virtual clock a run must repeat itself: each frame hands back every answer of its own
     // writes, waiting for the writer when it has to. A window's frame never waits.
-    store.SetDelivery(s.fixedClock ? SettingsStore::Delivery::EndOfFrame : SettingsStore::Delivery::AsReady);
+    // Without a writer (the browser) answers still come at the end of the frame, never inside the
+    // request, as they do everywhere else.
+    store.SetDelivery(s.fixedClock || !store.HasWriter() ? SettingsStore::Delivery::EndOfFrame
+                                                         : SettingsStore::Delivery::AsReady);
     engine.SetFramePump([&store] { store.Pump(); });
     if (s.fixedClock) {
         // From the wall clock's second, so a data folder kept from an earlier run finds its timers
