@@ -457,10 +457,6 @@ bool SettingsStore::HasKey(const std::string& key) {
     return Read(key, v) && v.type != StoredValue::Type::Missing;
 }
 
-namespace {
-// Without a writer: the call's own answer is its completion, before it returns.
-} // namespace
-
 StoreResult SettingsStore::Finish(StoreResult r, Completion done) {
     if (!done) return r;
     // Without a writer the write is done already; a run that takes its answers at the end of the
@@ -479,7 +475,8 @@ void SettingsStore::DeliverSettled() {
         s.done(s.result);
 }
 
-StoreResult SettingsStore::QueueWrite(const std::string& key, StoredValue value, Completion done) {
+StoreResult SettingsStore::Write(const std::string& key, StoredValue value, Completion done) {
+    if (!_writer) return Finish(_file->Write(key, value), std::move(done));
     Op op;
     op.kind = Op::Kind::Write;
     op.key = key;
@@ -488,27 +485,24 @@ StoreResult SettingsStore::QueueWrite(const std::string& key, StoredValue value,
 }
 
 StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
-    if (!_writer) return Finish(_file->SetInteger(key, value), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Integer;
     v.integer = value;
-    return QueueWrite(key, std::move(v), std::move(done));
+    return Write(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::SetFloat(const std::string& key, float value, Completion done) {
-    if (!_writer) return Finish(_file->SetReal(key, static_cast<double>(value)), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Real;
     v.real = static_cast<double>(value);
-    return QueueWrite(key, std::move(v), std::move(done));
+    return Write(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::SetString(const std::string& key, const std::string& value, Completion done) {
-    if (!_writer) return Finish(_file->SetString(key, value), std::move(done));
     StoredValue v;
     v.type = StoredValue::Type::Text;
     v.bytes = value;
-    return QueueWrite(key, std::move(v), std::move(done));
+    return Write(key, std::move(v), std::move(done));
 }
 
 StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {

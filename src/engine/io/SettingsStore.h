@@ -61,11 +61,12 @@ class StoreFile;
 
 class SettingsStore {
   public:
-    // Told once a write is durable (ok) or has failed; with a writer, only from Pump().
+    // Told once a write is durable (ok) or has failed: from Pump() with a writer, and without one
+    // too when the delivery is EndOfFrame; otherwise before the call returns.
     using Completion = std::function<void(const StoreResult&)>;
     // How Pump() hands completions back: those that are ready (a frame never waits), or all of the
     // writes queued so far, waiting for the writer (a virtual clock answers in the same frame on
-    // every run).
+    // every run). Without a writer, AsReady answers inside the call and EndOfFrame at the next Pump().
     enum class Delivery { AsReady, EndOfFrame };
 
     // An in-memory store until Open() succeeds, so code never has to check for a store.
@@ -166,7 +167,8 @@ class SettingsStore {
 
     static void ApplyTo(std::map<std::string, StoredValue>& table, const Op& op);
     StoreResult Queue(Op op, Completion done);
-    StoreResult QueueWrite(const std::string& key, StoredValue value, Completion done);
+    // One typed value: written now without a writer, queued with one.
+    StoreResult Write(const std::string& key, StoredValue value, Completion done);
     // Without a writer: answers `done` now, or at the next Pump() when answers come at the end of
     // the frame.
     StoreResult Finish(StoreResult r, Completion done);
