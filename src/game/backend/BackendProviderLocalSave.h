@@ -1,11 +1,10 @@
 // The on-device backend: every request reads the stored player record, applies its rule, writes the
 // record back durably and answers through its callback once the write is durable (or has failed).
-// With a store that has no writer that is before the request returns; with a writer it is from the
-// store's pump, in the order of the requests. A request made while another is in flight reads the
+// With a writer (or a store that keeps its answers for the end of the frame) it is from the store's
+// pump, in the order of the requests; otherwise before the request returns. A request made while another is in flight reads the
 // record that one queued.
 #pragma once
 
-#include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/ClockJumps.h"
