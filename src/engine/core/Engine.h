@@ -125,6 +125,11 @@ class Engine {
     // Raised once when the app is about to quit, while every object is still alive.
     Event<> applicationQuitting;
 
+    // False in a run that draws nothing: what only shows a battle (debris of the fallen, ragdolls)
+    // is then not simulated. It never changes what decides a battle.
+    bool presentationShown() const { return _presentationShown; }
+    void SetPresentationShown(bool shown) { _presentationShown = shown; }
+
     void Quit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }
 
@@ -219,6 +224,7 @@ class Engine {
     std::string _pendingScene;
     bool _quitRequested = false;
     bool _shuttingDown = false;
+    bool _presentationShown = true;
 };
 
 // Unity-style free functions on the running engine.
