@@ -145,7 +145,9 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
         battle.Fill(count);
         const std::uint64_t allocationsBefore = heap_count::Allocations(), bytesBefore = heap_count::Bytes();
         const auto start = std::chrono::steady_clock::now();
+        heap_count::CountSites(true);
         battle.engine.Tick(1.0f / 60.0f);
+        heap_count::CountSites(false);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         allocations.Add(static_cast<double>(heap_count::Allocations() - allocationsBefore));
@@ -165,6 +167,7 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / n;
     state.counters["allocs_p50"] = allocations.Percentile(0.5);
     state.counters["alloc_bytes_per_frame"] = static_cast<double>(bytes) / n;
+    heap_count::PrintSites();
     state.counters["enemies"] = alive / static_cast<double>(state.iterations());
     state.counters["in_game"] = battle.controller && battle.controller->inGame() ? 1 : 0;
 }

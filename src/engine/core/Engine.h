@@ -105,6 +105,18 @@ class Engine {
             out.push_back(ComponentCast<T>(c));
         return out;
     }
+    // The same into a buffer kept by the caller, so that a lookup made every frame allocates nothing.
+    template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        _found.clear();
+        for (int id : MatchingTypes<T>()) {
+            for (Component* c : _byType[static_cast<std::size_t>(id)])
+                if (Findable(c, includeInactive)) _found.push_back(c);
+        }
+        std::sort(_found.begin(), _found.end(), SceneOrderLess);
+        out.clear();
+        for (Component* c : _found)
+            out.push_back(ComponentCast<T>(c));
+    }
     GameObject* FindObjectNamed(std::string_view name) const;
     GameObject* FindObjectWithTag(std::string_view tag) const;
     std::size_t objectCount() const { return _objects.size(); }
@@ -201,6 +213,7 @@ class Engine {
     bool _hooksDirty = false;
     // Components by concrete class (index = type id), in attach order.
     mutable std::vector<std::vector<Component*>> _byType;
+    mutable std::vector<Component*> _found; // scratch of the buffered lookup
     std::vector<int> _dirtyTypes;
     std::vector<GameObject*> _trimComponents; // lost a component while living on
     bool _objectsDied = false;
@@ -216,6 +229,8 @@ class Engine {
         double due;
     };
     std::vector<Delayed> _delayedDestroy;
+    std::vector<Delayed> _dueDestroy; // scratch of FlushDestroys
+    std::vector<Object*> _destroying; // the round being destroyed
     bool _behavioursDirty = false;
 
     int _batch = 0;
@@ -237,6 +252,10 @@ template <typename T> T* FindObjectOfType(bool includeInactive = false) {
 template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     Engine* e = Engine::TryCurrent();
     return e ? e->template FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+    out.clear();
+    if (Engine* e = Engine::TryCurrent()) e->template FindObjectsOfType<T>(out, includeInactive);
 }
 
 } // namespace engine

@@ -184,6 +184,7 @@ struct World : public b2ContactFilter {
     std::vector<std::uint64_t> scratchKeys;
     std::vector<BodyState*> scratchBodies;
     std::vector<b2Fixture*> scratchFixtures;
+    std::vector<std::uint64_t> scratchLeft;
 };
 
 } // namespace engine::physics_detail

@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine::physics_detail {
 
@@ -35,12 +36,18 @@ bool Receives(const Component* c) {
 
 void Dispatch(GameObject* go, Collider& other, bool enter) {
     if (!go || !go->IsAlive() || go->IsDestroying() || !go->activeInHierarchy()) return;
-    // Snapshot with liveness: a handler may add or destroy components.
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(go->components().size());
-    for (const auto& c : go->components())
-        receivers.emplace_back(c.get());
-    for (const Ref<Component>& r : receivers) {
+    // Snapshot with liveness: a handler may add or destroy components. Handlers may also send
+    // more events (a collider disabled in one), so the snapshot lives on this call's stack.
+    constexpr std::size_t kOnStack = 16;
+    const std::size_t count = go->components().size();
+    std::array<Ref<Component>, kOnStack> few;
+    std::vector<Ref<Component>> many;
+    if (count > kOnStack) many.resize(count);
+    Ref<Component>* receivers = count > kOnStack ? many.data() : few.data();
+    for (std::size_t i = 0; i < count; ++i)
+        receivers[i] = go->components()[i].get();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ref<Component>& r = receivers[i];
         Component* c = r.get();
         if (!c || !Receives(c) || !other.IsAlive()) continue;
         if (enter)
@@ -183,7 +190,8 @@ void World::UpdateTriggers() {
         }
 
     // Leaving first, then entering, each in a fixed order so runs repeat exactly.
-    std::vector<std::uint64_t> left;
+    std::vector<std::uint64_t>& left = scratchLeft;
+    left.clear();
     for (const auto& [key, p] : pairs)
         if (p.stamp != stamp) left.push_back(key);
     std::sort(left.begin(), left.end());
