@@ -1,8 +1,8 @@
 // A 60-battle career played headless by the built-in player, start-up included (engine, content,
 // start scene, store), as game seconds simulated per wall-clock second; and the start-up alone, up
 // to the end of the first frame.
-#include "app/Autoplay.h"
 #include "BenchEngine.h"
+#include "app/Autoplay.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"

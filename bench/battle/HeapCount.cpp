@@ -42,7 +42,8 @@ void NoteSite() {
                 s.depth = std::min(depth, 6);
                 std::memcpy(s.frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(s.depth));
             } else if (s.depth != std::min(depth, 6) ||
-                       std::memcmp(s.frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(s.depth)) != 0) {
+                       std::memcmp(s.frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(s.depth)) !=
+                           0) {
                 continue;
             }
             ++s.count;
@@ -57,8 +58,9 @@ void* Allocate(std::size_t size, std::size_t align) {
     if (g_siteCounting.load(std::memory_order_relaxed)) NoteSite();
     g_bytes.fetch_add(size, std::memory_order_relaxed);
     if (size == 0) size = 1;
-    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                                                : std::malloc(size);
+    void* p = align > alignof(std::max_align_t)
+                  ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                  : std::malloc(size);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -95,8 +97,12 @@ void PrintSites() {
 
 void* operator new(std::size_t size) { return Allocate(size, 0); }
 void* operator new[](std::size_t size) { return Allocate(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return Allocate(size, 0);

@@ -163,7 +163,8 @@ struct World : public b2ContactFilter {
     // The trigger index: per layer, sensors apart from solid shapes, so that a collider looks only
     // among what it can meet (a solid shape meets sensors only).
     b2DynamicTree& TriggerTree(int layer, bool sensor) { return triggerTrees[layer][sensor ? 1 : 0]; }
-    void FileProxies(ColliderState& c);
+    // Files or moves its fixtures' boxes; `moved` (since the last pass) stretches them ahead.
+    void FileProxies(ColliderState& c, b2Vec2 moved);
     void DropProxies(ColliderState& c);
     b2DynamicTree triggerTrees[LayerMask::MaxLayers][2];
 

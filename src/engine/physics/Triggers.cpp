@@ -98,11 +98,12 @@ void World::UpdateTriggers() {
             continue;
         c.moved = true;
         c.triggerDirty = false;
+        const b2Vec2 moved = xf.p - was.p;
         c.lastTransform = xf;
         c.boxes.resize(c.fixtures.size());
         for (std::size_t i = 0; i < c.fixtures.size(); ++i)
             c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
-        FileProxies(c);
+        FileProxies(c, moved);
     }
     // Two colliders that both stood still still overlap as they did.
     for (auto& [key, p] : pairs)
@@ -210,7 +211,7 @@ void World::UpdateTriggers() {
     }
 }
 
-void World::FileProxies(ColliderState& c) {
+void World::FileProxies(ColliderState& c, b2Vec2 moved) {
     if (c.proxyLayer != c.layer || c.proxies.size() != c.fixtures.size()) DropProxies(c);
     if (c.proxies.empty()) {
         c.proxyLayer = c.layer;
@@ -222,7 +223,7 @@ void World::FileProxies(ColliderState& c) {
         return;
     }
     for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-        TriggerTree(c.layer, c.proxies[i].sensor).MoveProxy(c.proxies[i].id, c.boxes[i], b2Vec2(0.0f, 0.0f));
+        TriggerTree(c.layer, c.proxies[i].sensor).MoveProxy(c.proxies[i].id, c.boxes[i], moved);
 }
 
 void World::DropProxies(ColliderState& c) {

@@ -119,10 +119,12 @@ TEST_F(DebrisTest, NothingDrawnRemovesDebrisAtOnceWithTheSameDraws) {
     auto drawnDelay = [&](bool shown) {
         Engine::Current().SetPresentationShown(shown);
         Random::InitState(11);
-        GameObject* go = GameObject::Create("Bone");
+        GameObject* go = GameObject::Create("Plate");
         auto* dd = go->AddComponent<DestroyDelayed>();
+        dd->autoDestroy = false;
         Ref<GameObject> ref = go;
         Frames(1);
+        dd->Initialize();
         const float delay = dd->delay();
         Frames(1);
         EXPECT_EQ(static_cast<bool>(ref), shown);
