@@ -41,6 +41,9 @@ TEST(WindowTest, LetterboxedMouseLandsOnTheGameScreen) {
     if (!render.ok()) GTEST_SKIP() << "no dummy video driver";
     engine.RunFrames(1);
     EXPECT_EQ(render.framesDrawn(), 1) << "a window draws every frame";
+    // The window picks its textures' scaling itself and leaves SDL's process-wide defaults alone,
+    // which every other renderer in the process (the offscreen one included) would inherit.
+    EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), nullptr);
 
     struct Case {
         int x, y;
