@@ -16,6 +16,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
@@ -191,11 +192,23 @@ int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        Log::Error("Cannot use data folder: " + dataDir);
+    if (!fs::is_directory(dataDir, ec)) {
+        Log::Error("Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : ""));
         return 1;
     }
-    // A file size limit makes writes fail like a full disk instead of ending the game.
+    // One game per data folder: a second one would work from a copy read at its start and write it
+    // over the first one's progress. Held until the process ends.
+    static platform::FolderLock folderLock;
+    const platform::FolderLock::State lock = folderLock.Acquire(dataDir);
+    if (lock == platform::FolderLock::State::Taken) {
+        const std::string text = "Bowkeep is already running (data folder " + dataDir + ")";
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
+        return 1;
+    }
+    if (lock == platform::FolderLock::State::Failed)
+        Log::Warning("Data folder cannot be locked: " + folderLock.Error());
+        // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
