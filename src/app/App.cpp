@@ -193,7 +193,9 @@ int RunGame(const CommandLine& o) {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (!fs::is_directory(dataDir, ec)) {
-        Log::Error("Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : ""));
+        const std::string text = "Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : "");
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
         return 1;
     }
     // One game per data folder: a second one would work from a copy read at its start and write it
