@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -22,11 +23,15 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// A read-only disk, or a folder (or file) this user may not write: the usual case after the game
+// was once run by another user, such as root.
 bool FolderReadOnly(const std::string& path) {
     struct statvfs info {};
     const std::string dir =
         fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
-    return statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+    if (statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0) return true;
+    if (::access(dir.c_str(), W_OK) != 0 && errno == EACCES) return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
 StoreStatus Classify(int code, const std::string& path) {
@@ -225,7 +230,11 @@ StoreResult StoreFile::OpenDatabase(const std::string& path, bool readOnly, bool
         // A file that cannot be written: reads still work when the table is there.
         exec("SELECT 1 FROM prefs LIMIT 0;", "read table");
     }
-    if (r && !Prepare()) r = Fail(sqlite3_errcode(_db), "prepare");
+    if (r && !Prepare()) {
+        // A database of another program, or an old layout: not ours to change or to move.
+        r = Fail(sqlite3_errcode(_db), "open");
+        r.reason = "open: " + path + " holds a table prefs of another layout (" + sqlite3_errmsg(_db) + ")";
+    }
     if (!r) {
         CloseDb();
         return r;

@@ -30,6 +30,9 @@ FolderLock::State FolderLock::Acquire(const std::string& folder) {
     const std::string path = folder + "/bowkeep.lock";
     // Never blocks, never follows a link planted in its place.
     _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // A lock file left by another user can still be locked through a descriptor for reading.
+    if (_fd < 0 && (errno == EACCES || errno == EROFS))
+        _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (_fd < 0) {
         _error = path + ": " + std::strerror(errno);
         return State::Failed;

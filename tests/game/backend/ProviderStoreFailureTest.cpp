@@ -379,9 +379,9 @@ TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannot
         // Past the start stored before the correction, too.
         for (int minutes : {0, 10, 20}) {
             clock->Set(real + minutes * ticks::PerMinute);
-            EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>(
-                             [&](auto cb) { provider->ClaimLootBoxReward("chest", cb); })
-                             .success)
+            EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>([&](auto cb) {
+                             provider->ClaimLootBoxReward("chest", cb);
+                         }).success)
                 << "still counting down at minute " << minutes;
         }
     }
@@ -389,4 +389,66 @@ TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannot
     EXPECT_TRUE(
         Ask<ClaimLootBoxRewardResponse>([&](auto cb) { provider->ClaimLootBoxReward("chest", cb); }).success)
         << "runs out 30 minutes after the first correction, not after the last read";
+}
+
+// What keeps a new player from starting is told in words with the folder, until it goes away.
+TEST_F(ProviderStoreFailureTest, StartUpProblemsAreToldWithTheFolderUntilTheyGoAway) {
+    store.Close();
+    struct Case {
+        const char* name;
+        const char* words;
+        std::function<bool(store_faults::ScratchMount&, const std::string& db)> harm;
+        std::function<void(store_faults::ScratchMount&, const std::string& db)> mend;
+    };
+    const Case cases[] = {
+        {"disk full", "The device is full",
+         [](store_faults::ScratchMount& m, const std::string&) {
+             m.Fill();
+             return true;
+         },
+         [](store_faults::ScratchMount& m, const std::string&) { m.Free(); }},
+        {"read-only", "cannot be written",
+         [](store_faults::ScratchMount& m, const std::string&) { return m.SetReadOnly(true); },
+         [](store_faults::ScratchMount& m, const std::string&) { m.SetReadOnly(false); }},
+        {"another layout", "cannot be used",
+         [](store_faults::ScratchMount&, const std::string& db) {
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             const bool ok =
+                 sqlite3_exec(other, "CREATE TABLE prefs(a, b);", nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(other);
+             return ok;
+         },
+         [](store_faults::ScratchMount&, const std::string& db) {
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             sqlite3_exec(other, "DROP TABLE prefs;", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dir / "mnt";
+        store_faults::ScratchMount mount(folder, "400k");
+        if (!mount.ok()) GTEST_SKIP() << "needs root to mount a small disk";
+        const std::string db = (folder / "settings.db").string();
+        ASSERT_TRUE(c.harm(mount, db)) << c.name;
+        engine::SettingsStore s;
+        s.SetLockWait(10, 1);
+        s.Open(db);
+        GameData::SetSettingsStore(&s);
+        bool started = true;
+        auto sub = GameData::onBackendInitialized.Subscribe([&](bool ok) { started = ok; });
+        GameData::InitializeGameData(BackendProviderType::LocalSave, config);
+        EXPECT_FALSE(started) << c.name;
+        const std::string& words = GameData::StartupProblem();
+        EXPECT_NE(words.find(c.words), std::string::npos) << c.name << ": " << words;
+        EXPECT_NE(words.find("Folder: " + folder.string()), std::string::npos) << c.name << ": " << words;
+        EXPECT_NE(words.find("keeps trying"), std::string::npos) << c.name;
+        c.mend(mount, db);
+        GameData::InitializeGameData(BackendProviderType::LocalSave, config);
+        EXPECT_TRUE(started) << c.name;
+        EXPECT_EQ(GameData::StartupProblem(), "") << c.name;
+        s.Close();
+        GameData::SetSettingsStore(&store);
+    }
 }
