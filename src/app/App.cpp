@@ -139,7 +139,7 @@ int Finish(Session& s) {
     ScreenShoot::capture = nullptr;
     int status = 0;
     if (s.stats) {
-        s.stats->Finish();
+        if (!s.stats->Finish()) status = 1;
         if (s.windowed) Log::Info(s.stats->SummaryText());
     }
     if (!s.options.screenshot.empty()) {
@@ -155,8 +155,14 @@ int Finish(Session& s) {
     if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
+    if (s.outcome && s.outcome->reportFailed) status = 1;
     if (s.outcome && s.outcome->stalled) {
         status = 3;
+    } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles && s.windowed &&
+               s.engine.quitRequested()) {
+        // Closed by the player (the window, or a signal the window turns into a close): a clean stop.
+        Log::Info("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
+                  std::to_string(*s.options.battles) + " battle(s): the game was closed");
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
         // A run that did not play what it was asked to is a failed run.
         Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +

@@ -35,3 +35,13 @@ if(FLOCK)
     message(FATAL_ERROR "the second game changed the first one's save")
   endif()
 endif()
+# A file asked for that cannot be written is a failed run, never a quiet success.
+if(EXISTS /dev/full)
+  foreach(option --screenshot --frame-stats)
+    execute_process(COMMAND ${BOWKEEP} --headless --data-dir ${OUT} --frames 90 ${option} /dev/full
+      RESULT_VARIABLE rc4 OUTPUT_QUIET ERROR_VARIABLE err4 TIMEOUT 60)
+    if(rc4 EQUAL 0 OR NOT err4 MATCHES "cannot write|could not write")
+      message(FATAL_ERROR "${option} to a full disk should fail with a message, got ${rc4}")
+    endif()
+  endforeach()
+endif()
