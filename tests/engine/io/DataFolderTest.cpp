@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using engine::DataFile;
@@ -150,4 +152,37 @@ TEST_F(DataFolderTest, SaveDeletedReplacedOrFolderRemovedIsWrittenAgain) {
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "not mine");
+}
+
+// A folder and save left by another user (root, after a run with sudo) are read, not refused: the
+// game starts from the record and reports every write as read-only until the folder is handed over.
+TEST_F(DataFolderTest, ASaveOfAnotherUserIsReadAndWritesSayReadOnly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string db = At("settings.db");
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.Open(db));
+        ASSERT_TRUE(s.SetInt("n", 5));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 10;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            SettingsStore s;
+            const engine::StoreResult opened = s.Open(db);
+            code = opened.status != engine::StoreStatus::ReadOnly             ? 1
+                   : s.GetInt("n") != 5                                       ? 2
+                   : s.SetInt("n", 6).status != engine::StoreStatus::ReadOnly ? 3
+                                                                              : 0;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened read-only, 2: not read, 3: a write not refused";
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(db));
+    EXPECT_EQ(s.GetInt("n"), 5);
 }

@@ -248,6 +248,21 @@ TEST_F(ProviderStoreFailureTest, BackupThatCannotBeWrittenLeavesTheOriginalAlone
     EXPECT_FALSE(store.HasKey("PLAYER_SAVE_BACKUP"));
 }
 
+// With every backup key taken by other values, the last one is given to the newest unreadable record
+// (and says so); the older ones stay as they are. The same record again takes no further key.
+TEST_F(ProviderStoreFailureTest, WithAllBackupKeysTakenTheLastIsReused) {
+    for (int slot = 1; slot <= BackendProviderLocalSave::BackupSlots; ++slot)
+        store.SetString(provider->BackupKey(slot), "kept " + std::to_string(slot));
+    store.SetString("PLAYER_SAVE", "{ not json");
+    auto r = Ask<InitializeResponse>([&](auto cb) { provider->InitializeRequest(cb); });
+    EXPECT_TRUE(r.success) << "a new player, the unreadable record kept";
+    const std::string last = provider->BackupKey(BackendProviderLocalSave::BackupSlots);
+    EXPECT_EQ(store.GetString(last), "{ not json");
+    for (int slot = 1; slot < BackendProviderLocalSave::BackupSlots; ++slot)
+        EXPECT_EQ(store.GetString(provider->BackupKey(slot)), "kept " + std::to_string(slot));
+    EXPECT_EQ(ErrorLinesNaming("All backup keys are used; " + last + " is replaced by the newer record"), 1);
+}
+
 TEST_F(ProviderStoreFailureTest, RestoreBackupKeepsTheCurrentRecordFirst) {
     Init();
     Edit([](User& u) { u.lastUnlockedLevel = 3; });
