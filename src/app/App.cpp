@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -207,6 +208,8 @@ int RunGame(const CommandLine& o) {
     // One game per data folder: a second one would work from a copy read at its start and write it
     // over the first one's progress. Held until the process ends.
     static platform::FolderLock folderLock;
+    // A pipe or folder planted as the lock file would leave the folder unlocked.
+    DataFile::MakeRoomForFile((fs::path(dataDir) / "bowkeep.lock").string());
     const platform::FolderLock::State lock = folderLock.Acquire(dataDir);
     if (lock == platform::FolderLock::State::Taken) {
         const std::string text = "Bowkeep is already running (data folder " + dataDir + ")";
