@@ -9,6 +9,10 @@
 #include "game/backend/SaveFormat.h"
 #include "game/backend/Uuid.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
 namespace BackendCore {
 
 using engine::Log;
@@ -54,6 +58,11 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
     return std::nullopt;
 }
 
+namespace {
+// An id as it can go into a log line, however long the stored one is.
+std::string Shortened(const std::string& id) { return id.size() <= 40 ? id : id.substr(0, 40) + "..."; }
+} // namespace
+
 bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) {
     const GameDataScriptable& cfg = Config();
     const std::int32_t refill = cfg.liveRefillTimeInSeconds > 0 ? cfg.liveRefillTimeInSeconds : 60;
@@ -73,24 +82,42 @@ void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
         inv.items.push_back({type, 0, type == InventoryItemType::Star ? 0 : 1});
     }
     // A box is found by its uid: one without a usable uid could never be opened.
+    std::unordered_set<std::string> uids;
     for (std::size_t i = 0; i < inv.lootBoxes.size(); ++i) {
         LootBox& box = inv.lootBoxes[i];
-        bool clash = box.uid.empty();
-        for (std::size_t j = 0; j < i && !clash; ++j)
-            clash = inv.lootBoxes[j].uid == box.uid;
-        if (!clash) continue;
-        box.uid.clear();
-        box.uid = NewLootBox(box.data, user).uid;
+        if (!box.uid.empty() && uids.insert(box.uid).second) continue;
+        do
+            box.uid = Uuid::NewV4();
+        while (!uids.insert(box.uid).second);
         issues.Add("inventory.lootBoxes[" + std::to_string(i) +
                    "].uid: empty or used twice, a new one given");
+    }
+    // A hero the configuration does not know could never be played, shown or sold.
+    if (!cfg.heroes.empty()) {
+        std::unordered_set<std::string_view> known;
+        for (const HeroData& hero : cfg.heroes)
+            known.insert(hero.id);
+        for (const std::string& id : cfg.defaultHeroes)
+            known.insert(id);
+        std::size_t unknown = 0;
+        std::string first;
+        auto isUnknown = [&](const std::string& id) {
+            if (known.count(id)) return false;
+            if (unknown++ == 0) first = Shortened(id);
+            return true;
+        };
+        inv.heroes.erase(std::remove_if(inv.heroes.begin(), inv.heroes.end(), isUnknown), inv.heroes.end());
+        if (unknown > 0)
+            issues.Add("inventory.heroes: " + std::to_string(unknown) + " unknown hero id(s) left out (" +
+                       first + (unknown > 1 ? ", ..." : "") + ")");
     }
     if (inv.heroes.empty()) {
         issues.Add("inventory.heroes: empty, default heroes added");
         inv.heroes = cfg.defaultHeroes;
     }
     if (!inv.HasHero(inv.currentHeroId) && !inv.heroes.empty()) {
-        issues.Add("inventory.currentHeroId: " + inv.currentHeroId + " not owned, " + inv.heroes.front() +
-                   " selected");
+        issues.Add("inventory.currentHeroId: " + Shortened(inv.currentHeroId) + " not owned, " +
+                   inv.heroes.front() + " selected");
         inv.currentHeroId = inv.heroes.front();
     }
     // Missing lives always have a running refill timer; without one they would never come back.
@@ -141,7 +168,7 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
             out.state = LoadState::Unreadable;
         return out;
     }
-    SaveReadResult read = SaveFormat::Read(value.bytes);
+    SaveReadResult read = Parse(value.bytes);
     if (!read.user) {
         if (keep("is unreadable (" + read.error + ")")) out.state = LoadState::Unreadable;
         return out;
@@ -184,9 +211,25 @@ void BackendProviderLocalSave::NoteLoadFailure(BaseResponse& response) const {
     response.error = _loadFailure.reason;
 }
 
+SaveReadResult BackendProviderLocalSave::Parse(const std::string& text) {
+    if (!_parsed || text != _parsedText) {
+        _parsedText = text;
+        _parsed = std::make_shared<SaveReadResult>(SaveFormat::Read(text));
+    }
+    // Each request works on a record of its own.
+    SaveReadResult copy = *_parsed;
+    if (copy.user) copy.user = std::make_shared<User>(*copy.user);
+    return copy;
+}
+
 engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user,
                                                               engine::SettingsStore::Completion done) {
-    return _store->SetString(_saveKey, SaveFormat::Write(user),
+    std::string text = SaveFormat::Write(user);
+    // What is written reads back as this record: the next request need not parse it again.
+    _parsed = std::make_shared<SaveReadResult>();
+    _parsed->user = std::make_shared<User>(user);
+    _parsedText = text;
+    return _store->SetString(_saveKey, std::move(text),
                              [done = std::move(done)](const engine::StoreResult& r) {
                                  if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
                                  if (done) done(r);

@@ -467,3 +467,42 @@ TEST_F(ProviderStoreFailureTest, StartUpProblemsAreToldWithTheFolderUntilTheyGoA
         GameData::SetSettingsStore(&store);
     }
 }
+
+// Ids the configuration does not know, and entries listed many times over, are left out with a note
+// (the original kept first); a record swollen by them reads in one pass.
+TEST_F(ProviderStoreFailureTest, UnknownAndRepeatedIdsAreLeftOutAndNoted) {
+    Init();
+    const std::string huge(100000, 'x');
+    Edit([&](User& u) {
+        u.inventory.heroes.push_back("ghost");
+        u.inventory.heroes.push_back(huge);
+        u.inventory.items.push_back({static_cast<InventoryItemType>(99), 0, 1});
+        u.inventory.currentHeroId = huge;
+    });
+    const std::string original = store.GetString("PLAYER_SAVE");
+    engine::Log::ClearCaptured();
+    auto user = Init();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->inventory.heroes, (std::vector<std::string>{"archer", "ranger"}));
+    EXPECT_EQ(user->inventory.items.size(), 4u);
+    EXPECT_EQ(user->inventory.currentHeroId, "archer");
+    EXPECT_EQ(store.GetString("PLAYER_SAVE_BACKUP"), original);
+    EXPECT_EQ(ErrorLinesNaming("2 unknown hero id(s) left out (ghost, ...)"), 1);
+    EXPECT_EQ(ErrorLinesNaming("unknown type 99, left out"), 1);
+    for (const auto& line : engine::Log::Lines())
+        EXPECT_LT(line.text.size(), 4000u) << "no stored id is logged whole";
+
+    Edit([&](User& u) {
+        for (int i = 0; i < 50000; ++i) {
+            u.inventory.heroes.push_back("archer");
+            u.inventory.items.push_back({InventoryItemType::Star, 0, 1});
+        }
+    });
+    engine::Log::ClearCaptured();
+    user = Init();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->inventory.heroes, (std::vector<std::string>{"archer", "ranger"}));
+    EXPECT_EQ(user->inventory.items.size(), 4u);
+    EXPECT_EQ(ErrorLinesNaming("listed twice, left out"), 1);
+    EXPECT_EQ(Stored()->inventory.heroes.size(), 2u) << "written back repaired";
+}
