@@ -232,8 +232,7 @@ int RunGame(const CommandLine& o) {
     const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
     if (!store.MovedAside().empty())
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
-                        "Your damaged save file was kept as " +
-                            fs::path(store.MovedAside()).filename().string());
+                        "Your save file was damaged, so a new one was started. The damaged file is kept.");
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");

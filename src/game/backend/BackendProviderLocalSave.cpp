@@ -38,7 +38,7 @@ std::string BackendProviderLocalSave::BackupKey(int slot) const {
     return slot <= 1 ? _saveKey + "_BACKUP" : _saveKey + "_BACKUP_" + std::to_string(slot);
 }
 
-std::optional<std::string> BackendProviderLocalSave::Backup() {
+std::optional<std::string> BackendProviderLocalSave::Backup(const std::string& notice) {
     std::string key;
     for (int slot = 1; slot <= BackupSlots; ++slot) {
         key = BackupKey(slot);
@@ -52,13 +52,18 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
         }
         // The value is copied as it is stored, whatever its type.
         if (!_store->Copy(_saveKey, key)) return std::nullopt;
-        _store->SetString(NoticeKey, "Your earlier save was kept as " + key);
+        _store->SetString(NoticeKey, notice);
         return key;
     }
     return std::nullopt;
 }
 
 namespace {
+// What the menu tells the player once; no key or file name a player could not use.
+constexpr const char* kNewGameNotice =
+    "Your save could not be read, so a new game was started. The damaged save is kept.";
+constexpr const char* kMendedNotice = "Your save was damaged and has been mended. The original is kept.";
+
 // An id as it can go into a log line, however long the stored one is.
 std::string Shortened(const std::string& id) { return id.size() <= 40 ? id : id.substr(0, 40) + "..."; }
 } // namespace
@@ -148,8 +153,8 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
     if (value.type == Type::Missing || (value.type == Type::Text && value.bytes.empty())) return out;
     // Whatever cannot be taken as it stands is kept before anything may be written over it; when it
     // cannot be kept, nothing is written at all.
-    auto keep = [&](const std::string& why) {
-        const std::optional<std::string> key = Backup();
+    auto keep = [&](const std::string& why, const char* notice) {
+        const std::optional<std::string> key = Backup(notice);
         if (!key) {
             out.state = LoadState::StoreFailed;
             out.store = _store->LastResult().ok()
@@ -164,18 +169,30 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
         return true;
     };
     if (value.type != Type::Text) {
-        if (keep(std::string("is a ") + engine::StoredValue::TypeName(value.type) + ", not a text"))
+        if (keep(std::string("is a ") + engine::StoredValue::TypeName(value.type) + ", not a text",
+                 kNewGameNotice))
             out.state = LoadState::Unreadable;
         return out;
     }
     SaveReadResult read = Parse(value.bytes);
     if (!read.user) {
-        if (keep("is unreadable (" + read.error + ")")) out.state = LoadState::Unreadable;
+        // A text cut off or with a bad byte still holds the player's progress: take what reads.
+        if (const std::optional<std::string> mended = SaveFormat::Salvage(value.bytes)) {
+            SaveReadResult salvaged = SaveFormat::Read(*mended);
+            if (salvaged.user) {
+                salvaged.issues.Add("the text was unreadable (" + read.error +
+                                    "), what could be read is taken");
+                read = std::move(salvaged);
+            }
+        }
+    }
+    if (!read.user) {
+        if (keep("is unreadable (" + read.error + ")", kNewGameNotice)) out.state = LoadState::Unreadable;
         return out;
     }
     Repair(*read.user, read.issues);
     if (!read.issues.Empty()) {
-        if (!keep("repaired: " + read.issues.Summary())) return out;
+        if (!keep("repaired: " + read.issues.Summary(), kMendedNotice)) return out;
         out.repaired = true;
     }
     std::string moved;

@@ -122,7 +122,7 @@ class BackendProviderLocalSave final : public IBackendProvider {
     // Load() for every request but initialisation: logs and gives none when there is no usable record.
     std::shared_ptr<User> LoadForRequest(const char* request);
     // Keeps the stored value under a backup key; the key used, or none when it could not be kept.
-    std::optional<std::string> Backup();
+    std::optional<std::string> Backup(const std::string& notice = "Your earlier save is kept.");
     // Starts stopped timers and pulls start times from the future back to now (a clock set back).
     bool FixTimers(User& user, std::string& what);
     void Repair(User& user, ReadIssues& issues) const;

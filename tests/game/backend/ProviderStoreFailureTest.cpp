@@ -199,8 +199,10 @@ TEST_P(OddStoredValueTest, IsKeptUnderTheBackupKeyBeforeANewRecord) {
     ASSERT_TRUE(store.Read("PLAYER_SAVE_BACKUP", kept));
     EXPECT_EQ(kept.type, GetParam().type);
     EXPECT_EQ(ErrorLinesNaming("kept under PLAYER_SAVE_BACKUP"), 1);
-    EXPECT_NE(store.GetString(BackendProviderLocalSave::NoticeKey).find("PLAYER_SAVE_BACKUP"),
-              std::string::npos);
+    // Told in words a player can use: no key names.
+    const std::string notice = store.GetString(BackendProviderLocalSave::NoticeKey);
+    EXPECT_NE(notice.find("The damaged save is kept"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("PLAYER_SAVE"), std::string::npos) << notice;
     // The next start finds its own record and keeps nothing more.
     engine::Log::ClearCaptured();
     Init();
@@ -214,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    engine::StoredValue::Type::Blob},
                       OddValueCase{"Integer", "42", engine::StoredValue::Type::Integer},
                       OddValueCase{"Real", "4.5", engine::StoredValue::Type::Real},
-                      OddValueCase{"NotJson", "'{\"lastUnlockedLevel\": 50'",
-                                   engine::StoredValue::Type::Text}),
+                      OddValueCase{"NotJson", "'not a record at all'", engine::StoredValue::Type::Text}),
     [](const ::testing::TestParamInfo<OddValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProviderStoreFailureTest, DuplicateKeysAreKeptBeforeTheRecordIsRewritten) {
@@ -505,4 +506,54 @@ TEST_F(ProviderStoreFailureTest, UnknownAndRepeatedIdsAreLeftOutAndNoted) {
     EXPECT_EQ(user->inventory.items.size(), 4u);
     EXPECT_EQ(ErrorLinesNaming("listed twice, left out"), 1);
     EXPECT_EQ(Stored()->inventory.heroes.size(), 2u) << "written back repaired";
+}
+
+// A record the reader rejects for a bad byte, a number JSON has no word for or a cut-off end still
+// holds the player's progress: what reads is taken, the original is kept, and the player is told in
+// words.
+TEST_F(ProviderStoreFailureTest, AnUnreadableRecordIsMendedNotReplacedByANewPlayer) {
+    Init();
+    Edit([](User& u) {
+        u.lastUnlockedLevel = 7;
+        u.wallet.softCurrency = 120;
+    });
+    const std::string good = store.GetString("PLAYER_SAVE");
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string text = good;
+        const auto at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return text.replace(at, what.size(), with);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int coins;
+    };
+    const Case cases[] = {
+        {"NaN", replaced("\"dynamicDPSMultiplier\": 0.95", "\"dynamicDPSMultiplier\": NaN"), 120},
+        {"1e999", replaced("\"hardCurrency\": 0", "\"hardCurrency\": 1e999"), 120},
+        {"NUL byte", replaced("\"currentHeroId\": \"", std::string("\"currentHeroId\": \"\0", 19)), 120},
+        {"not UTF-8",
+         replaced("\"archer\"", "\"arch\xff\xfe"
+                                "er\""),
+         120},
+        {"cut off", good.substr(0, good.size() * 6 / 10), 120},
+        {"cut off early", good.substr(0, good.find("\"softCurrency\"") + 15), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(SaveFormat::Read(c.text).user) << "the reader takes it as it stands";
+        store.SetString("PLAYER_SAVE", c.text);
+        store.DeleteKey("PLAYER_SAVE_BACKUP");
+        auto user = Init();
+        ASSERT_TRUE(user);
+        EXPECT_FALSE(user->isNew);
+        EXPECT_EQ(user->lastUnlockedLevel, 7);
+        EXPECT_EQ(user->wallet.softCurrency, c.coins);
+        EXPECT_EQ(store.GetString("PLAYER_SAVE_BACKUP"), c.text);
+        EXPECT_EQ(store.GetString(BackendProviderLocalSave::NoticeKey),
+                  "Your save was damaged and has been mended. The original is kept.");
+        ASSERT_TRUE(Stored()) << "written back readable";
+        store.SetString("PLAYER_SAVE", good);
+    }
 }
