@@ -12,10 +12,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
@@ -138,7 +140,7 @@ int Finish(Session& s) {
     ScreenShoot::capture = nullptr;
     int status = 0;
     if (s.stats) {
-        s.stats->Finish();
+        if (!s.stats->Finish()) status = 1;
         if (s.windowed) Log::Info(s.stats->SummaryText());
     }
     if (!s.options.screenshot.empty()) {
@@ -154,8 +156,14 @@ int Finish(Session& s) {
     if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
+    if (s.outcome && s.outcome->reportFailed) status = 1;
     if (s.outcome && s.outcome->stalled) {
         status = 3;
+    } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles && s.windowed &&
+               s.engine.quitRequested()) {
+        // Closed by the player (the window, or a signal the window turns into a close): a clean stop.
+        Log::Info("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
+                  std::to_string(*s.options.battles) + " battle(s): the game was closed");
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
         // A run that did not play what it was asked to is a failed run.
         Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
@@ -191,11 +199,27 @@ int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        Log::Error("Cannot use data folder: " + dataDir);
+    if (!fs::is_directory(dataDir, ec)) {
+        const std::string text = "Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : "");
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
         return 1;
     }
-    // A file size limit makes writes fail like a full disk instead of ending the game.
+    // One game per data folder: a second one would work from a copy read at its start and write it
+    // over the first one's progress. Held until the process ends.
+    static platform::FolderLock folderLock;
+    // A pipe or folder planted as the lock file would leave the folder unlocked.
+    DataFile::MakeRoomForFile((fs::path(dataDir) / "bowkeep.lock").string());
+    const platform::FolderLock::State lock = folderLock.Acquire(dataDir);
+    if (lock == platform::FolderLock::State::Taken) {
+        const std::string text = "Bowkeep is already running (data folder " + dataDir + ")";
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
+        return 1;
+    }
+    if (lock == platform::FolderLock::State::Failed)
+        Log::Warning("Data folder cannot be locked: " + folderLock.Error());
+        // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
@@ -208,8 +232,7 @@ int RunGame(const CommandLine& o) {
     const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
     if (!store.MovedAside().empty())
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
-                        "Your damaged save file was kept as " +
-                            fs::path(store.MovedAside()).filename().string());
+                        "Your save file was damaged, so a new one was started. The damaged file is kept.");
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");

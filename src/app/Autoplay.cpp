@@ -76,7 +76,7 @@ class AutoplaySystem : public EngineSystem {
             BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });
         if (!_options.reportPath.empty()) {
             std::ofstream out(_options.reportPath, std::ios::trunc);
-            if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+            if (!out) ReportFailed();
         }
         if (_options.play) Log::Info("Autoplay: playing");
     }
@@ -239,7 +239,13 @@ class AutoplaySystem : public EngineSystem {
         if (_options.reportPath.empty()) return;
         std::ofstream out(_options.reportPath, std::ios::app);
         if (out) out << text << '\n';
-        if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        out.close();
+        if (out.fail()) ReportFailed();
+    }
+
+    void ReportFailed() {
+        if (!_outcome->reportFailed) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        _outcome->reportFailed = true;
     }
 
     // Where the career stands, for the balance report: the player's state when the battle began and
