@@ -19,6 +19,7 @@ BAND = 10  # levels per band
 LONGEST_BATTLE = 240.0  # game seconds
 WALLET_WINDOW = 10  # battles of income the wallet may hold
 WALLET_FROM = 20  # from this battle on
+BAND_MIN = 20  # battles a band needs before its win rate is judged (the last band a career reaches is short)
 
 
 def load(runs):
@@ -266,14 +267,15 @@ def targets(careers, config, bands, battles_asked):
     rows.append((f"every career played its {battles_asked} battles",
                  "all did" if not short else "short: " + ", ".join(short), not short and bool(everyone)))
 
-    # Average: 60-85 % in every band from 11 to 150 that it played (a band needs 10 battles to count).
+    # Average: 60-85 % in every band from 11 to 150 that it played often enough to tell.
     rates = win_rates(careers, "average")
-    judged = [(b, rates[b]) for b in bands if b[0] >= 11 and b[1] <= 150 and b in rates and rates[b][1] >= 10]
+    judged = [(b, rates[b]) for b in bands if b[0] >= 11 and b[1] <= 150 and b in rates and rates[b][1] >= BAND_MIN]
     off = [f"{band_label(b)}: {rate_text(*r)}" for b, r in judged if not 60 <= 100 * r[0] / r[1] <= 85]
     pcts = [100 * r[0] / r[1] for _, r in judged]
     top = max((b["level"] for c in avg for b in c["battles"]), default=0)
     rows.append(("average: win rate 60-85 % in every band of ten levels from 11 to 150",
-                 (f"{min(pcts):.0f}-{max(pcts):.0f} % over {len(judged)} bands (played up to level {top})"
+                 (f"{min(pcts):.0f}-{max(pcts):.0f} % over {len(judged)} bands of {BAND_MIN} battles or more "
+                  f"(played up to level {top})"
                   if judged else "no band from 11 played") + ("; off: " + ", ".join(off) if off else ""),
                  bool(judged) and not off))
     streak = max((longest_loss_run(c["battles"]) for c in avg), default=0)
