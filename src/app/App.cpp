@@ -272,6 +272,13 @@ int RunGame(const CommandLine& o) {
         headless = true;
     }
     s.windowed = !headless;
+    if (headless && o.drawEveryFrame) {
+        RenderSystem::Options every;
+        every.drawEveryFrame = true;
+        s.render->SetBackend(RenderSystem::Backend::Offscreen, every);
+    }
+    // What nobody will see is not simulated; a screenshot shows the last frame as it would be drawn.
+    engine.SetPresentationShown(!headless || o.drawEveryFrame || !o.screenshot.empty());
     // A player should never wait on a sound being made; headless makes only what it plays.
     if (!headless) content::PrepareSounds();
     if (!headless || !o.frameStats.empty()) s.stats = std::make_unique<FrameStats>(o.frameStats);

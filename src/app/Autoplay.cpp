@@ -381,13 +381,14 @@ class AutoplaySystem : public EngineSystem {
             return;
         }
 
-        std::vector<BaseUnit*> units;
-        for (BaseUnit* u : FindObjectsOfType<BaseUnit>())
-            if (!u->isDestroyed() && u->CurrentHp() > 0) units.push_back(u);
+        std::vector<BaseUnit*>& units = _units;
+        FindObjectsOfType(units);
+        std::erase_if(units, [](const BaseUnit* u) { return u->isDestroyed() || u->CurrentHp() <= 0; });
         UpdateTracks(units);
 
         // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
-        for (Collectible* c : FindObjectsOfType<Collectible>()) {
+        FindObjectsOfType(_collectibles);
+        for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
             const Vector2 s(camera->WorldToScreenPoint(p));
             if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
@@ -584,6 +585,9 @@ class AutoplaySystem : public EngineSystem {
     double _nextFireMood = 0.0;
     bool _fireMood = true;
     std::unordered_map<std::uint64_t, bool> _pickUps;
+    // Buffers of the lookups made every frame of a battle.
+    std::vector<BaseUnit*> _units;
+    std::vector<Collectible*> _collectibles;
     long long _frame = 0;
     long long _battleStartFrame = 0;
     double _battleStart = 0.0;

@@ -77,7 +77,7 @@ const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
            "               [--skill novice|average|expert]\n"
-           "               [--frame-stats FILE]\n"
+           "               [--frame-stats FILE] [--draw-every-frame]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -93,6 +93,7 @@ const char* UsageText() {
            "                     back, keeping the current one under a free backup key, and stop\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
+           "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
            "  --ads fill=F,loadfail=F,showfail=F\n"
            "                     odds of the offline ad network, each 0..1 (default "
            "fill=0.9,loadfail=0.05,showfail=0.02)\n";
@@ -113,6 +114,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--draw-every-frame") {
+            cl.drawEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {

@@ -22,6 +22,8 @@ struct CommandLine {
     // Seconds added to the device clock the backend reads (a clock set wrong, for reliability runs).
     double clockOffsetSeconds = 0.0;
     std::string frameStats;
+    // Headless: draw every frame offscreen, as a window would (checks that drawing changes nothing).
+    bool drawEveryFrame = false;
     // The desktop ad network's odds (--ads fill=F,loadfail=F,showfail=F), each 0..1.
     double adsFill = 0.9;
     double adsLoadFail = 0.05;
