@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "game/battle/FieldTouch.h"
 #include "app/AutoplayAds.h"
 #include "app/AutoplayBackendProbe.h"
 #include "app/AutoplayLessons.h"
@@ -383,7 +384,7 @@ class AutoplaySystem : public EngineSystem {
         // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
         for (Collectible* c : FindObjectsOfType<Collectible>()) {
             const Vector3 p = c->transform()->position();
-            const Vector2 s(camera->WorldToScreenPoint(p));
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
             auto seen = _pickUps.find(c->GetInstanceID());
             if (seen == _pickUps.end()) {
@@ -443,7 +444,7 @@ class AutoplaySystem : public EngineSystem {
         for (float k : {1.0f, 0.8f, 1.25f, 0.65f, 1.5f}) {
             const Vector3 p = origin + dir * glm::length(aim - origin) * k;
             if (p.x < PlayerController::MIN_AIM_X || !OnScreen(camera, p)) continue;
-            const Vector2 s(camera->WorldToScreenPoint(p));
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (UI::IsPointerOverUI(s)) continue;
             Tap(s);
             const float flight = glm::length(aim - origin) / kArrowSpeed;
@@ -539,7 +540,7 @@ class AutoplaySystem : public EngineSystem {
                 return false;
             }
             const Vector2 from = rt->screenRect().center();
-            const Vector2 to(camera->WorldToScreenPoint(Vector3(best.x, std::max(best.y, 0.3f), 0.0f)));
+            const Vector2 to = FieldTouch::ScreenPointOf(*camera, Vector3(best.x, std::max(best.y, 0.3f), 0.0f));
             if (UI::IsPointerOverUI(to)) continue;
             _gesture.push_back({Step::Press, from});
             for (int i = 1; i <= 8; ++i)

@@ -1,4 +1,5 @@
 #include "app/AutoplayLessons.h"
+#include "game/battle/FieldTouch.h"
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -123,7 +124,7 @@ LessonMove AutoplayLessons::Shoot(PlayerController& player, Camera& camera) {
     const float dx = _rng.NextRange(-0.12f, 0.12f);
     const float dy = _rng.NextRange(-0.15f, 0.15f);
     aim += Vector3(dx, dy, 0.0f);
-    const Vector2 screen(camera.WorldToScreenPoint(aim));
+    const Vector2 screen = FieldTouch::ScreenPointOf(camera, aim);
     if (UI::IsPointerOverUI(screen)) return {LessonMove::Wait};
     _nextShot = Time::timeAsDouble() + static_cast<double>(_rng.NextRange(0.15f, 0.35f));
     return {LessonMove::Tap, screen, screen};
@@ -145,7 +146,7 @@ LessonMove AutoplayLessons::TapField(Camera& camera) {
     // Open sky over the middle of the field.
     const Rect view = camera.ViewRect();
     const Vector3 p((view.min.x + view.max.x) * 0.5f, view.min.y + (view.max.y - view.min.y) * 0.45f, 0.0f);
-    const Vector2 screen(camera.WorldToScreenPoint(p));
+    const Vector2 screen = FieldTouch::ScreenPointOf(camera, p);
     if (UI::IsPointerOverUI(screen)) return {LessonMove::Wait};
     _stageSince = Time::timeAsDouble() + 1.0;
     return {LessonMove::Tap, screen, screen};
@@ -164,7 +165,7 @@ LessonMove AutoplayLessons::DropDynamite(Camera& camera) {
     auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {LessonMove::Wait};
     const float dx = _rng.NextRange(-0.3f, 0.3f);
-    const Vector2 to(camera.WorldToScreenPoint(Vector3(mark.x + dx, 0.4f, 0.0f)));
+    const Vector2 to = FieldTouch::ScreenPointOf(camera, Vector3(mark.x + dx, 0.4f, 0.0f));
     _nextDrag = Time::timeAsDouble() + 2.5;
     return {LessonMove::Drag, rt->screenRect().center(), to};
 }

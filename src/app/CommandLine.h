@@ -22,6 +22,9 @@ struct CommandLine {
     // Seconds added to the device clock the backend reads (a clock set wrong, for reliability runs).
     double clockOffsetSeconds = 0.0;
     std::string frameStats;
+    // The display's size in pixels (--size WxH): the window's, or the screenshot's when headless.
+    int width = 0;
+    int height = 0;
     // The desktop ad network's odds (--ads fill=F,loadfail=F,showfail=F), each 0..1.
     double adsFill = 0.9;
     double adsLoadFail = 0.05;

@@ -28,8 +28,9 @@ struct Screen {
 Screen Frame(const char* name, Vector2 cardSize) {
     GameObject* go = GameObject::Create(name);
     DontDestroyOnLoad(go);
-    go->AddComponent<Canvas>()->sortingOrder = kAdSortingOrder;
+    AddScreenCanvas(go, kAdSortingOrder);
     RectTransform* back = Fill("Backdrop", go->transform());
+    back->safeAreaForChildren = true;
     auto* dim = back->gameObject()->AddComponent<Image>();
     dim->color = kAdBack;
     dim->raycastTarget = true; // the game underneath takes no touches while an ad is up

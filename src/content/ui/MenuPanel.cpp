@@ -95,6 +95,7 @@ void BuildTooltip() {
 
 void BuildMenuPanel(Transform* panels) {
     RectTransform* root = Fill("PanelMenu", panels);
+    root->safeAreaForChildren = true;
     auto* panel = root->gameObject()->AddComponent<PanelMenu>();
     Transform* t = root->transform();
     Ref<PanelMenu> ref = panel;

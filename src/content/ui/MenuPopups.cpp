@@ -20,6 +20,7 @@ namespace {
 Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
     RectTransform* root = RectTransform::Create(name);
     root->Stretch();
+    root->safeAreaForChildren = true;
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
     dim->raycastTarget = true;

@@ -107,6 +107,7 @@ void BuildResultPanels(Transform* panels) {
     // Win.
     {
         RectTransform* root = Fill("PanelLevelWin", panels);
+        root->safeAreaForChildren = true;
         auto* panel = root->gameObject()->AddComponent<PanelLevelWin>();
         Image* card = Card(root->transform(), 860.0f);
         Transform* c = card->transform();
@@ -183,6 +184,7 @@ void BuildResultPanels(Transform* panels) {
     // Fail.
     {
         RectTransform* root = Fill("PanelLevelFail", panels);
+        root->safeAreaForChildren = true;
         auto* panel = root->gameObject()->AddComponent<PanelLevelFail>();
         // Only the rows the reveal shows get room: the bonus line sits just above the button.
         Image* card = Card(root->transform(), 580.0f);

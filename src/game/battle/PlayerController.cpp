@@ -1,4 +1,5 @@
 #include "game/battle/PlayerController.h"
+#include "game/battle/FieldTouch.h"
 
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
@@ -116,7 +117,7 @@ bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {
         if (engine::UI::IsPointerOverUI(touch.position)) return false;
         if (!camera) continue;
         engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(camera->ScreenPointToRay(touch.position), hit, TOUCH_RAY_LENGTH,
+        if (!engine::Physics::Raycast(FieldTouch::RayAt(*camera, touch.position), hit, TOUCH_RAY_LENGTH,
                                       touchLayer))
             continue;
         if (hit.collider->CompareTag("Collectible")) {

@@ -1,4 +1,5 @@
 #include "game/ui/PowerUpBtn.h"
+#include "game/battle/FieldTouch.h"
 
 #include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
@@ -99,7 +100,7 @@ void PowerUpBtn::Update() {
         }
         Camera* camera = Camera::main();
         RaycastHit hit;
-        if (!camera || !Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit,
+        if (!camera || !Physics::Raycast(FieldTouch::RayAt(*camera, Input::mousePosition()), hit,
                                          DROP_RAY_LENGTH, touchLayer)) {
             Cancel();
             return;
