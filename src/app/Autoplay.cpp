@@ -1,7 +1,7 @@
 #include "app/Autoplay.h"
-#include "game/battle/FieldTouch.h"
 #include "app/AutoplayAds.h"
 #include "app/AutoplayBackendProbe.h"
+#include "app/AutoplayHud.h"
 #include "app/AutoplayLessons.h"
 #include "app/AutoplayMenu.h"
 
@@ -16,6 +16,7 @@
 #include "engine/util/Random.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/WeaponBow.h"
@@ -487,16 +488,9 @@ class AutoplaySystem : public EngineSystem {
         return true;
     }
 
-    // The interface's button whose object name contains `part` (the HUD names its buttons after them).
-    static Button* FindButton(std::string_view part) {
-        for (Button* b : FindObjectsOfType<Button>())
-            if (b->interactable && b->gameObject()->name().find(part) != std::string::npos) return b;
-        return nullptr;
-    }
-
     Button* SwitchButton() {
         if (!_switch || !_switch->isActiveAndEnabled() || !_switch->interactable)
-            _switch = FindButton("WeaponSwitch");
+            _switch = autoplay::WeaponSwitchButton();
         return _switch.get();
     }
 
@@ -509,7 +503,7 @@ class AutoplaySystem : public EngineSystem {
              {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
             const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
             if (!item || item->amount <= 0) continue;
-            Button* button = FindButton(BackendCore::ToString(type));
+            Button* button = autoplay::PowerUpButton(type);
             auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
             if (!rt) continue;
             const bool freeze = type == InventoryItemType::PowerUpFreeze;

@@ -1,5 +1,5 @@
 #include "app/AutoplayLessons.h"
-#include "game/battle/FieldTouch.h"
+#include "app/AutoplayHud.h"
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -12,6 +12,7 @@
 #include "game/backend/GameData.h"
 #include "game/battle/BasePowerUp.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/WeaponBow.h"
 #include "game/core/GameManager.h"
@@ -23,12 +24,6 @@
 using namespace engine;
 
 namespace {
-
-Button* NamedButton(const std::string& name) {
-    for (Button* b : FindObjectsOfType<Button>())
-        if (b->gameObject()->name() == name && b->IsInteractable()) return b;
-    return nullptr;
-}
 
 std::vector<TutorialTarget*> StandingDummies() {
     std::vector<TutorialTarget*> out;
@@ -132,7 +127,7 @@ LessonMove AutoplayLessons::Shoot(PlayerController& player, Camera& camera) {
 
 LessonMove AutoplayLessons::TapSwitch() {
     if (!Reacted(_reaction)) return {LessonMove::Wait};
-    Button* button = NamedButton("WeaponSwitchButton");
+    Button* button = autoplay::WeaponSwitchButton();
     auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {LessonMove::Wait};
     // One tap per hint; the next stage's hint says whether it took.
@@ -161,7 +156,7 @@ LessonMove AutoplayLessons::DropDynamite(Camera& camera) {
     for (const TutorialTarget* s : sacks)
         mark += s->transform()->position();
     mark /= static_cast<float>(sacks.size());
-    Button* button = NamedButton("PowerUpButton_PowerUpDynamite");
+    Button* button = autoplay::PowerUpButton(BackendCore::InventoryItemType::PowerUpDynamite);
     auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {LessonMove::Wait};
     const float dx = _rng.NextRange(-0.3f, 0.3f);

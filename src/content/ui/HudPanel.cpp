@@ -434,30 +434,30 @@ void BuildInGamePanel(Transform* panels) {
     auto* dim = pauseRoot->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
     Image* card =
-        AddPanel(pauseRoot->transform(), "Card", Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, 600.0f));
+        AddPanel(pauseRoot->transform(), "Card", Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, 660.0f));
     AddText(card->transform(), "Title", "PAUSED", Vector2(0.5f, 1.0f), Vector2(0.0f, -80.0f),
             Vector2(600.0f, 110.0f), 86.0f, palette::Coins)
         ->outlineWidth = 6.0f;
-    AddButton(card->transform(), "ResumeButton", "RESUME", Vector2(0.5f, 1.0f), Vector2(0.0f, -215.0f),
-              Vector2(460.0f, 110.0f), palette::Primary, 52.0f, [ref] {
+    AddButton(card->transform(), "ResumeButton", "RESUME", Vector2(0.5f, 1.0f), Vector2(0.0f, -220.0f),
+              Vector2(460.0f, kMinTouchTarget), palette::Primary, 52.0f, [ref] {
                   if (ref) ref->OnBtnResume();
               });
     Button* audio =
-        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-150.0f, -350.0f),
-                  Vector2(288.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-150.0f, -370.0f),
+                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
                       if (ref) ref->OnBtnChangeAudio();
                   });
     panel->labelAudio = AddText(audio->transform(), "Label", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f),
                                 Vector2(280.0f, 90.0f), 30.0f);
     Button* vibration =
-        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(150.0f, -350.0f),
-                  Vector2(288.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(150.0f, -370.0f),
+                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
                       if (ref) ref->OnBtnChangeVibration();
                   });
     panel->labelVibration = AddText(vibration->transform(), "Label", "VIBRATION OFF", Vector2(0.5f),
                                     Vector2(0.0f), Vector2(280.0f, 90.0f), 28.0f);
-    AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -500.0f),
-              Vector2(460.0f, 100.0f), palette::Danger, 42.0f, [ref] {
+    AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -525.0f),
+              Vector2(460.0f, kMinTouchTarget), palette::Danger, 42.0f, [ref] {
                   if (ref) ref->OnBtnCancel();
               });
     pauseRoot->gameObject()->SetActive(false);

@@ -90,7 +90,7 @@ GameObject* ContinueButton(Transform* card, float y, std::function<void()> onCli
     RectTransform* holder =
         Node("Continue", card, Vector2(0.5f, 0.0f), Vector2(0.0f, y), Vector2(480.0f, 130.0f));
     AddButton(holder->transform(), "ContinueButton", "CONTINUE", Vector2(0.5f), Vector2(0.0f),
-              Vector2(440.0f, 116.0f), palette::Primary, 54.0f, std::move(onClick));
+              Vector2(440.0f, 120.0f), palette::Primary, 54.0f, std::move(onClick));
     holder->gameObject()->AddComponent<PopIn>();
     return holder->gameObject();
 }

@@ -1,5 +1,4 @@
 #include "game/battle/PlayerController.h"
-#include "game/battle/FieldTouch.h"
 
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -114,7 +114,7 @@ bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {
     engine::Camera* camera = engine::Camera::main();
     for (const engine::Touch& touch : touches) {
         if (touch.phase != engine::TouchPhase::Began) continue;
-        if (engine::UI::IsPointerOverUI(touch.position)) return false;
+        if (engine::UI::IsPointerOverUI(touch.position)) continue; // another finger may still aim
         if (!camera) continue;
         engine::RaycastHit hit;
         if (!engine::Physics::Raycast(FieldTouch::RayAt(*camera, touch.position), hit, TOUCH_RAY_LENGTH,
