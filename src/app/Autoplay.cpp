@@ -534,7 +534,8 @@ class AutoplaySystem : public EngineSystem {
                 return false;
             }
             const Vector2 from = rt->screenRect().center();
-            const Vector2 to = FieldTouch::ScreenPointOf(*camera, Vector3(best.x, std::max(best.y, 0.3f), 0.0f));
+            const Vector2 to =
+                FieldTouch::ScreenPointOf(*camera, Vector3(best.x, std::max(best.y, 0.3f), 0.0f));
             if (UI::IsPointerOverUI(to)) continue;
             _gesture.push_back({Step::Press, from});
             for (int i = 1; i <= 8; ++i)

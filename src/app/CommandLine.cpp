@@ -131,8 +131,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail(kNeed);
             const std::size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
                 return fail(kNeed);
             cl.width = w;
             cl.height = h;

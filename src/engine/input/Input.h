@@ -81,7 +81,7 @@ struct ScreenInsets {
 };
 
 class Screen {
-public:
+  public:
     static constexpr float kRows = 1080.0f;
     static constexpr float kMinAspect = 4.0f / 3.0f;
     static constexpr float kMaxAspect = 21.0f / 9.0f;

@@ -133,9 +133,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
     } else {
         const Vector2 logical = Input::screenSize();
         const bool sized = _options.width > 0 && _options.height > 0 && _backend != Backend::Window;
-        temporary.reset(detail::RenderTarget::OpenSurface(sized ? _options.width : static_cast<int>(logical.x),
-                                                          sized ? _options.height : static_cast<int>(logical.y),
-                                                          logical));
+        temporary.reset(detail::RenderTarget::OpenSurface(
+            sized ? _options.width : static_cast<int>(logical.x),
+            sized ? _options.height : static_cast<int>(logical.y), logical));
         if (!temporary) return false;
         source = temporary.get();
         DrawScene(*source);

@@ -89,7 +89,8 @@ Affine2D RectTransform::LocalMatrix(const Rect& parentRect, float extraScale) co
 Rect RectTransform::ChildRect(const Rect& own, float canvasScale) const {
     if (!safeAreaForChildren || !(canvasScale > 0.0f)) return own;
     const ScreenInsets in = Screen::safeAreaInsets();
-    Rect r{own.min + Vector2(in.left, in.bottom) / canvasScale, own.max - Vector2(in.right, in.top) / canvasScale};
+    Rect r{own.min + Vector2(in.left, in.bottom) / canvasScale,
+           own.max - Vector2(in.right, in.top) / canvasScale};
     if (r.max.x < r.min.x) r.min.x = r.max.x = own.center().x;
     if (r.max.y < r.min.y) r.min.y = r.max.y = own.center().y;
     return r;
