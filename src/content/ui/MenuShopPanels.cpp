@@ -229,8 +229,11 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     RectTransform* root = Fill("SubPanel_Settings", room);
     auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
     Ref<MenuSubPanel_Settings> ref = panel;
-    Transform* t = root->transform();
-    AddPanel(t, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 560.0f), palette::Panel, 28.0f);
+    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 560.0f), palette::Panel,
+             28.0f);
+    RectTransform* switches = Fill("Switches", root->transform());
+    panel->switches = switches->gameObject();
+    Transform* t = switches->transform();
     Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 150.0f),
                               Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
@@ -245,6 +248,24 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
               Vector2(440.0f, 120.0f), palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });
+    // Nothing is erased on one tap: the player confirms first.
+    RectTransform* confirm = Fill("ResetConfirm", root->transform());
+    Transform* c = confirm->transform();
+    AddText(c, "Question", "RESET ALL DATA?", Vector2(0.5f), Vector2(0.0f, 170.0f), Vector2(520.0f, 70.0f), 48.0f,
+            palette::DangerText);
+    Label* warning = AddText(c, "Warning", "Your levels, coins, gems, heroes and chests are erased for good.",
+                             Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(500.0f, 120.0f), 32.0f);
+    warning->wordWrap = true;
+    AddButton(c, "ConfirmResetButton", "RESET", Vector2(0.5f), Vector2(-125.0f, -150.0f), Vector2(230.0f, 120.0f),
+              palette::Danger, 42.0f, [ref] {
+                  if (ref) ref->OnBtnConfirmReset();
+              });
+    AddButton(c, "CancelResetButton", "KEEP", Vector2(0.5f), Vector2(125.0f, -150.0f), Vector2(230.0f, 120.0f),
+              palette::Primary, 42.0f, [ref] {
+                  if (ref) ref->OnBtnCancelReset();
+              });
+    panel->confirmReset = confirm->gameObject();
+    confirm->gameObject()->SetActive(false);
     root->gameObject()->SetActive(false);
     menu->subPanels.push_back({panel, FindTab(menu, "TabSettingsButton"), "SETTINGS"});
 }

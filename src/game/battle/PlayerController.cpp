@@ -114,7 +114,7 @@ bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {
     engine::Camera* camera = engine::Camera::main();
     for (const engine::Touch& touch : touches) {
         if (touch.phase != engine::TouchPhase::Began) continue;
-        if (engine::UI::IsPointerOverUI(touch.position)) continue; // another finger may still aim
+        if (engine::UI::IsPointerOverUI(touch.position)) return false;
         if (!camera) continue;
         engine::RaycastHit hit;
         if (!engine::Physics::Raycast(FieldTouch::RayAt(*camera, touch.position), hit, TOUCH_RAY_LENGTH,

@@ -13,6 +13,7 @@
 #include "engine/ui/UINode.h"
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
+#include "game/ui/MenuSubPanel_Settings.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/Popups.h"
 #include "game/ui/TooltipController.h"
@@ -387,6 +388,11 @@ TEST_P(ScreenLayout, EveryPanelAndPopupInEachState) {
         engine.RunSeconds(0.6f);
         Audit(std::string("menu ") + id);
     }
+    auto* settings = Panel<MenuSubPanel_Settings>();
+    settings->OnBtnResetAllData();
+    engine.RunFrames(2);
+    Audit("menu Settings asking to reset");
+    settings->OnBtnCancelReset();
 
     PopupController* popups = PopupController::Instance();
     for (HeroSkillType skill :
