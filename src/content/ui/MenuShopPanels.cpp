@@ -251,17 +251,17 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     // Nothing is erased on one tap: the player confirms first.
     RectTransform* confirm = Fill("ResetConfirm", root->transform());
     Transform* c = confirm->transform();
-    AddText(c, "Question", "RESET ALL DATA?", Vector2(0.5f), Vector2(0.0f, 170.0f), Vector2(520.0f, 70.0f), 48.0f,
-            palette::DangerText);
+    AddText(c, "Question", "RESET ALL DATA?", Vector2(0.5f), Vector2(0.0f, 170.0f), Vector2(520.0f, 70.0f),
+            48.0f, palette::DangerText);
     Label* warning = AddText(c, "Warning", "Your levels, coins, gems, heroes and chests are erased for good.",
                              Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(500.0f, 120.0f), 32.0f);
     warning->wordWrap = true;
-    AddButton(c, "ConfirmResetButton", "RESET", Vector2(0.5f), Vector2(-125.0f, -150.0f), Vector2(230.0f, 120.0f),
-              palette::Danger, 42.0f, [ref] {
+    AddButton(c, "ConfirmResetButton", "RESET", Vector2(0.5f), Vector2(-125.0f, -150.0f),
+              Vector2(230.0f, 120.0f), palette::Danger, 42.0f, [ref] {
                   if (ref) ref->OnBtnConfirmReset();
               });
-    AddButton(c, "CancelResetButton", "KEEP", Vector2(0.5f), Vector2(125.0f, -150.0f), Vector2(230.0f, 120.0f),
-              palette::Primary, 42.0f, [ref] {
+    AddButton(c, "CancelResetButton", "KEEP", Vector2(0.5f), Vector2(125.0f, -150.0f),
+              Vector2(230.0f, 120.0f), palette::Primary, 42.0f, [ref] {
                   if (ref) ref->OnBtnCancelReset();
               });
     panel->confirmReset = confirm->gameObject();

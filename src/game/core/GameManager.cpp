@@ -77,8 +77,8 @@ void GameManager::Start() {
 }
 
 void GameManager::StartOver() {
-    _backendInitialized =
-        BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnInitializeGameResult(ok); });
+    _backendInitialized = BackendCore::GameData::onBackendInitialized.Subscribe(
+        [this](bool ok) { OnInitializeGameResult(ok); });
     BackendCore::GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave,
                                               BackendCore::GameData::ConfigPtr());
 }

@@ -2,8 +2,8 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
-#include "game/fx/CrossPlatformVibration.h"
 #include "game/core/GameManager.h"
+#include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
 
 using Veltrano::CrossPlatformVibration;

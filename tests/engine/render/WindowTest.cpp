@@ -4,8 +4,8 @@
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -43,7 +43,10 @@ TEST(WindowTest, MouseLandsOnTheGameScreenOfTheWindowsShape) {
         Vector2 screen;
         std::vector<Case> cases;
     } windows[] = {
-        {1280, 960, {1440, 1080}, {{640, 480, {720, 540}}, {0, 0, {0, 1080}}, {1280, 960, {1440, 0}}, {320, 300, {360, 742.5f}}}},
+        {1280,
+         960,
+         {1440, 1080},
+         {{640, 480, {720, 540}}, {0, 0, {0, 1080}}, {1280, 960, {1440, 0}}, {320, 300, {360, 742.5f}}}},
         // 32:9: the 2520x1080 picture is drawn 1260 wide with 330 px bars each side.
         {1920, 540, {2520, 1080}, {{960, 270, {1260, 540}}, {330, 0, {0, 1080}}, {1590, 540, {2520, 0}}}},
     };
