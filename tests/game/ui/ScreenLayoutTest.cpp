@@ -5,12 +5,16 @@
 // BOWKEEP_UI_SHOTS set to a folder, every state is also written there as a PNG.
 #include "UiScenarioFixture.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Fonts.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UINode.h"
+#include "game/services/AdScreen.h"
+#include "game/services/OfflineAdNetwork.h"
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
 #include "game/ui/MenuSubPanel_Settings.h"
@@ -525,6 +529,41 @@ TEST_P(ScreenLayout, FirstScreens) {
     Menu()->ActivateSubPanel("Goodies");
     engine.RunSeconds(0.6f);
     Audit("menu shop first levels");
+}
+
+// The ad screens: their parts apart (SKIP beside the progress, not on it), a house ad that offers
+// only heroes the player lacks, and the game's sound stepping back while an ad is up.
+TEST_P(ScreenLayout, AdScreensInEachState) {
+    const Ticks now = clock->Now();
+    StartAs(9, 3, 2, [now](User& u) { Veteran(u, now); });
+    struct Shown {
+        const char* prefab;
+        AdScreen::Kind kind;
+        const char* state;
+    };
+    for (const Shown& ad : {Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                                  "ad house heroes"},
+                            Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                                  "ad house chests"},
+                            Shown{services::OfflineAdNetwork::REWARDED_SCREEN, AdScreen::Kind::Rewarded,
+                                  "ad rewarded"}}) {
+        const Prefab* prefab = Prefabs::Find(ad.prefab);
+        ASSERT_NE(prefab, nullptr);
+        Ref<GameObject> go = Instantiate(*prefab);
+        auto* screen = go->GetComponent<AdScreen>();
+        screen->Begin(ad.kind, nullptr);
+        engine.RunSeconds(1.0f);
+        EXPECT_LT(AudioListener::OutputGain(), 0.2f) << ad.state << ": the game steps back";
+        for (Label* label : go->GetComponentsInChildren<Label>())
+            EXPECT_NE(label->text, "Warden") << "the player has the Warden";
+        Audit(ad.state);
+        engine.RunSeconds(AdScreen::REWARDED_SECONDS);
+        Audit(std::string(ad.state) + " done");
+        screen->OnBtnClose();
+        engine.RunFrames(2);
+        EXPECT_FALSE(go);
+        EXPECT_FLOAT_EQ(AudioListener::OutputGain(), 1.0f) << "and comes back";
+    }
 }
 
 // The battle's HUD leaves in sight what the player must watch: the wall, the gate, the hero and the
