@@ -65,8 +65,10 @@ void CloseAndCountdown(Screen& s, Transform* parent, Vector2 cardSize) {
 
 // The heroes a house ad may offer: those the player does not own yet.
 std::vector<std::pair<std::string, std::string>> HeroesToOffer() {
-    const std::pair<const char*, const char*> all[] = {
-        {"warden", "Warden"}, {"sharpshooter", "Sharpshooter"}, {"stormcaller", "Stormcaller"}, {"champion", "Champion"}};
+    const std::pair<const char*, const char*> all[] = {{"warden", "Warden"},
+                                                       {"sharpshooter", "Sharpshooter"},
+                                                       {"stormcaller", "Stormcaller"},
+                                                       {"champion", "Champion"}};
     const BackendCore::User* user = BackendCore::GameData::User();
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [id, name] : all)
@@ -136,7 +138,8 @@ GameObject* BuildRewarded() {
     // The progress of the video along its bottom edge, ending short of the SKIP button's column.
     const Vector2 trackAt(-135.0f, -200.0f), trackSize(830.0f, 24.0f);
     AddImage(t, "Track", Vector2(0.5f), trackAt, trackSize, palette::Track, ImageShape::RoundedRect);
-    Image* fill = AddImage(t, "Progress", Vector2(0.5f), trackAt, trackSize, palette::Gems, ImageShape::RoundedRect);
+    Image* fill =
+        AddImage(t, "Progress", Vector2(0.5f), trackAt, trackSize, palette::Gems, ImageShape::RoundedRect);
     fill->fillAmount = 0.0f;
     s.screen->progressFill = fill;
     RectTransform* banner =

@@ -541,12 +541,12 @@ TEST_P(ScreenLayout, AdScreensInEachState) {
         AdScreen::Kind kind;
         const char* state;
     };
-    for (const Shown& ad : {Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
-                                  "ad house heroes"},
-                            Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
-                                  "ad house chests"},
-                            Shown{services::OfflineAdNetwork::REWARDED_SCREEN, AdScreen::Kind::Rewarded,
-                                  "ad rewarded"}}) {
+    for (const Shown& ad :
+         {Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                "ad house heroes"},
+          Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                "ad house chests"},
+          Shown{services::OfflineAdNetwork::REWARDED_SCREEN, AdScreen::Kind::Rewarded, "ad rewarded"}}) {
         const Prefab* prefab = Prefabs::Find(ad.prefab);
         ASSERT_NE(prefab, nullptr);
         Ref<GameObject> go = Instantiate(*prefab);
