@@ -264,8 +264,16 @@ int RunGame(const CommandLine& o) {
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<AnimationSystem>();
     engine.AddSystem<AudioSystem>(!headless);
-    s.render = &engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None
-                                                        : RenderSystem::Backend::Window);
+    // The game's screen takes the display's shape: --size's, else the reference 16:9 until a window
+    // reports its own.
+    RenderSystem::Options view;
+    if (o.width > 0 && o.height > 0) {
+        Screen::FitDisplay(static_cast<float>(o.width), static_cast<float>(o.height));
+        view.width = o.width;
+        view.height = o.height;
+    }
+    s.render = &engine.AddSystem<RenderSystem>(
+        headless ? RenderSystem::Backend::None : RenderSystem::Backend::Window, view);
     if (!s.render->ok()) {
         Log::Warning("No display could be opened: running headless");
         s.render->SetBackend(RenderSystem::Backend::None);
