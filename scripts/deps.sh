@@ -27,5 +27,5 @@ bowkeep_install_deps() {
 }
 
 bowkeep_jobs() {
-  nproc 2>/dev/null || echo 2
+  echo "${BOWKEEP_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
