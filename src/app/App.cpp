@@ -24,6 +24,7 @@
 #include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
+#include "game/core/VibrationDevice.h"
 #include "game/services/AnalyticsJsonLines.h"
 #include "game/services/DesktopNotifications.h"
 #include "game/services/OfflineAdNetwork.h"
@@ -50,6 +51,20 @@ namespace {
 // A headless run without a stop option still ends.
 constexpr double kHeadlessDefaultSeconds = 3600.0;
 
+#ifdef __EMSCRIPTEN__
+// The phone's vibrator, through the browser.
+class BrowserVibration : public Veltrano::VibrationDevice {
+  public:
+    void Vibrate() override { platform::Vibrate(kDefaultPulseMs); }
+    void Vibrate(long milliseconds) override { platform::Vibrate(milliseconds); }
+    bool HasVibrator() const override { return true; }
+    void Cancel() override { platform::Vibrate(0); }
+
+  private:
+    static constexpr long kDefaultPulseMs = 400;
+};
+#endif
+
 std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("Veltrano", "Bowkeep");
     std::string dir = pref ? pref : "";
@@ -75,9 +90,13 @@ void InstallServices(const CommandLine& o, const std::string& dataDir, std::uint
 #if BOWKEEP_HAVE_DBUS
     if (!headless) notifier = std::make_shared<DbusNotifier>();
 #endif
+#ifdef __EMSCRIPTEN__
+    Veltrano::VibrationDevice::Install(std::make_unique<BrowserVibration>());
+#endif
     PlatformServices::SetNotifications(std::make_shared<DesktopNotifications>(
         (fs::path(dataDir) / "notifications.json").string(), std::move(notifier)));
 }
+
 
 bool Done(const Engine& engine, const CommandLine& o, long long frames) {
     if (engine.quitRequested()) return true;
@@ -108,6 +127,10 @@ struct Session {
     std::unique_ptr<FrameStats> stats; // when kept: always in a window, headless with --frame-stats
     long long frames = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    // The browser's run ends over several frames: the page's storage answers first.
+    bool stopping = false;
+    bool finished = false;
+    int status = 0;
 };
 
 // One frame of the game: the same body in every loop.
@@ -177,15 +200,32 @@ int Finish(Session& s) {
 }
 
 #ifdef __EMSCRIPTEN__
+Session* gBrowserSession = nullptr;
+
 void BrowserFrame(void* arg) {
     auto* s = static_cast<Session*>(arg);
-    if (!Done(s->engine, s->limits, s->frames)) {
+    SettingsStore& store = SettingsStore::Main();
+    // A frame never starts before the answers owed to the frame before it (a virtual clock's run
+    // gets them at the same moment as natively, however long the browser takes to store them).
+    if (!store.CatchUp()) return;
+    if (!s->stopping && !Done(s->engine, s->limits, s->frames)) {
         RunFrame(*s);
         if (s->frames == 1) platform::NotifyFirstFrame();
         return;
     }
+    // Every write still in the browser's hands is answered before the run ends, and again after
+    // the last tries of Finish.
+    s->stopping = true;
+    store.Pump();
+    if (store.Pending() > 0) return;
+    if (!s->finished) {
+        s->finished = true;
+        s->status = Finish(*s);
+        if (store.Pending() > 0) return;
+    }
     emscripten_cancel_main_loop();
-    const int status = Finish(*s);
+    const int status = s->status;
+    gBrowserSession = nullptr;
     delete s;
     services::PlatformServices::Reset();
     Log::CloseFile();
@@ -194,6 +234,18 @@ void BrowserFrame(void* arg) {
 }
 #endif
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page is hidden (tab or app switched, screen off) or held upright: the game goes to the
+// background at once, while the page may still run, and comes back when it is shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void bowkeep_page_away(int away) {
+    Session* s = gBrowserSession;
+    if (!s || s->stopping) return;
+    // The time away is not a frame.
+    if (!away) s->last = std::chrono::steady_clock::now();
+    s->engine.SetInBackground(away != 0);
+}
+#endif
 
 int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
@@ -236,6 +288,11 @@ int RunGame(const CommandLine& o) {
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");
+    if (platform::InBrowser() && platform::page_store::StoreMode() != platform::page_store::Mode::Durable) {
+        Log::Warning("Settings store: progress lasts this visit only: " + platform::page_store::Why());
+        store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
+                        "Progress cannot be kept in this browser");
+    }
     if (o.restoreBackup) {
         const bool restored =
             BackendCore::BackendProviderLocalSave::RestoreBackup(store, "PLAYER_SAVE", *o.restoreBackup);
@@ -335,6 +392,7 @@ int RunGame(const CommandLine& o) {
 
 #ifdef __EMSCRIPTEN__
     // The page's frame callback drives the loop; main returns and the runtime stays alive.
+    gBrowserSession = session.get();
     emscripten_set_main_loop_arg(BrowserFrame, session.release(), 0, 0);
     return 0;
 #else
