@@ -6,6 +6,10 @@
 #include "server/Secrets.h"
 
 #include <httplib.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <thread>
 
 namespace server {
 
@@ -101,8 +105,17 @@ bool GameServer::Bind() {
     return true;
 }
 
-void GameServer::Run() { _http->listen_after_bind(); }
-void GameServer::Stop() { _http->stop(); }
+void GameServer::Run() {
+    _http->listen_after_bind();
+    _finished = true;
+}
+
+void GameServer::Stop() {
+    // A stop asked for before the loop has started would be lost: wait for it to run first.
+    while (!_finished && !_http->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _http->stop();
+}
 
 void GameServer::Routes() {
     httplib::Server& http = *_http;
@@ -252,7 +265,12 @@ void GameServer::Routes() {
         if (changes)
             if (const auto applied = _storage->FindRequest(*id, requestId)) return replay(*applied);
 
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (attempt > 0) {
+                // Lost a race with another writer of this record: step aside a little, at random, so
+                // the two do not meet again.
+                std::this_thread::sleep_for(std::chrono::microseconds(200 * attempt + randombytes_uniform(1000)));
+            }
             const auto row = _storage->LoadPlayer(*id);
             if (!row) return Fail(res, 404, "no such player");
             if (op == "PushSessionResult") {

@@ -60,6 +60,7 @@ class GameServer {
     RateLimiter _perPlayer, _perAddress, _signups, _links, _linkFailures;
     std::unique_ptr<httplib::Server> _http;
     int _port = 0;
+    std::atomic<bool> _finished{false};
 };
 
 } // namespace server
