@@ -22,6 +22,8 @@
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
 #include "game/backend/BackendProviderLocalSave.h"
+#include "game/backend/BackendProviderRemote.h"
+#include "app/RemoteBackend.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
 #include "game/core/VibrationDevice.h"
@@ -176,6 +178,9 @@ int Finish(Session& s) {
     // A last try for results the disk would not take; what is still unsaved is said plainly.
     if (BackendCore::GameData::UnsavedResults() > 0) BackendCore::GameData::SaveUnsavedResults();
     SettingsStore::Main().Drain();
+    // The game server gets a moment for what it has not heard yet; the rest waits in the outbox.
+    if (auto* remote = BackendCore::BackendProviderRemote::Active(); remote && !remote->Flush(3.0))
+        Log::Warning("Server outbox: " + std::to_string(remote->OutboxSize()) + " change(s) kept for the next start");
     if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
@@ -357,7 +362,10 @@ int RunGame(const CommandLine& o) {
     // request, as they do everywhere else.
     store.SetDelivery(s.fixedClock || !store.HasWriter() ? SettingsStore::Delivery::EndOfFrame
                                                          : SettingsStore::Delivery::AsReady);
-    engine.SetFramePump([&store] { store.Pump(); });
+    engine.SetFramePump([&store] {
+        store.Pump();
+        if (auto* remote = BackendCore::BackendProviderRemote::Active()) remote->Pump();
+    });
     if (s.fixedClock) {
         // From the wall clock's second, so a data folder kept from an earlier run finds its timers
         // in the past.
@@ -369,6 +377,7 @@ int RunGame(const CommandLine& o) {
         s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
         BackendCore::GameData::SetClock(s.backendClock);
     }
+    if (!o.server.empty()) InstallRemoteBackend(o.server, o.link, store);
     InstallServices(o, dataDir, seed, headless);
     RenderSystem* render = s.render;
     ScreenShoot::capture = [render](const std::string& path, int) { return render->SaveScreenshot(path); };

@@ -93,6 +93,8 @@ const char* UsageText() {
            "                     expert (the default)\n"
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
            "                     back, keeping the current one under a free backup key, and stop\n"
+           "  --server URL       play against a game server (offline-first); none = this device alone\n"
+           "  --link CODE        make this device the player of a transfer code (with --server)\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
            "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
@@ -171,6 +173,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!IsBackupKey(key))
                 return fail("--restore-backup takes PLAYER_SAVE_BACKUP or PLAYER_SAVE_BACKUP_N");
             cl.restoreBackup = key;
+        } else if (a == "--server") {
+            const bool web = value(cl.server) &&
+                             (cl.server.rfind("http://", 0) == 0 || cl.server.rfind("https://", 0) == 0) &&
+                             cl.server.find_first_of(" \t\r\n") == std::string::npos && cl.server.size() < 512;
+            if (!web) return fail("--server needs an http:// or https:// address");
+        } else if (a == "--link") {
+            if (!value(cl.link) || cl.link.size() > 32) return fail("--link needs a transfer code");
         } else if (a == "--clock-offset") {
             char* end = nullptr;
             if (!value(v)) return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
@@ -184,5 +193,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.frames && cl.seconds) return fail("use either --frames or --seconds, not both");
+    if (!cl.link.empty() && cl.server.empty()) return fail("--link needs --server");
     return ParseResult{cl, ""};
 }
