@@ -134,6 +134,14 @@ class Engine {
     // Raised with true when the app goes to the background (or its window is minimised) and with
     // false when it comes back; the platform pump raises it.
     Event<bool> applicationPaused;
+    // Goes to the background (true) or comes back: raises applicationPaused on a change only, so a
+    // window both hidden and minimised goes once.
+    void SetInBackground(bool background) {
+        if (background == _inBackground) return;
+        _inBackground = background;
+        applicationPaused.Invoke(background);
+    }
+    bool inBackground() const { return _inBackground; }
     // Raised once when the app is about to quit, while every object is still alive.
     Event<> applicationQuitting;
 
@@ -146,6 +154,7 @@ class Engine {
     bool quitRequested() const { return _quitRequested; }
 
   private:
+    bool _inBackground = false;
     friend class GameObject;
     friend class Component;
 

@@ -462,7 +462,7 @@ void World::WriteBack(float dt) {
         if (b.hasMoveRotation)
             q = b.moveRotation;
         else if (angle != b.syncedAngle)
-            q = glm::normalize(glm::angleAxis(angle - b.syncedAngle, Vector3(0, 0, 1)) * b.syncedRotation);
+            q = glm::normalize(math::AngleAxis(angle - b.syncedAngle, Vector3(0, 0, 1)) * b.syncedRotation);
         if (q != b.syncedRotation || b.hasMoveRotation) tf->SetRotation(q);
         const b2Vec2 p = body->GetPosition();
         tf->SetPosition(Vector3(p.x, p.y, z));

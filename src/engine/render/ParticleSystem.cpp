@@ -77,12 +77,12 @@ void ParticleSystem::EmitOne() {
     const float roll = world ? math::AngleZ(t->rotation()) : 0.0f;
     const float scale = world ? std::fabs(t->lossyScale().x) : 1.0f;
     const float angle = (direction + roll + _rng.NextRange(-0.5f, 0.5f) * spread) * math::Deg2Rad;
-    const Vector2 dir(std::cos(angle), std::sin(angle));
+    const Vector2 dir(engine::fmath::Cos(angle), engine::fmath::Sin(angle));
     Vector2 offset(0.0f);
     if (emitRadius > 0.0f) {
         const float a = _rng.NextRange(0.0f, 2.0f * math::Pi);
-        offset =
-            Vector2(std::cos(a), std::sin(a)) * (emitRadius * std::sqrt(_rng.NextRange(0.0f, 1.0f)) * scale);
+        offset = Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) *
+                 (emitRadius * std::sqrt(_rng.NextRange(0.0f, 1.0f)) * scale);
     }
     Particle p;
     p.position = (world ? Vector2(t->position()) : Vector2(0.0f)) + offset;
@@ -187,7 +187,7 @@ void ParticleSystem::Draw(Painter& painter, const Affine2D& worldToScreen) {
             _verts.push_back({p.position, c});
             for (int k = 0; k < kCircleSegments; ++k) {
                 const float a = 2.0f * math::Pi * static_cast<float>(k) / kCircleSegments;
-                _verts.push_back({p.position + Vector2(std::cos(a), std::sin(a)) * h, c});
+                _verts.push_back({p.position + Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) * h, c});
             }
             for (std::uint32_t k = 0; k < kCircleSegments; ++k)
                 _idx.insert(_idx.end(), {base, base + 1 + k, base + 1 + (k + 1) % kCircleSegments});
@@ -202,7 +202,7 @@ void ParticleSystem::Draw(Painter& painter, const Affine2D& worldToScreen) {
             ay = Vector2(-d.y, d.x) * (h * 0.35f);
         } else {
             const float r = p.rotation * math::Deg2Rad;
-            ax = Vector2(std::cos(r), std::sin(r)) * h;
+            ax = Vector2(engine::fmath::Cos(r), engine::fmath::Sin(r)) * h;
             ay = Vector2(-ax.y, ax.x);
         }
         _verts.push_back({p.position - ax - ay, c});
