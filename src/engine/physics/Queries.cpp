@@ -39,7 +39,12 @@ bool Passes(const b2Fixture* f, int layerMask, bool triggers) {
 }
 
 float AreaOf(const b2Fixture* f) {
-    const b2AABB& box = f->GetAABB(0);
+    b2AABB box;
+    if (f->GetBody()->IsEnabled()) {
+        box = f->GetAABB(0);
+    } else { // kept out of the broad phase: no box of Box2D's
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    }
     const b2Vec2 e = box.upperBound - box.lowerBound;
     return e.x * e.y;
 }
