@@ -7,6 +7,7 @@ BOWKEEP_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libopenal-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libstb-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libdouble-conversion-dev
+  libcpp-httplib-dev libpqxx-dev libsodium-dev libcurl4-openssl-dev postgresql
 )
 
 bowkeep_install_deps() {

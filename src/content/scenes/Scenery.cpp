@@ -237,9 +237,10 @@ void BuildBackdrop(GameSceneType theme, Transform* root) {
     ShapeRenderer* near = Shape(root, "NearHills", Vector2(0.0f), sorting::FarScenery, 1);
     AddHills(near->mesh(), -14.0f, 50.0f, 1.5f, 1.1f, 0.27f, 2.4f, p.nearHills);
     ShapeRenderer* trees = Shape(root, "Trees", Vector2(0.0f), sorting::NearScenery, 0);
-    const Color treeColor =
-        theme == GameSceneType::Day_01 ? Color::Hex("#3E7A33") : Mix(p.nearHills, Color::Black(), 0.35f);
-    for (float x = 8.0f; x < 46.0f; x += rng.NextRange(3.5f, 6.5f)) {
+    const Color treeColor = theme == GameSceneType::Day_01 ? Color::Hex("#3E7A33") : Mix(p.nearHills, Color::Black(), 0.35f);
+    // Trees behind the castle too: a wide screen shows that land.
+    for (float x = -13.0f; x < 46.0f; x += rng.NextRange(3.5f, 6.5f)) {
+        if (x > -4.5f && x < 7.0f) continue; // the castle and the gate's approach stay clear
         if (theme == GameSceneType::Day_01) {
             AddPine(trees->mesh(), Vector2(x, 0.0f), rng.NextRange(2.2f, 3.4f), treeColor);
         } else {

@@ -20,6 +20,7 @@ Canvas* AddScreenCanvas(GameObject* go, int sortingOrder) {
     auto* canvas = go->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->expand = true;
     return canvas;
 }
 

@@ -119,6 +119,7 @@ void World::RemoveBody(Rigidbody* rb) {
         rb->_angularVelocity = Vector3(0.0f, 0.0f, b->body->GetAngularVelocity());
     }
     for (ColliderState* c : b->colliders) {
+        DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
         c->host = nullptr;
         c->rb = nullptr;

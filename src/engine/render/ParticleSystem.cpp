@@ -62,6 +62,11 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    if (const Engine* e = Engine::TryCurrent(); e && !e->presentationShown()) {
+        _unseenUntil = std::max(_unseenUntil, _age + std::max({0.01f, startLifetime.x, startLifetime.y}));
+        return;
+    }
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i)
         EmitOne();
 }
@@ -97,6 +102,7 @@ void ParticleSystem::Simulate(float dt) {
         if (playOnAwake) Play(false);
     }
     if (!(dt > 0.0f)) return;
+    _age += dt;
     if (_burstFired.size() != bursts.size()) _burstFired.resize(bursts.size(), false);
     const float scale =
         simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
@@ -142,7 +148,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    if (!_emitting && _particles.empty()) {
+    if (!_emitting && _particles.empty() && _age >= _unseenUntil) {
         _playing = false;
         if (_finishPending) Finish();
     }
