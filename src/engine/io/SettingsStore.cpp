@@ -1,14 +1,8 @@
 #include "engine/io/SettingsStore.h"
 
-#include "engine/io/Log.h"
-#include "engine/io/StoreFile.h"
+#include "engine/io/StoreBackend.h"
 
 #include <climits>
-#include <condition_variable>
-#include <mutex>
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
 
 namespace engine {
 
@@ -67,123 +61,9 @@ bool StoredValue::Same(const StoredValue& other) const {
     return false;
 }
 
-// The thread that owns the file once a store has a writer: it takes ops in order and answers each.
-struct SettingsStore::Writer {
-    std::mutex mutex;
-    std::condition_variable wake;    // an op is queued, or the writer is to stop
-    std::condition_variable settled; // an answer is ready
-    std::deque<Op> ops;              // guarded by mutex
-    std::deque<Answer> answers;      // guarded by mutex
-    bool busy = false;               // guarded by mutex: an op is being run
-    bool stop = false;               // guarded by mutex
-    // The writer thread's own from its start:
-    StoreFile file;
-    std::uint64_t failedEpoch = 0;
-    StoreResult failure;
-#ifndef __EMSCRIPTEN__
-    std::thread thread;
-#endif
+SettingsStore::SettingsStore() : _impl(std::make_unique<DirectStore>()) {}
 
-    void Run() {
-        for (;;) {
-            Op op;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stop || !ops.empty(); });
-                if (ops.empty()) return;
-                op = std::move(ops.front());
-                ops.pop_front();
-                busy = true;
-            }
-            Answer answer = Do(op);
-            {
-                std::lock_guard lock(mutex);
-                answers.push_back(std::move(answer));
-                busy = false;
-            }
-            settled.notify_all();
-        }
-    }
-
-    // True once everything sent has been answered; with the lock held.
-    bool Idle() const { return ops.empty() && !busy; }
-
-    Answer Do(const Op& op) {
-        using Kind = Op::Kind;
-        Answer a;
-        switch (op.kind) {
-        case Kind::Open:
-            a.result = file.Open(op.key);
-            if (file.IsOpen()) Load(a);
-            a.movedAside = file.MovedAside();
-            return a;
-        case Kind::Reload:
-            Load(a);
-            return a;
-        case Kind::Close:
-            file.Close();
-            return a;
-        case Kind::LockWait:
-            file.SetLockWait(op.lockWaitMs, op.attempts);
-            return a;
-        case Kind::Refuse:
-            a.result = op.refusal;
-            return a;
-        default:
-            break;
-        }
-        // Nothing lands on top of a change that did not: the writes after a failure share it.
-        if (op.epoch <= failedEpoch) {
-            a.result = failure;
-            return a;
-        }
-        switch (op.kind) {
-        case Kind::Write:
-            a.result = file.Write(op.key, op.value);
-            break;
-        case Kind::Copy:
-            a.result = file.Copy(op.key, op.other);
-            break;
-        case Kind::Delete:
-            a.result = file.DeleteKey(op.key);
-            break;
-        case Kind::DeleteAll:
-            a.result = file.DeleteAll();
-            break;
-        default:
-            break;
-        }
-        if (!a.result) {
-            failedEpoch = op.epoch;
-            failure = a.result;
-        }
-        return a;
-    }
-
-    // The whole table, when the file can be read; the answer keeps the file's state (read-only...).
-    void Load(Answer& a) {
-        StoreResult r = file.ReadAll(a.table);
-        a.loaded = r.ok();
-        a.readOnly = file.ReadOnly();
-        a.result = a.loaded ? file.LastResult() : r;
-        if (a.loaded && !a.readOnly) a.result = StoreResult::Done();
-    }
-};
-
-SettingsStore::SettingsStore() : _file(std::make_unique<StoreFile>()) {}
-
-SettingsStore::~SettingsStore() {
-    if (!_writer) return;
-    Close();
-#ifndef __EMSCRIPTEN__
-    {
-        std::lock_guard lock(_writer->mutex);
-        _writer->stop = true;
-    }
-    _writer->wake.notify_all();
-    _writer->thread.join();
-#endif
-}
+SettingsStore::~SettingsStore() = default;
 
 SettingsStore& SettingsStore::Main() {
     static SettingsStore store;
@@ -191,248 +71,47 @@ SettingsStore& SettingsStore::Main() {
 }
 
 void SettingsStore::StartWriter(Delivery delivery) {
-    _delivery = delivery;
+    _impl->SetDelivery(delivery);
 #ifndef __EMSCRIPTEN__
-    if (_writer) return;
-    const std::string path = _file->Path();
-    _file.reset();
-    _writer = std::make_unique<Writer>();
-    // The file starts as an empty database in memory, like a new store.
-    _loaded = true;
-    _memory.clear();
-    _durable.clear();
-    _writer->thread = std::thread([w = _writer.get()] { w->Run(); });
-    if (!path.empty()) Open(path);
+    if (_impl->Threaded()) return;
+    const std::string path = _impl->Path();
+    _impl->Close();
+    _impl = std::make_unique<WriteBehindStore>(delivery);
+    if (!path.empty()) _impl->Open(path);
 #endif
 }
 
-const std::string& SettingsStore::Path() const { return _writer ? _path : _file->Path(); }
-const std::string& SettingsStore::MovedAside() const { return _writer ? _movedAside : _file->MovedAside(); }
-const StoreResult& SettingsStore::LastResult() const { return _writer ? _last : _file->LastResult(); }
-
+bool SettingsStore::HasWriter() const { return _impl->Threaded(); }
+void SettingsStore::SetDelivery(Delivery delivery) { _impl->SetDelivery(delivery); }
+StoreResult SettingsStore::Open(const std::string& path) { return _impl->Open(path); }
+void SettingsStore::Close() { _impl->Close(); }
+const std::string& SettingsStore::Path() const { return _impl->Path(); }
+const std::string& SettingsStore::MovedAside() const { return _impl->MovedAside(); }
+const StoreResult& SettingsStore::LastResult() const { return _impl->LastResult(); }
+bool SettingsStore::Readable() { return _impl->Readable(); }
+StoreResult SettingsStore::Read(const std::string& key, StoredValue& out) { return _impl->Read(key, out); }
+bool SettingsStore::SameValue(const std::string& a, const std::string& b) { return _impl->SameValue(a, b); }
+void SettingsStore::AfterWrites(Completion done) { _impl->AfterWrites(std::move(done)); }
+void SettingsStore::Pump() { _impl->Pump(); }
+StoreResult SettingsStore::Drain() { return _impl->Drain(); }
+std::size_t SettingsStore::Pending() const { return _impl->Pending(); }
 void SettingsStore::SetLockWait(int milliseconds, int attempts) {
-    if (!_writer) {
-        _file->SetLockWait(milliseconds, attempts);
-        return;
-    }
-    Op op;
-    op.kind = Op::Kind::LockWait;
-    op.lockWaitMs = milliseconds;
-    op.attempts = attempts;
-    Send(std::move(op), {});
+    _impl->SetLockWait(milliseconds, attempts);
 }
 
-StoreResult SettingsStore::Open(const std::string& path) {
-    if (!_writer) return _file->Open(path);
-    Close();
-    Op op;
-    op.kind = Op::Kind::Open;
-    op.key = path;
-    _path = path == ":memory:" ? "" : path;
-    Send(std::move(op), {});
-    return Drain();
+StoreResult SettingsStore::Write(const std::string& key, StoredValue value, Completion done) {
+    return _impl->Write(key, std::move(value), std::move(done));
 }
 
-void SettingsStore::Close() {
-    if (!_writer) {
-        Drain();
-        _file->Close();
-        return;
-    }
-    Drain();
-    Op op;
-    op.kind = Op::Kind::Close;
-    Send(std::move(op), {});
-    Drain();
-    _path.clear();
-    _movedAside.clear();
-    _memory.clear();
-    _durable.clear();
-    _loaded = false;
-    _reloading = false;
-    _last = StoreResult::Done();
+StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {
+    return _impl->Copy(from, to, std::move(done));
 }
 
-void SettingsStore::Send(Op op, Completion done) {
-    {
-        std::lock_guard lock(_writer->mutex);
-        _writer->ops.push_back(op);
-    }
-    _writer->wake.notify_one();
-    _queued.push_back({std::move(op), std::move(done)});
+StoreResult SettingsStore::DeleteKey(const std::string& key, Completion done) {
+    return _impl->DeleteKey(key, std::move(done));
 }
 
-void SettingsStore::Reload() {
-    if (_reloading || _path.empty()) return;
-    _reloading = true;
-    Op op;
-    op.kind = Op::Kind::Reload;
-    Send(std::move(op), {});
-}
-
-void SettingsStore::ApplyTo(std::map<std::string, StoredValue>& table, const Op& op) {
-    using Kind = Op::Kind;
-    switch (op.kind) {
-    case Kind::Write:
-        table[op.key] = op.value;
-        break;
-    case Kind::Copy:
-        // A missing source copies nothing, as in the database.
-        if (auto from = table.find(op.key); from != table.end()) {
-            StoredValue value = from->second;
-            table[op.other] = std::move(value);
-        }
-        break;
-    case Kind::Delete:
-        table.erase(op.key);
-        break;
-    case Kind::DeleteAll:
-        table.clear();
-        break;
-    default:
-        break;
-    }
-}
-
-StoreResult SettingsStore::Queue(Op op, Completion done) {
-    StoreResult answer = StoreResult::Done();
-    if (!_loaded) {
-        // Nothing to write on: refused at once (answered in order), and the file is tried again.
-        answer = _last.ok() ? StoreResult{StoreStatus::Closed, "no database"} : _last;
-        _last = answer;
-        op.kind = Op::Kind::Refuse;
-        op.refusal = answer;
-        Reload();
-    } else {
-        ApplyTo(_memory, op);
-    }
-    op.epoch = _epoch;
-    Send(std::move(op), std::move(done));
-    return answer;
-}
-
-void SettingsStore::Apply(Queued& queued, Answer& answer) {
-    using Kind = Op::Kind;
-    const Op& op = queued.op;
-    switch (op.kind) {
-    case Kind::Open:
-    case Kind::Reload:
-        _reloading = false;
-        if (answer.loaded) {
-            _durable = std::move(answer.table);
-            _memory = _durable;
-            _loaded = true;
-        } else if (op.kind == Kind::Open) {
-            _durable.clear();
-            _memory.clear();
-            _loaded = false;
-        }
-        if (op.kind == Kind::Open) _movedAside = answer.movedAside;
-        _last = answer.result;
-        break;
-    case Kind::Write:
-    case Kind::Copy:
-    case Kind::Delete:
-    case Kind::DeleteAll:
-    case Kind::Refuse:
-        if (answer.result) {
-            ApplyTo(_durable, op);
-        } else if (op.epoch == _epoch) {
-            // The first failure of its epoch: the copy goes back to the disk's, and the writes made
-            // from now on are tried again.
-            ++_epoch;
-            if (_loaded) _memory = _durable;
-        }
-        _last = answer.result;
-        break;
-    default:
-        break;
-    }
-    if (queued.done) queued.done(answer.result);
-}
-
-void SettingsStore::Deliver(bool wait) {
-    std::deque<Answer> answers;
-    {
-        std::unique_lock lock(_writer->mutex);
-        if (wait) _writer->settled.wait(lock, [this] { return _writer->Idle(); });
-        answers.swap(_writer->answers);
-    }
-    _pumping = true;
-    for (Answer& answer : answers) {
-        Queued queued = std::move(_queued.front());
-        _queued.pop_front();
-        Apply(queued, answer);
-    }
-    _pumping = false;
-}
-
-void SettingsStore::Pump() {
-    if (!_writer) {
-        DeliverSettled();
-        return;
-    }
-    if (_pumping) return;
-    Deliver(_delivery == Delivery::EndOfFrame);
-}
-
-StoreResult SettingsStore::Drain() {
-    if (!_writer) {
-        while (!_settled.empty())
-            DeliverSettled();
-        return _file->LastResult();
-    }
-    if (_pumping) {
-        // From inside a completion: the writer finishes, its answers come with the pump in progress.
-        std::unique_lock lock(_writer->mutex);
-        _writer->settled.wait(lock, [this] { return _writer->Idle(); });
-        return _last;
-    }
-    while (!_queued.empty())
-        Deliver(true);
-    return _last;
-}
-
-void SettingsStore::AfterWrites(Completion done) {
-    if (!_writer) {
-        Finish(StoreResult::Done(), std::move(done));
-        return;
-    }
-    Op op;
-    op.kind = Op::Kind::Barrier;
-    op.epoch = _epoch;
-    Send(std::move(op), std::move(done));
-}
-
-bool SettingsStore::Readable() {
-    if (!_writer) return _file->Readable();
-    if (!_loaded) Reload();
-    return _loaded;
-}
-
-const StoredValue* SettingsStore::Find(const std::string& key) const {
-    auto it = _memory.find(key);
-    return it == _memory.end() ? nullptr : &it->second;
-}
-
-StoreResult SettingsStore::Read(const std::string& key, StoredValue& out) {
-    if (!_writer) return _file->Read(key, out);
-    out = StoredValue{};
-    if (!_loaded) {
-        if (_path.empty()) _last = {StoreStatus::Closed, "no database"};
-        Reload();
-        return _last.ok() ? StoreResult{StoreStatus::Closed, "no database"} : _last;
-    }
-    if (const StoredValue* value = Find(key)) out = *value;
-    return StoreResult::Done();
-}
-
-bool SettingsStore::SameValue(const std::string& a, const std::string& b) {
-    if (!_writer) return _file->SameValue(a, b);
-    const StoredValue* x = Find(a);
-    const StoredValue* y = Find(b);
-    return _loaded && x && y && x->Same(*y);
-}
+StoreResult SettingsStore::DeleteAll(Completion done) { return _impl->DeleteAll(std::move(done)); }
 
 int SettingsStore::GetInt(const std::string& key, int fallback) {
     StoredValue v;
@@ -457,33 +136,6 @@ bool SettingsStore::HasKey(const std::string& key) {
     return Read(key, v) && v.type != StoredValue::Type::Missing;
 }
 
-StoreResult SettingsStore::Finish(StoreResult r, Completion done) {
-    if (!done) return r;
-    // Without a writer the write is done already; a run that takes its answers at the end of the
-    // frame gets them there all the same, so it plays alike with a writer thread and without one.
-    if (_delivery == Delivery::EndOfFrame)
-        _settled.push_back({std::move(done), r});
-    else
-        done(r);
-    return r;
-}
-
-void SettingsStore::DeliverSettled() {
-    std::vector<Settled> batch;
-    batch.swap(_settled);
-    for (Settled& s : batch)
-        s.done(s.result);
-}
-
-StoreResult SettingsStore::Write(const std::string& key, StoredValue value, Completion done) {
-    if (!_writer) return Finish(_file->Write(key, value), std::move(done));
-    Op op;
-    op.kind = Op::Kind::Write;
-    op.key = key;
-    op.value = std::move(value);
-    return Queue(std::move(op), std::move(done));
-}
-
 StoreResult SettingsStore::SetInt(const std::string& key, int value, Completion done) {
     StoredValue v;
     v.type = StoredValue::Type::Integer;
@@ -503,30 +155,6 @@ StoreResult SettingsStore::SetString(const std::string& key, const std::string& 
     v.type = StoredValue::Type::Text;
     v.bytes = value;
     return Write(key, std::move(v), std::move(done));
-}
-
-StoreResult SettingsStore::Copy(const std::string& from, const std::string& to, Completion done) {
-    if (!_writer) return Finish(_file->Copy(from, to), std::move(done));
-    Op op;
-    op.kind = Op::Kind::Copy;
-    op.key = from;
-    op.other = to;
-    return Queue(std::move(op), std::move(done));
-}
-
-StoreResult SettingsStore::DeleteKey(const std::string& key, Completion done) {
-    if (!_writer) return Finish(_file->DeleteKey(key), std::move(done));
-    Op op;
-    op.kind = Op::Kind::Delete;
-    op.key = key;
-    return Queue(std::move(op), std::move(done));
-}
-
-StoreResult SettingsStore::DeleteAll(Completion done) {
-    if (!_writer) return Finish(_file->DeleteAll(), std::move(done));
-    Op op;
-    op.kind = Op::Kind::DeleteAll;
-    return Queue(std::move(op), std::move(done));
 }
 
 } // namespace engine
