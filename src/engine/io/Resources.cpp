@@ -46,8 +46,7 @@ std::string Resources::Root() {
 std::optional<std::string> Resources::Find(const std::string& resourcePath, const std::string& extension) {
     // Resource paths are relative and stay inside the asset folder.
     const fs::path rel = fs::path(resourcePath).lexically_normal();
-    if (resourcePath.empty() || rel.is_absolute() || (!rel.empty() && *rel.begin() == ".."))
-        return std::nullopt;
+    if (resourcePath.empty() || rel.is_absolute() || (!rel.empty() && *rel.begin() == "..")) return std::nullopt;
     const fs::path root = Root();
     std::error_code ec;
     for (const fs::path& p : {root / (resourcePath + extension), root / resourcePath})
@@ -63,8 +62,7 @@ std::optional<std::string> Resources::ReadFile(const std::string& path) {
     return ss.str();
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& resourcePath,
-                                               const std::string& extension) {
+std::optional<std::string> Resources::LoadText(const std::string& resourcePath, const std::string& extension) {
     auto path = Find(resourcePath, extension);
     if (!path) {
         Log::Error("Resource not found: " + resourcePath);

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Resources {
-  public:
+public:
     // Uses this folder for assets from now on (the command line or a test may set it).
     static void SetRoot(const std::string& folder);
     // The asset folder: the one set, else $BOWKEEP_ASSETS, else beside the program
@@ -17,11 +17,9 @@ class Resources {
     static void SetProgramPath(const std::string& argv0);
 
     // Full path of an asset: "Scriptables/GameDataConfig" finds ".../Scriptables/GameDataConfig.json".
-    static std::optional<std::string> Find(const std::string& resourcePath,
-                                           const std::string& extension = ".json");
+    static std::optional<std::string> Find(const std::string& resourcePath, const std::string& extension = ".json");
     // Reads a text asset; logs an error and returns nothing when it is missing.
-    static std::optional<std::string> LoadText(const std::string& resourcePath,
-                                               const std::string& extension = ".json");
+    static std::optional<std::string> LoadText(const std::string& resourcePath, const std::string& extension = ".json");
     static std::optional<std::string> ReadFile(const std::string& path);
 };
 
