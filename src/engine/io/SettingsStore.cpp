@@ -72,13 +72,11 @@ SettingsStore& SettingsStore::Main() {
 
 void SettingsStore::StartWriter(Delivery delivery) {
     _impl->SetDelivery(delivery);
-#ifndef __EMSCRIPTEN__
     if (_impl->Threaded()) return;
     const std::string path = _impl->Path();
     _impl->Close();
     _impl = std::make_unique<WriteBehindStore>(delivery);
     if (!path.empty()) _impl->Open(path);
-#endif
 }
 
 bool SettingsStore::HasWriter() const { return _impl->Threaded(); }
@@ -95,6 +93,7 @@ void SettingsStore::AfterWrites(Completion done) { _impl->AfterWrites(std::move(
 void SettingsStore::Pump() { _impl->Pump(); }
 StoreResult SettingsStore::Drain() { return _impl->Drain(); }
 std::size_t SettingsStore::Pending() const { return _impl->Pending(); }
+bool SettingsStore::CatchUp() { return _impl->CatchUp(); }
 void SettingsStore::SetLockWait(int milliseconds, int attempts) {
     _impl->SetLockWait(milliseconds, attempts);
 }

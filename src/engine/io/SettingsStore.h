@@ -70,8 +70,10 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Moves the file to a writer thread (an open file is opened again there). Without threads (the
-    // browser) the store stays as it is, and every call finishes before it returns.
+    // Moves the file to a writer thread (an open file is opened again there). In the browser the
+    // writer is the page's record store (IndexedDB): the table is what the page read before the game
+    // started, each change is one record written in order, and its completion comes back through
+    // Pump() once the browser has stored it or failed to.
     void StartWriter(Delivery delivery);
     bool HasWriter() const;
     void SetDelivery(Delivery delivery);
@@ -123,6 +125,10 @@ class SettingsStore {
     StoreResult Drain();
     // Queued writes whose completion has not been delivered.
     std::size_t Pending() const;
+    // In the browser nothing can wait for the page's storage: an end-of-frame Pump() that found
+    // answers still being written owes them, and the frame after it must not run before CatchUp()
+    // has delivered them (true once nothing is owed). Elsewhere nothing is ever owed.
+    bool CatchUp();
 
     // How long one attempt waits for a lock, and how many attempts a call makes (tests shorten them).
     void SetLockWait(int milliseconds, int attempts);

@@ -37,6 +37,8 @@ class StoreBackend {
     virtual void Pump() = 0;
     virtual StoreResult Drain() = 0;
     virtual std::size_t Pending() const = 0;
+    // Delivers answers owed to an earlier end-of-frame pump; true once none is owed.
+    virtual bool CatchUp() { return true; }
     virtual void SetLockWait(int milliseconds, int attempts) = 0;
     void SetDelivery(Delivery delivery) { _delivery = delivery; }
 
@@ -80,7 +82,8 @@ class DirectStore final : public StoreBackend {
 };
 
 // The table is kept in memory (read once at Open) and every read comes from there: a write changes
-// the copy at once and goes, in order, to one writer thread that makes it durable. Its completion
+// the copy at once and goes, in order, to one writer thread that makes it durable (in the browser,
+// to the page's record store, which answers when the browser has stored it). Its completion
 // comes back through Pump(). A write that fails fails every write queued after it (they could stand
 // on it) and puts the copy back to what is on disk.
 class WriteBehindStore final : public StoreBackend {
@@ -104,6 +107,7 @@ class WriteBehindStore final : public StoreBackend {
     void Pump() override;
     StoreResult Drain() override;
     std::size_t Pending() const override { return _queued.size(); }
+    bool CatchUp() override;
     void SetLockWait(int milliseconds, int attempts) override;
 
   private:
@@ -119,6 +123,7 @@ class WriteBehindStore final : public StoreBackend {
         int attempts = 0;
         StoreResult refusal;     // what a refused write answers
         std::uint64_t epoch = 0; // fails with a failure of the same epoch before it
+        unsigned ticket = 0;     // in the browser: the page's ticket for the change
     };
     // The writer's answer to one op, in the same order.
     struct Answer {
@@ -139,6 +144,8 @@ class WriteBehindStore final : public StoreBackend {
     void Apply(Queued& queued, Answer& answer);
     // Delivers what the writer has answered; with wait, first waits until it has answered everything.
     void Deliver(bool wait);
+    // Delivers, in order, at most `limit` answers that are ready; how many it delivered (browser).
+    std::size_t DeliverReady(std::size_t limit);
     // Reads from the file again when it could not be read (in the background, once at a time).
     void Reload();
     const StoredValue* Find(const std::string& key) const;
@@ -152,6 +159,7 @@ class WriteBehindStore final : public StoreBackend {
     bool _reloading = false;
     bool _pumping = false;
     std::uint64_t _epoch = 1; // writes queued since the last failure was delivered
+    std::size_t _owed = 0;    // answers an end-of-frame delivery could not give yet (browser)
     std::string _path;
     std::string _movedAside;
     StoreResult _last;

@@ -52,6 +52,13 @@ bool RenderSystem::SetBackend(Backend backend, Options options) {
     return _ok;
 }
 
+void RenderSystem::BeginFrame() {
+    if (!_target || _target->kind() != detail::RenderTarget::Kind::Window) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_target->renderer(), &w, &h) == 0 && w > 0 && h > 0)
+        Screen::FitDisplay(static_cast<float>(w), static_cast<float>(h));
+}
+
 void RenderSystem::EndFrame() {
     if (!_target) return;
     if (_target->kind() == detail::RenderTarget::Kind::Surface && !_frameRequested &&
@@ -129,8 +136,10 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
         if (source->framesDrawn() == 0) DrawScene(*source);
     } else {
         const Vector2 logical = Input::screenSize();
-        temporary.reset(detail::RenderTarget::OpenSurface(static_cast<int>(logical.x),
-                                                          static_cast<int>(logical.y), logical));
+        const bool sized = _options.width > 0 && _options.height > 0 && _backend != Backend::Window;
+        temporary.reset(detail::RenderTarget::OpenSurface(
+            sized ? _options.width : static_cast<int>(logical.x),
+            sized ? _options.height : static_cast<int>(logical.y), logical));
         if (!temporary) return false;
         source = temporary.get();
         DrawScene(*source);

@@ -24,6 +24,7 @@ void GameData::ResetForTests() {
     Inventory::ResetEventsForTests();
     _config.reset();
     _api.reset();
+    _preferred = BackendProviderType::LocalSave;
     _user.reset();
     _clock = SystemClock::Shared();
     _store = nullptr;

@@ -35,6 +35,13 @@ class GameData {
     static IBackendProvider* Api() { return _api.get(); }
     static std::shared_ptr<IBackendProvider> ApiPtr() { return _api; }
     static void SetApi(std::shared_ptr<IBackendProvider> api) { _api = std::move(api); }
+    // A provider chosen at start-up (a game server) that initialisation keeps instead of making
+    // the on-device one; none plays on the device alone.
+    static void UseProvider(std::shared_ptr<IBackendProvider> api) {
+        _api = std::move(api);
+        _preferred = _api ? BackendProviderType::Remote : BackendProviderType::LocalSave;
+    }
+    static BackendProviderType PreferredProvider() { return _preferred; }
     // The game's copy of the player record; nullptr until initialisation succeeds.
     static BackendCore::User* User() { return _user.get(); }
     static void SetUser(std::shared_ptr<BackendCore::User> user) { _user = std::move(user); }
@@ -89,6 +96,7 @@ class GameData {
 
     static inline std::shared_ptr<const GameDataScriptable> _config;
     static inline std::shared_ptr<IBackendProvider> _api;
+    static inline BackendProviderType _preferred = BackendProviderType::LocalSave;
     static inline std::shared_ptr<BackendCore::User> _user;
     static inline std::shared_ptr<const IClock> _clock = SystemClock::Shared();
     static inline engine::SettingsStore* _store = nullptr;
