@@ -98,7 +98,8 @@ Animator* Opening(GameObject* root, float seconds) {
 template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
     Ref<T> ref = popup;
     CloseOutside(
-        popup->gameObject(), [ref] { return ref && ref->closeButton && ref->closeButton->isActiveAndEnabled(); },
+        popup->gameObject(),
+        [ref] { return ref && ref->closeButton && ref->closeButton->isActiveAndEnabled(); },
         [ref] {
             if (ref) ref->OnBtnClose();
         });
@@ -215,7 +216,8 @@ class ChestOpeningLook : public Component {
         if (revealed && _openedAt < 0.0f) _openedAt = _time;
         if (chest && lid && body) {
             const float opened = _openedAt < 0.0f ? 0.0f : _time - _openedAt;
-            const float shake = _openedAt < 0.0f ? std::sin(_time * 42.0f) * 6.0f * math::Clamp01(_time * 3.0f) : 0.0f;
+            const float shake =
+                _openedAt < 0.0f ? std::sin(_time * 42.0f) * 6.0f * math::Clamp01(_time * 3.0f) : 0.0f;
             body->transform()->SetLocalRotation(math::RotationZ(shake));
             const float drop = 1.0f - math::Clamp01(_time / 0.25f);
             body->anchoredPosition = Vector2(0.0f, 10.0f + 120.0f * drop * drop);
