@@ -76,7 +76,7 @@ public:
         if (camera) camera->orthographicSize = view.halfHeight;
     }
 
-private:
+  private:
     Subscription _events;
     CameraView _from = kMenuView;
     CameraView _last = kMenuView;
