@@ -78,7 +78,7 @@ class AutoplaySystem : public EngineSystem {
             BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });
         if (!_options.reportPath.empty()) {
             std::ofstream out(_options.reportPath, std::ios::trunc);
-            if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+            if (!out) ReportFailed();
         }
         if (_options.play) Log::Info("Autoplay: playing");
     }
@@ -241,7 +241,13 @@ class AutoplaySystem : public EngineSystem {
         if (_options.reportPath.empty()) return;
         std::ofstream out(_options.reportPath, std::ios::app);
         if (out) out << text << '\n';
-        if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        out.close();
+        if (out.fail()) ReportFailed();
+    }
+
+    void ReportFailed() {
+        if (!_outcome->reportFailed) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        _outcome->reportFailed = true;
     }
 
     // Where the career stands, for the balance report: the player's state when the battle began and
@@ -377,13 +383,14 @@ class AutoplaySystem : public EngineSystem {
             return;
         }
 
-        std::vector<BaseUnit*> units;
-        for (BaseUnit* u : FindObjectsOfType<BaseUnit>())
-            if (!u->isDestroyed() && u->CurrentHp() > 0) units.push_back(u);
+        std::vector<BaseUnit*>& units = _units;
+        FindObjectsOfType(units);
+        std::erase_if(units, [](const BaseUnit* u) { return u->isDestroyed() || u->CurrentHp() <= 0; });
         UpdateTracks(units);
 
         // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
-        for (Collectible* c : FindObjectsOfType<Collectible>()) {
+        FindObjectsOfType(_collectibles);
+        for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
             const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
@@ -574,6 +581,9 @@ class AutoplaySystem : public EngineSystem {
     double _nextFireMood = 0.0;
     bool _fireMood = true;
     std::unordered_map<std::uint64_t, bool> _pickUps;
+    // Buffers of the lookups made every frame of a battle.
+    std::vector<BaseUnit*> _units;
+    std::vector<Collectible*> _collectibles;
     long long _frame = 0;
     long long _battleStartFrame = 0;
     double _battleStart = 0.0;

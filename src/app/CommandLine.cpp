@@ -77,7 +77,7 @@ const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
            "               [--skill novice|average|expert]\n"
-           "               [--frame-stats FILE] [--size WxH]\n"
+           "               [--frame-stats FILE] [--draw-every-frame] [--size WxH]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -93,8 +93,11 @@ const char* UsageText() {
            "                     expert (the default)\n"
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
            "                     back, keeping the current one under a free backup key, and stop\n"
+           "  --server URL       play against a game server (offline-first); none = this device alone\n"
+           "  --link CODE        make this device the player of a transfer code (with --server)\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
+           "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
            "  --ads fill=F,loadfail=F,showfail=F\n"
            "                     odds of the offline ad network, each 0..1 (default "
            "fill=0.9,loadfail=0.05,showfail=0.02)\n";
@@ -115,6 +118,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--draw-every-frame") {
+            cl.drawEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {
@@ -168,6 +173,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!IsBackupKey(key))
                 return fail("--restore-backup takes PLAYER_SAVE_BACKUP or PLAYER_SAVE_BACKUP_N");
             cl.restoreBackup = key;
+        } else if (a == "--server") {
+            const bool web = value(cl.server) &&
+                             (cl.server.rfind("http://", 0) == 0 || cl.server.rfind("https://", 0) == 0) &&
+                             cl.server.find_first_of(" \t\r\n") == std::string::npos && cl.server.size() < 512;
+            if (!web) return fail("--server needs an http:// or https:// address");
+        } else if (a == "--link") {
+            if (!value(cl.link) || cl.link.size() > 32) return fail("--link needs a transfer code");
         } else if (a == "--clock-offset") {
             char* end = nullptr;
             if (!value(v)) return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
@@ -181,5 +193,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.frames && cl.seconds) return fail("use either --frames or --seconds, not both");
+    if (!cl.link.empty() && cl.server.empty()) return fail("--link needs --server");
     return ParseResult{cl, ""};
 }

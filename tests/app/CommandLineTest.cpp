@@ -7,8 +7,10 @@
 TEST(CommandLine, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
                                "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl",
-                               "--skill", "novice"});
+                               "--skill", "novice", "--draw-every-frame"});
     ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->drawEveryFrame);
+    EXPECT_FALSE(ParseCommandLine({}).options->drawEveryFrame);
     EXPECT_TRUE(r.options->headless);
     EXPECT_TRUE(r.options->autoplay);
     EXPECT_EQ(r.options->dataDir, "/tmp/x");

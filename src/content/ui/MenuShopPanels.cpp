@@ -105,7 +105,7 @@ Animator* AddBuyAnimator(GameObject* go, Ref<CanvasGroup> group) {
     look->group = group;
     look->look = [](std::string_view state, float phase) {
         AnimatorLook::Look l;
-        if (state == "Buy") l.scale = 1.0f + 0.12f * std::sin(phase * 3.14159f);
+        if (state == "Buy") l.scale = 1.0f + 0.12f * engine::fmath::Sin(phase * 3.14159f);
         return l;
     };
     return anim;

@@ -171,7 +171,7 @@ void BuildResultPanels(Transform* panels) {
         barLook->animator = barAnim;
         barLook->look = [](std::string_view state, float phase) {
             AnimatorLook::Look look;
-            if (state == "Ready") look.scale = 1.0f + 0.04f * std::sin(phase * 6.2831853f);
+            if (state == "Ready") look.scale = 1.0f + 0.04f * engine::fmath::Sin(phase * 6.2831853f);
             return look;
         };
         panel->lootBoxContainer = loot->gameObject();

@@ -222,11 +222,14 @@ void InputSystem::BeginFrame() {
             case SDL_QUIT: Engine::Current().Quit(); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Current().applicationPaused.Invoke(true);
-                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Current().applicationPaused.Invoke(false);
+                // Minimised, or hidden (a browser's tab or app switched away, the screen off).
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    Engine::Current().SetInBackground(true);
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                    Engine::Current().SetInBackground(false);
                 break;
-            case SDL_APP_DIDENTERBACKGROUND: Engine::Current().applicationPaused.Invoke(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: Engine::Current().applicationPaused.Invoke(false); break;
+            case SDL_APP_DIDENTERBACKGROUND: Engine::Current().SetInBackground(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Engine::Current().SetInBackground(false); break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

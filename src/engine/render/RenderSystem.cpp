@@ -11,6 +11,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -141,11 +145,36 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
         DrawScene(*source);
     }
     SDL_Surface* s = source->surface();
+    // Written through a callback so that a short write (a full disk) is seen, which the library's own
+    // file writer does not check.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::Error("Screenshot: could not write " + path + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    struct Sink {
+        std::FILE* file;
+        bool ok = true;
+    } sink{file};
     SDL_LockSurface(s);
-    const int written = stbi_write_png(path.c_str(), s->w, s->h, 4, s->pixels, s->pitch);
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Sink*>(context);
+            if (size > 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) !=
+                                static_cast<std::size_t>(size))
+                out->ok = false;
+        },
+        &sink, s->w, s->h, 4, s->pixels, s->pitch);
     SDL_UnlockSurface(s);
-    if (!written) {
-        Log::Error("Screenshot: could not write " + path);
+    const bool flushed = std::fflush(file) == 0;
+    const int error = errno;
+    struct stat st {};
+    const bool regular = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !sink.ok || !flushed || !closed) {
+        Log::Error("Screenshot: could not write " + path + " (" + std::strerror(error) + ")");
+        // Never leave half a picture behind (and never remove what is not a file, such as a device).
+        if (regular) std::remove(path.c_str());
         return false;
     }
     return true;

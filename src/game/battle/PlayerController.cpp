@@ -107,7 +107,7 @@ void PlayerController::Update() {
     if (glm::dot(_targetRotation, identity) > 0.999999f) return;
     engine::Transform* aim = playerAim->transform();
     const float t = engine::math::Clamp01(engine::Time::deltaTime() * 30.0f);
-    aim->SetRotation(glm::slerp(aim->rotation(), _targetRotation, t));
+    aim->SetRotation(engine::math::Slerp(aim->rotation(), _targetRotation, t));
 }
 
 bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {

@@ -62,6 +62,9 @@ TEST(WindowTest, MouseLandsOnTheGameScreenOfTheWindowsShape) {
         if (!render.ok()) GTEST_SKIP() << "no dummy video driver";
         engine.RunFrames(2);
         EXPECT_GE(render.framesDrawn(), 1) << "a window draws every frame";
+        // The window picks its textures' scaling itself and leaves SDL's process-wide defaults alone,
+        // which every other renderer in the process (the offscreen one included) would inherit.
+        EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), nullptr);
         EXPECT_EQ(Input::screenSize(), w.screen);
         for (const Case& c : w.cases) {
             Click(c.x, c.y, SDL_MOUSEBUTTONDOWN);
