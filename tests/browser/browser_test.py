@@ -151,7 +151,8 @@ class Page:
         return png
 
     def screen(self):
-        return json.loads(self.eval("Module.ccall('bowkeep_screen_texts', 'string', [], [])"))
+        return json.loads(self.eval("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall("
+                                    "'bowkeep_screen_texts', 'string', [], []) : '{\"texts\": [], \"buttons\": []}'"))
 
     def button(self, name):
         return next((b for b in self.screen()["buttons"] if name in b["name"] and b["interactable"]), None)
@@ -246,7 +247,7 @@ def site_budget(site, budget):
 
 def step_hidden(page, seconds):
     """A battle left in a hidden tab: paused on its pause screen, the server's time moved on."""
-    page.wait("the battle's pause button", lambda: page.button("PauseButton") or page.button("Pause"))
+    page.wait("the battle under way", lambda: page.screen().get("battle"))
     before = page.screen()["clocks"]
     wall = time.time()
     other = page.send("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -345,7 +346,7 @@ def step_quota(page, base, seed):
     page.send("Page.navigate", {"url": base})
     page.wait("the menu after the reload", lambda: page.button("PlayButton"))
     after, texts = menu_level(page)
-    won = json.loads(result["report"].splitlines()[0])["won"] if result["report"] else None
+    won = json.loads(result["report"].splitlines()[0])["result"] == "win" if result["report"] else None
     check(after is not None and before is not None and
           int(after.split()[-1]) == int(before.split()[-1]) + (1 if won else 0),
           "after a reload nothing is lost: %s before, %s after (won: %s)" % (before, after, won))
