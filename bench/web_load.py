@@ -38,7 +38,8 @@ def one(site, down, up, rtt):
         seconds = time.monotonic() - start
         carried = page.eval("performance.getEntriesByType('resource').reduce((n, e) => n + e.transferSize, 0)"
                             " + performance.getEntriesByType('navigation')[0].transferSize")
-        return seconds, carried
+        first = page.eval("window.bowkeepFirstFrameMs || 0") / 1000.0
+        return seconds, carried, first
     finally:
         proc.terminate()
         proc.wait(10)
@@ -55,9 +56,9 @@ def main():
     ap.add_argument("--runs", type=int, default=1)
     a = ap.parse_args()
     for _ in range(a.runs):
-        seconds, carried = one(a.site, a.down, a.up, a.rtt)
-        print("first touchable screen after %.1f s (%d bytes over the network; %.0f kbit/s, %.0f ms)" % (
-            seconds, carried, a.down, a.rtt), flush=True)
+        seconds, carried, first = one(a.site, a.down, a.up, a.rtt)
+        print("first touchable screen after %.1f s, first frame after %.1f s (%d bytes over the network; "
+              "%.0f kbit/s, %.0f ms)" % (seconds, first, carried, a.down, a.rtt), flush=True)
     return 0
 
 
