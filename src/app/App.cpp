@@ -12,14 +12,18 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
 #include "game/backend/BackendProviderLocalSave.h"
+#include "game/backend/BackendProviderRemote.h"
+#include "app/RemoteBackend.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
 #include "game/core/VibrationDevice.h"
@@ -161,7 +165,7 @@ int Finish(Session& s) {
     ScreenShoot::capture = nullptr;
     int status = 0;
     if (s.stats) {
-        s.stats->Finish();
+        if (!s.stats->Finish()) status = 1;
         if (s.windowed) Log::Info(s.stats->SummaryText());
     }
     if (!s.options.screenshot.empty()) {
@@ -174,11 +178,20 @@ int Finish(Session& s) {
     // A last try for results the disk would not take; what is still unsaved is said plainly.
     if (BackendCore::GameData::UnsavedResults() > 0) BackendCore::GameData::SaveUnsavedResults();
     SettingsStore::Main().Drain();
+    // The game server gets a moment for what it has not heard yet; the rest waits in the outbox.
+    if (auto* remote = BackendCore::BackendProviderRemote::Active(); remote && !remote->Flush(3.0))
+        Log::Warning("Server outbox: " + std::to_string(remote->OutboxSize()) + " change(s) kept for the next start");
     if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
+    if (s.outcome && s.outcome->reportFailed) status = 1;
     if (s.outcome && s.outcome->stalled) {
         status = 3;
+    } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles && s.windowed &&
+               s.engine.quitRequested()) {
+        // Closed by the player (the window, or a signal the window turns into a close): a clean stop.
+        Log::Info("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
+                  std::to_string(*s.options.battles) + " battle(s): the game was closed");
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
         // A run that did not play what it was asked to is a failed run.
         Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
@@ -243,11 +256,27 @@ int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        Log::Error("Cannot use data folder: " + dataDir);
+    if (!fs::is_directory(dataDir, ec)) {
+        const std::string text = "Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : "");
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
         return 1;
     }
-    // A file size limit makes writes fail like a full disk instead of ending the game.
+    // One game per data folder: a second one would work from a copy read at its start and write it
+    // over the first one's progress. Held until the process ends.
+    static platform::FolderLock folderLock;
+    // A pipe or folder planted as the lock file would leave the folder unlocked.
+    DataFile::MakeRoomForFile((fs::path(dataDir) / "bowkeep.lock").string());
+    const platform::FolderLock::State lock = folderLock.Acquire(dataDir);
+    if (lock == platform::FolderLock::State::Taken) {
+        const std::string text = "Bowkeep is already running (data folder " + dataDir + ")";
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
+        return 1;
+    }
+    if (lock == platform::FolderLock::State::Failed)
+        Log::Warning("Data folder cannot be locked: " + folderLock.Error());
+        // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
@@ -260,8 +289,7 @@ int RunGame(const CommandLine& o) {
     const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
     if (!store.MovedAside().empty())
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
-                        "Your damaged save file was kept as " +
-                            fs::path(store.MovedAside()).filename().string());
+                        "Your save file was damaged, so a new one was started. The damaged file is kept.");
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");
@@ -298,14 +326,29 @@ int RunGame(const CommandLine& o) {
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<AnimationSystem>();
     engine.AddSystem<AudioSystem>(!headless);
-    s.render = &engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None
-                                                        : RenderSystem::Backend::Window);
+    // The game's screen takes the display's shape: --size's, else the reference 16:9 until a window
+    // reports its own.
+    RenderSystem::Options view;
+    if (o.width > 0 && o.height > 0) {
+        Screen::FitDisplay(static_cast<float>(o.width), static_cast<float>(o.height));
+        view.width = o.width;
+        view.height = o.height;
+    }
+    s.render = &engine.AddSystem<RenderSystem>(
+        headless ? RenderSystem::Backend::None : RenderSystem::Backend::Window, view);
     if (!s.render->ok()) {
         Log::Warning("No display could be opened: running headless");
         s.render->SetBackend(RenderSystem::Backend::None);
         headless = true;
     }
     s.windowed = !headless;
+    if (headless && o.drawEveryFrame) {
+        RenderSystem::Options every;
+        every.drawEveryFrame = true;
+        s.render->SetBackend(RenderSystem::Backend::Offscreen, every);
+    }
+    // What nobody will see is not simulated; a screenshot shows the last frame as it would be drawn.
+    engine.SetPresentationShown(!headless || o.drawEveryFrame || !o.screenshot.empty());
     // A player should never wait on a sound being made; headless makes only what it plays.
     if (!headless) content::PrepareSounds();
     if (!headless || !o.frameStats.empty()) s.stats = std::make_unique<FrameStats>(o.frameStats);
@@ -319,7 +362,10 @@ int RunGame(const CommandLine& o) {
     // request, as they do everywhere else.
     store.SetDelivery(s.fixedClock || !store.HasWriter() ? SettingsStore::Delivery::EndOfFrame
                                                          : SettingsStore::Delivery::AsReady);
-    engine.SetFramePump([&store] { store.Pump(); });
+    engine.SetFramePump([&store] {
+        store.Pump();
+        if (auto* remote = BackendCore::BackendProviderRemote::Active()) remote->Pump();
+    });
     if (s.fixedClock) {
         // From the wall clock's second, so a data folder kept from an earlier run finds its timers
         // in the past.
@@ -331,6 +377,7 @@ int RunGame(const CommandLine& o) {
         s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
         BackendCore::GameData::SetClock(s.backendClock);
     }
+    if (!o.server.empty()) InstallRemoteBackend(o.server, o.link, store);
     InstallServices(o, dataDir, seed, headless);
     RenderSystem* render = s.render;
     ScreenShoot::capture = [render](const std::string& path, int) { return render->SaveScreenshot(path); };

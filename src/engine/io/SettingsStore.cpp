@@ -543,7 +543,7 @@ void SettingsStore::Pump() {
         DeliverSettled();
         return;
     }
-    if (_pumping) return;
+    if (_pumping || _queued.empty()) return; // nothing asked, nothing to answer
     Deliver(_delivery == Delivery::EndOfFrame);
 }
 
