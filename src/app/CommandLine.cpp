@@ -77,7 +77,7 @@ const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
            "               [--skill novice|average|expert]\n"
-           "               [--frame-stats FILE]\n"
+           "               [--frame-stats FILE] [--draw-every-frame] [--size WxH]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -87,12 +87,17 @@ const char* UsageText() {
            "  --seconds S        stop after S seconds of game time\n"
            "  --screenshot FILE  write the last frame as PNG (works headless)\n"
            "  --report FILE      one JSON line per battle\n"
+           "  --size WxH         the display's size: the window's, or the screenshot's when headless\n"
+           "                     (the picture fills any shape from 4:3 to 21:9; default 1920x1080)\n"
            "  --skill NAME       how well the built-in player aims and reacts: novice, average or\n"
            "                     expert (the default)\n"
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
            "                     back, keeping the current one under a free backup key, and stop\n"
+           "  --server URL       play against a game server (offline-first); none = this device alone\n"
+           "  --link CODE        make this device the player of a transfer code (with --server)\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
+           "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
            "  --ads fill=F,loadfail=F,showfail=F\n"
            "                     odds of the offline ad network, each 0..1 (default "
            "fill=0.9,loadfail=0.05,showfail=0.02)\n";
@@ -113,6 +118,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--draw-every-frame") {
+            cl.drawEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {
@@ -124,6 +131,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--skill") {
             if (!value(cl.skill) || (cl.skill != "novice" && cl.skill != "average" && cl.skill != "expert"))
                 return fail("--skill needs novice, average or expert");
+        } else if (a == "--size") {
+            const char* kNeed = "--size needs WIDTHxHEIGHT in pixels, each 64 to 16384";
+            if (!value(v)) return fail(kNeed);
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail(kNeed);
+            cl.width = w;
+            cl.height = h;
         } else if (a == "--frame-stats") {
             if (!value(cl.frameStats)) return fail("--frame-stats needs a file name");
         } else if (a == "--ads") {
@@ -156,6 +173,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!IsBackupKey(key))
                 return fail("--restore-backup takes PLAYER_SAVE_BACKUP or PLAYER_SAVE_BACKUP_N");
             cl.restoreBackup = key;
+        } else if (a == "--server") {
+            const bool web = value(cl.server) &&
+                             (cl.server.rfind("http://", 0) == 0 || cl.server.rfind("https://", 0) == 0) &&
+                             cl.server.find_first_of(" \t\r\n") == std::string::npos && cl.server.size() < 512;
+            if (!web) return fail("--server needs an http:// or https:// address");
+        } else if (a == "--link") {
+            if (!value(cl.link) || cl.link.size() > 32) return fail("--link needs a transfer code");
         } else if (a == "--clock-offset") {
             char* end = nullptr;
             if (!value(v)) return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
@@ -169,5 +193,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.frames && cl.seconds) return fail("use either --frames or --seconds, not both");
+    if (!cl.link.empty() && cl.server.empty()) return fail("--link needs --server");
     return ParseResult{cl, ""};
 }

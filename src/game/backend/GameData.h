@@ -35,10 +35,20 @@ class GameData {
     static IBackendProvider* Api() { return _api.get(); }
     static std::shared_ptr<IBackendProvider> ApiPtr() { return _api; }
     static void SetApi(std::shared_ptr<IBackendProvider> api) { _api = std::move(api); }
+    // A provider chosen at start-up (a game server) that initialisation keeps instead of making
+    // the on-device one; none plays on the device alone.
+    static void UseProvider(std::shared_ptr<IBackendProvider> api) {
+        _api = std::move(api);
+        _preferred = _api ? BackendProviderType::Remote : BackendProviderType::LocalSave;
+    }
+    static BackendProviderType PreferredProvider() { return _preferred; }
     // The game's copy of the player record; nullptr until initialisation succeeds.
     static BackendCore::User* User() { return _user.get(); }
     static void SetUser(std::shared_ptr<BackendCore::User> user) { _user = std::move(user); }
     static bool Initialized() { return _user != nullptr; }
+    // What keeps the game from starting, in words for the player (the start-up panel shows it while
+    // the game keeps trying); empty once started or while nothing is wrong.
+    static const std::string& StartupProblem() { return _startupProblem; }
 
     // The device clock (local time) and the settings store used by the local provider; tests swap them.
     static const IClock& GetClock() { return *_clock; }
@@ -80,14 +90,17 @@ class GameData {
   private:
     // True when there is a provider; otherwise logs and the caller answers a local failure.
     static bool HasApi(const char* operation);
+    static std::string StartupProblemText(const BaseResponse& refused);
     static void SendFirstUnsaved();
     static void FinishFlush(const SessionResultResponse& last);
 
     static inline std::shared_ptr<const GameDataScriptable> _config;
     static inline std::shared_ptr<IBackendProvider> _api;
+    static inline BackendProviderType _preferred = BackendProviderType::LocalSave;
     static inline std::shared_ptr<BackendCore::User> _user;
     static inline std::shared_ptr<const IClock> _clock = SystemClock::Shared();
     static inline engine::SettingsStore* _store = nullptr;
+    static inline std::string _startupProblem;
     static inline std::vector<SessionResult> _unsaved;
     static inline bool _flushing = false;
     static inline std::vector<Callback<SessionResultResponse>> _flushWaiting;

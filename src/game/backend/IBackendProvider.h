@@ -10,7 +10,7 @@
 
 namespace BackendCore {
 
-enum class BackendProviderType : std::int32_t { LocalSave = 0 };
+enum class BackendProviderType : std::int32_t { LocalSave = 0, Remote = 1 };
 
 class IBackendProvider {
   public:

@@ -66,7 +66,7 @@ void GameManager::Start() {
     if (!_gamePlayConfig) engine::Log::Error("Gameplay configuration missing: Scriptables/GamePlayConfig");
     std::shared_ptr<const BackendCore::GameDataScriptable> config = std::move(gameData);
     auto start = [config] {
-        GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config);
+        GameData::InitializeGameData(GameData::PreferredProvider(), config);
     };
     if (LateInvoker* invoker = LateInvoker::instance()) {
         invoker->Invoke(kBackendStartDelay, start);
@@ -74,6 +74,13 @@ void GameManager::Start() {
         // Without the shared invoker the manager waits on its own timed call.
         Invoke("InitializeGameData", kBackendStartDelay, start);
     }
+}
+
+void GameManager::StartOver() {
+    _backendInitialized = BackendCore::GameData::onBackendInitialized.Subscribe(
+        [this](bool ok) { OnInitializeGameResult(ok); });
+    BackendCore::GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave,
+                                              BackendCore::GameData::ConfigPtr());
 }
 
 void GameManager::OnInitializeGameResult(bool success) {
@@ -87,7 +94,7 @@ void GameManager::OnInitializeGameResult(bool success) {
             [this](bool ok) { OnInitializeGameResult(ok); });
         auto config = BackendCore::GameData::ConfigPtr();
         Invoke("RetryInitializeGameData", static_cast<float>(kBackendRetryDelay), [config] {
-            BackendCore::GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave, config);
+            BackendCore::GameData::InitializeGameData(BackendCore::GameData::PreferredProvider(), config);
         });
         return;
     }

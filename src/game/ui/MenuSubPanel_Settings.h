@@ -1,6 +1,8 @@
-// The menu's settings: the audio and vibration switches and the button that erases every stored key.
+// The menu's settings: the audio and vibration switches and the button that erases every stored key,
+// after the player confirms it; the game then starts over as on a first start.
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "game/ui/SubPanel.h"
 
@@ -8,6 +10,8 @@ class MenuSubPanel_Settings : public SubPanel {
   public:
     engine::Ref<engine::Label> labelAudio;
     engine::Ref<engine::Label> labelVibration;
+    engine::Ref<engine::GameObject> switches;     // the three buttons
+    engine::Ref<engine::GameObject> confirmReset; // asks before anything is erased
 
     std::string SubPanelId() const override { return "Settings"; }
     void Show(int direction) override;
@@ -15,7 +19,11 @@ class MenuSubPanel_Settings : public SubPanel {
 
     void OnBtnChangeAudio();
     void OnBtnChangeVibration();
+    // Asks first; OnBtnConfirmReset erases, OnBtnCancelReset keeps everything.
     void OnBtnResetAllData();
+    void OnBtnConfirmReset();
+    void OnBtnCancelReset();
+    bool confirming() const { return confirmReset && confirmReset->activeSelf(); }
 
     // The labels name what a press will do.
     static std::string AudioText(int masterVolume) { return masterVolume == 1 ? "AUDIO OFF" : "AUDIO ON"; }

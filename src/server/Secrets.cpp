@@ -1,0 +1,75 @@
+#include "server/Secrets.h"
+
+#include <sodium.h>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace server::secrets {
+
+namespace {
+constexpr char kCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+constexpr std::size_t kCodeLength = 8;
+
+std::string Hex(const unsigned char* bytes, std::size_t n) {
+    std::string out(n * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), bytes, n);
+    out.pop_back();
+    return out;
+}
+std::string RandomHex(std::size_t bytes) {
+    unsigned char buf[64];
+    randombytes_buf(buf, bytes);
+    return Hex(buf, bytes);
+}
+} // namespace
+
+void Init() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+}
+
+std::string NewPlayerId() { return RandomHex(16); }
+std::string NewToken() { return RandomHex(32); }
+
+std::string NewTransferCode() {
+    std::string code;
+    for (std::size_t i = 0; i < kCodeLength; ++i)
+        code.push_back(kCodeAlphabet[randombytes_uniform(sizeof kCodeAlphabet - 1)]);
+    return code;
+}
+
+std::optional<std::string> NormalizeCode(std::string_view typed) {
+    if (typed.size() > 32) return std::nullopt;
+    std::string code;
+    for (char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        bool known = false;
+        for (const char* a = kCodeAlphabet; *a; ++a)
+            known = known || *a == up;
+        if (!known) return std::nullopt;
+        code.push_back(up);
+    }
+    if (code.size() != kCodeLength) return std::nullopt;
+    return code;
+}
+
+std::string Hash(std::string_view secret) {
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr, 0);
+    return Hex(out, sizeof out);
+}
+
+bool SameHash(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool IsPlainId(std::string_view id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (unsigned char c : id)
+        if (!(std::isalnum(c) || c == '-' || c == '_')) return false;
+    return true;
+}
+
+} // namespace server::secrets

@@ -1,0 +1,83 @@
+// The server's records: players, their device tokens (hashed), transfer codes (hashed) and the
+// requests already applied (so a retry is answered, never applied twice). The same schema and
+// migrations for SQLite and PostgreSQL; every write is one transaction with a version check.
+#pragma once
+
+#include "server/SqlConnection.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct PlayerRow {
+    std::string id;
+    std::string record; // the stored player record text
+    std::int64_t version = 0;
+};
+
+struct AppliedRequest {
+    std::string op;
+    std::string response; // the answer given then, as JSON text
+};
+
+enum class CommitOutcome { Done, Conflict, Duplicate };
+
+class Storage {
+  public:
+    // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws StorageError when the
+    // database cannot be opened or its schema is newer than this server knows.
+    static std::unique_ptr<Storage> Open(const std::string& spec, int connections);
+    static constexpr int SchemaVersion = 1;
+
+    int StoredSchemaVersion();
+    const std::string& Kind() const { return _kind; }
+
+    void CreatePlayer(const std::string& id, const std::string& tokenHash, const std::string& record,
+                      std::int64_t now);
+    void AddToken(const std::string& playerId, const std::string& tokenHash, std::int64_t now);
+    std::vector<std::string> TokenHashes(const std::string& playerId);
+    std::optional<PlayerRow> LoadPlayer(const std::string& id);
+    std::optional<AppliedRequest> FindRequest(const std::string& playerId, const std::string& requestId);
+    // Writes the new record when the stored one still has `expectedVersion`, together with the
+    // request and its answer. Conflict: another writer came first (nothing written). Duplicate: the
+    // request id is applied already (nothing written).
+    CommitOutcome Commit(const PlayerRow& updated, std::int64_t expectedVersion, const std::string& requestId,
+                         const std::string& op, const std::string& response, std::int64_t now);
+    // One code per player: a new one replaces the old.
+    void SetTransferCode(const std::string& playerId, const std::string& codeHash, std::int64_t expires);
+    // The player of a code that has not expired; the code is used up either way.
+    std::optional<std::string> TakeTransferCode(const std::string& codeHash, std::int64_t now);
+    // How many times each request id of an operation is stored (checks of the load test).
+    std::vector<std::pair<std::string, long long>> CountRequests(const std::string& op);
+
+  private:
+    Storage(std::string kind, std::function<std::unique_ptr<SqlConnection>()> open, int connections);
+    void Migrate();
+
+    // A connection for the duration of one call.
+    class Lease {
+      public:
+        explicit Lease(Storage& s);
+        ~Lease();
+        SqlConnection* operator->() { return _conn.get(); }
+
+      private:
+        Storage& _s;
+        std::unique_ptr<SqlConnection> _conn;
+    };
+
+    std::string _kind;
+    std::function<std::unique_ptr<SqlConnection>()> _open;
+    std::mutex _mutex;
+    std::condition_variable _free;
+    std::vector<std::unique_ptr<SqlConnection>> _pool;
+};
+
+} // namespace server
