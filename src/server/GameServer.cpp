@@ -126,6 +126,8 @@ void GameServer::Routes() {
     http.set_write_timeout(10, 0);
     http.set_keep_alive_max_count(10000);
     http.set_keep_alive_timeout(30);
+    // Small answers go out at once, not after the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
 
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string why = "unknown";
@@ -170,9 +172,26 @@ void GameServer::Routes() {
             return std::nullopt;
         }
         const std::string hash = secrets::Hash(token);
+        auto matches = [&hash](const std::vector<std::string>& hashes) {
+            bool known = false;
+            for (const std::string& stored : hashes)
+                known = secrets::SameHash(hash, stored) || known;
+            return known;
+        };
+        // Known devices are kept in memory; a device linked through another process is looked up.
         bool known = false;
-        for (const std::string& stored : _storage->TokenHashes(id))
-            known = secrets::SameHash(hash, stored) || known;
+        {
+            std::lock_guard lock(_tokensMutex);
+            auto it = _tokens.find(id);
+            known = it != _tokens.end() && matches(it->second);
+        }
+        if (!known) {
+            std::vector<std::string> stored = _storage->TokenHashes(id);
+            known = matches(stored);
+            std::lock_guard lock(_tokensMutex);
+            if (_tokens.size() > 100000) _tokens.clear();
+            _tokens[id] = std::move(stored);
+        }
         if (!known) {
             Fail(res, 401, "unknown player or token");
             return std::nullopt;
