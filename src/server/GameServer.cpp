@@ -203,6 +203,21 @@ void GameServer::Routes() {
         return id;
     };
 
+    // The browser game calls from the page's own origin: that origin, and only it, may read answers.
+    if (!_settings.allowOrigin.empty()) {
+        const std::string origin = _settings.allowOrigin;
+        http.set_post_routing_handler([origin](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+        });
+        http.Options(R"(/v1/.*)", [origin](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+            res.status = 204;
+        });
+    }
+
     http.Get("/health", [this](const httplib::Request&, httplib::Response& res) {
         Reply(res, 200, Json{{"ok", true}, {"storage", _storage->Kind()}, {"schema", _storage->StoredSchemaVersion()}});
     });

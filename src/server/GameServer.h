@@ -35,6 +35,7 @@ struct ServerSettings {
     int codeMinutes = 60;                            // how long a transfer code is good for
     bool allowDebug = false;                         // the debug requests grant for free: off on a real server
     std::string tlsCert, tlsKey;                     // both set: HTTPS directly
+    std::string allowOrigin;                         // the web game's origin (CORS); empty: none
 };
 
 class GameServer {
