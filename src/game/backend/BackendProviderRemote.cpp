@@ -235,6 +235,11 @@ void BackendProviderRemote::Pump() {
 }
 
 bool BackendProviderRemote::Flush(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // The page's fetch answers only between frames: nothing can be waited for here.
+    (void)seconds;
+    return _outbox.empty();
+#endif
     const double until = SteadySeconds() + seconds;
     while ((!_outbox.empty() || _inFlight) && !_refusedDevice && SteadySeconds() < until) {
         Pump();
@@ -344,7 +349,7 @@ void BackendProviderRemote::Link(const std::string& code, std::function<void(boo
     }
     _linkCode = code;
     _refusedDevice = false;
-    Register([this, done](bool ok) {
+    Register([done](bool ok) {
         if (done) done(ok, ok ? "Linked" : "Code not accepted");
     });
 }
