@@ -2,6 +2,7 @@
 // save_provider_fuzz (BOWKEEP_FUZZ_PROVIDER): any text under the save key must also start the game
 // without a crash or a hang, keep the text when it cannot be taken as stored, and leave a record that
 // reads back clean and survives every request.
+#include "engine/io/Json.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/util/Random.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace BackendCore;
@@ -61,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(again.user != nullptr, "written record unreadable");
         Check(again.issues.Empty(), "written record needs repairs");
         Check(SaveFormat::Write(*again.user) == written, "round trip changed the text");
+    } else if (const std::optional<std::string> mended = SaveFormat::Salvage(text)) {
+        // What the salvage gives is always a text the reader takes.
+        Check(engine::json::Parse(*mended, nullptr, nullptr).has_value(), "salvaged text unreadable");
     }
 #ifdef BOWKEEP_FUZZ_PROVIDER
 

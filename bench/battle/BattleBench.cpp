@@ -1,7 +1,7 @@
 // Whole battles headless: game seconds simulated per wall-clock second of a new player's first battle
 // played by the autoplay player, and the frame time of a crowded field (60 live enemies, 40 arrows).
-#include "app/Autoplay.h"
 #include "BenchEngine.h"
+#include "app/Autoplay.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"

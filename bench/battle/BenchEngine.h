@@ -9,8 +9,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 
-inline engine::RenderSystem& AddGameSystems(engine::Engine& engine,
-                                            engine::RenderSystem::Backend backend = engine::RenderSystem::Backend::None) {
+inline engine::RenderSystem&
+AddGameSystems(engine::Engine& engine,
+               engine::RenderSystem::Backend backend = engine::RenderSystem::Backend::None) {
     engine.AddSystem<engine::InputSystem>(false);
     engine.AddSystem<engine::UISystem>();
     engine.AddSystem<engine::PhysicsSystem>();

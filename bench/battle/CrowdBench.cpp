@@ -24,6 +24,7 @@
 #include "game/enemies/BaseUnit.h"
 
 #include "BenchFigures.h"
+#include "HeapCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,7 @@ struct Battle {
         render =
             &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
         if (drawn) render->SetDrawEveryFrame(true);
+        engine.SetPresentationShown(drawn);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         levels = engine.FindObjectOfType<LevelManager>();
@@ -136,14 +138,21 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
         battle.Fill(count);
         battle.engine.Tick(1.0f / 60.0f);
     }
-    FrameSamples frames, logic, draw;
+    FrameSamples frames, logic, draw, allocations;
     double alive = 0.0;
+    std::uint64_t allocated = 0, bytes = 0;
     for (auto _ : state) {
         battle.Fill(count);
+        const std::uint64_t allocationsBefore = heap_count::Allocations(), bytesBefore = heap_count::Bytes();
         const auto start = std::chrono::steady_clock::now();
+        heap_count::CountSites(true);
         battle.engine.Tick(1.0f / 60.0f);
+        heap_count::CountSites(false);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        allocations.Add(static_cast<double>(heap_count::Allocations() - allocationsBefore));
+        allocated += heap_count::Allocations() - allocationsBefore;
+        bytes += heap_count::Bytes() - bytesBefore;
         state.SetIterationTime(ms / 1000.0);
         frames.Add(ms);
         const FrameTimes& stages = battle.engine.lastFrameTimes();
@@ -154,6 +163,11 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
     frames.Report(state, "frame");
     logic.Report(state, "logic");
     if (drawn) draw.Report(state, "draw");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / n;
+    state.counters["allocs_p50"] = allocations.Percentile(0.5);
+    state.counters["alloc_bytes_per_frame"] = static_cast<double>(bytes) / n;
+    heap_count::PrintSites();
     state.counters["enemies"] = alive / static_cast<double>(state.iterations());
     state.counters["in_game"] = battle.controller && battle.controller->inGame() ? 1 : 0;
 }

@@ -12,10 +12,12 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/util/Random.h"
@@ -24,6 +26,7 @@
 #include "app/RemoteBackend.h"
 #include "game/backend/BackendTime.h"
 #include "game/backend/GameData.h"
+#include "game/core/VibrationDevice.h"
 #include "game/services/AnalyticsJsonLines.h"
 #include "game/services/DesktopNotifications.h"
 #include "game/services/OfflineAdNetwork.h"
@@ -50,6 +53,20 @@ namespace {
 // A headless run without a stop option still ends.
 constexpr double kHeadlessDefaultSeconds = 3600.0;
 
+#ifdef __EMSCRIPTEN__
+// The phone's vibrator, through the browser.
+class BrowserVibration : public Veltrano::VibrationDevice {
+  public:
+    void Vibrate() override { platform::Vibrate(kDefaultPulseMs); }
+    void Vibrate(long milliseconds) override { platform::Vibrate(milliseconds); }
+    bool HasVibrator() const override { return true; }
+    void Cancel() override { platform::Vibrate(0); }
+
+  private:
+    static constexpr long kDefaultPulseMs = 400;
+};
+#endif
+
 std::string DefaultDataDir() {
     char* pref = SDL_GetPrefPath("Veltrano", "Bowkeep");
     std::string dir = pref ? pref : "";
@@ -75,9 +92,13 @@ void InstallServices(const CommandLine& o, const std::string& dataDir, std::uint
 #if BOWKEEP_HAVE_DBUS
     if (!headless) notifier = std::make_shared<DbusNotifier>();
 #endif
+#ifdef __EMSCRIPTEN__
+    Veltrano::VibrationDevice::Install(std::make_unique<BrowserVibration>());
+#endif
     PlatformServices::SetNotifications(std::make_shared<DesktopNotifications>(
         (fs::path(dataDir) / "notifications.json").string(), std::move(notifier)));
 }
+
 
 bool Done(const Engine& engine, const CommandLine& o, long long frames) {
     if (engine.quitRequested()) return true;
@@ -108,6 +129,10 @@ struct Session {
     std::unique_ptr<FrameStats> stats; // when kept: always in a window, headless with --frame-stats
     long long frames = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    // The browser's run ends over several frames: the page's storage answers first.
+    bool stopping = false;
+    bool finished = false;
+    int status = 0;
 };
 
 // One frame of the game: the same body in every loop.
@@ -140,7 +165,7 @@ int Finish(Session& s) {
     ScreenShoot::capture = nullptr;
     int status = 0;
     if (s.stats) {
-        s.stats->Finish();
+        if (!s.stats->Finish()) status = 1;
         if (s.windowed) Log::Info(s.stats->SummaryText());
     }
     if (!s.options.screenshot.empty()) {
@@ -159,8 +184,14 @@ int Finish(Session& s) {
     if (BackendCore::GameData::UnsavedResults() > 0)
         Log::Error("E: " + std::to_string(BackendCore::GameData::UnsavedResults()) +
                    " battle result(s) could not be saved before stopping");
+    if (s.outcome && s.outcome->reportFailed) status = 1;
     if (s.outcome && s.outcome->stalled) {
         status = 3;
+    } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles && s.windowed &&
+               s.engine.quitRequested()) {
+        // Closed by the player (the window, or a signal the window turns into a close): a clean stop.
+        Log::Info("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
+                  std::to_string(*s.options.battles) + " battle(s): the game was closed");
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
         // A run that did not play what it was asked to is a failed run.
         Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
@@ -174,15 +205,32 @@ int Finish(Session& s) {
 }
 
 #ifdef __EMSCRIPTEN__
+Session* gBrowserSession = nullptr;
+
 void BrowserFrame(void* arg) {
     auto* s = static_cast<Session*>(arg);
-    if (!Done(s->engine, s->limits, s->frames)) {
+    SettingsStore& store = SettingsStore::Main();
+    // A frame never starts before the answers owed to the frame before it (a virtual clock's run
+    // gets them at the same moment as natively, however long the browser takes to store them).
+    if (!store.CatchUp()) return;
+    if (!s->stopping && !Done(s->engine, s->limits, s->frames)) {
         RunFrame(*s);
         if (s->frames == 1) platform::NotifyFirstFrame();
         return;
     }
+    // Every write still in the browser's hands is answered before the run ends, and again after
+    // the last tries of Finish.
+    s->stopping = true;
+    store.Pump();
+    if (store.Pending() > 0) return;
+    if (!s->finished) {
+        s->finished = true;
+        s->status = Finish(*s);
+        if (store.Pending() > 0) return;
+    }
     emscripten_cancel_main_loop();
-    const int status = Finish(*s);
+    const int status = s->status;
+    gBrowserSession = nullptr;
     delete s;
     services::PlatformServices::Reset();
     Log::CloseFile();
@@ -192,15 +240,43 @@ void BrowserFrame(void* arg) {
 #endif
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page is hidden (tab or app switched, screen off) or held upright: the game goes to the
+// background at once, while the page may still run, and comes back when it is shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void bowkeep_page_away(int away) {
+    Session* s = gBrowserSession;
+    if (!s || s->stopping) return;
+    // The time away is not a frame.
+    if (!away) s->last = std::chrono::steady_clock::now();
+    s->engine.SetInBackground(away != 0);
+}
+#endif
+
 int RunGame(const CommandLine& o) {
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        Log::Error("Cannot use data folder: " + dataDir);
+    if (!fs::is_directory(dataDir, ec)) {
+        const std::string text = "Cannot use data folder: " + dataDir + (ec ? " (" + ec.message() + ")" : "");
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
         return 1;
     }
-    // A file size limit makes writes fail like a full disk instead of ending the game.
+    // One game per data folder: a second one would work from a copy read at its start and write it
+    // over the first one's progress. Held until the process ends.
+    static platform::FolderLock folderLock;
+    // A pipe or folder planted as the lock file would leave the folder unlocked.
+    DataFile::MakeRoomForFile((fs::path(dataDir) / "bowkeep.lock").string());
+    const platform::FolderLock::State lock = folderLock.Acquire(dataDir);
+    if (lock == platform::FolderLock::State::Taken) {
+        const std::string text = "Bowkeep is already running (data folder " + dataDir + ")";
+        Log::Error(text);
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bowkeep", text.c_str(), nullptr);
+        return 1;
+    }
+    if (lock == platform::FolderLock::State::Failed)
+        Log::Warning("Data folder cannot be locked: " + folderLock.Error());
+        // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
@@ -213,11 +289,15 @@ int RunGame(const CommandLine& o) {
     const StoreResult opened = store.Open((fs::path(dataDir) / "settings.db").string());
     if (!store.MovedAside().empty())
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
-                        "Your damaged save file was kept as " +
-                            fs::path(store.MovedAside()).filename().string());
+                        "Your save file was damaged, so a new one was started. The damaged file is kept.");
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");
+    if (platform::InBrowser() && platform::page_store::StoreMode() != platform::page_store::Mode::Durable) {
+        Log::Warning("Settings store: progress lasts this visit only: " + platform::page_store::Why());
+        store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,
+                        "Progress cannot be kept in this browser");
+    }
     if (o.restoreBackup) {
         const bool restored =
             BackendCore::BackendProviderLocalSave::RestoreBackup(store, "PLAYER_SAVE", *o.restoreBackup);
@@ -246,14 +326,29 @@ int RunGame(const CommandLine& o) {
     engine.AddSystem<PhysicsSystem>();
     engine.AddSystem<AnimationSystem>();
     engine.AddSystem<AudioSystem>(!headless);
-    s.render = &engine.AddSystem<RenderSystem>(headless ? RenderSystem::Backend::None
-                                                        : RenderSystem::Backend::Window);
+    // The game's screen takes the display's shape: --size's, else the reference 16:9 until a window
+    // reports its own.
+    RenderSystem::Options view;
+    if (o.width > 0 && o.height > 0) {
+        Screen::FitDisplay(static_cast<float>(o.width), static_cast<float>(o.height));
+        view.width = o.width;
+        view.height = o.height;
+    }
+    s.render = &engine.AddSystem<RenderSystem>(
+        headless ? RenderSystem::Backend::None : RenderSystem::Backend::Window, view);
     if (!s.render->ok()) {
         Log::Warning("No display could be opened: running headless");
         s.render->SetBackend(RenderSystem::Backend::None);
         headless = true;
     }
     s.windowed = !headless;
+    if (headless && o.drawEveryFrame) {
+        RenderSystem::Options every;
+        every.drawEveryFrame = true;
+        s.render->SetBackend(RenderSystem::Backend::Offscreen, every);
+    }
+    // What nobody will see is not simulated; a screenshot shows the last frame as it would be drawn.
+    engine.SetPresentationShown(!headless || o.drawEveryFrame || !o.screenshot.empty());
     // A player should never wait on a sound being made; headless makes only what it plays.
     if (!headless) content::PrepareSounds();
     if (!headless || !o.frameStats.empty()) s.stats = std::make_unique<FrameStats>(o.frameStats);
@@ -313,6 +408,7 @@ int RunGame(const CommandLine& o) {
 
 #ifdef __EMSCRIPTEN__
     // The page's frame callback drives the loop; main returns and the runtime stays alive.
+    gBrowserSession = session.get();
     emscripten_set_main_loop_arg(BrowserFrame, session.release(), 0, 0);
     return 0;
 #else

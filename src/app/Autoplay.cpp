@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayAds.h"
 #include "app/AutoplayBackendProbe.h"
+#include "app/AutoplayHud.h"
 #include "app/AutoplayLessons.h"
 #include "app/AutoplayMenu.h"
 
@@ -15,6 +16,7 @@
 #include "engine/util/Random.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/WeaponBow.h"
@@ -76,7 +78,7 @@ class AutoplaySystem : public EngineSystem {
             BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });
         if (!_options.reportPath.empty()) {
             std::ofstream out(_options.reportPath, std::ios::trunc);
-            if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+            if (!out) ReportFailed();
         }
         if (_options.play) Log::Info("Autoplay: playing");
     }
@@ -239,7 +241,13 @@ class AutoplaySystem : public EngineSystem {
         if (_options.reportPath.empty()) return;
         std::ofstream out(_options.reportPath, std::ios::app);
         if (out) out << text << '\n';
-        if (!out) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        out.close();
+        if (out.fail()) ReportFailed();
+    }
+
+    void ReportFailed() {
+        if (!_outcome->reportFailed) Log::Error("Autoplay: cannot write the report: " + _options.reportPath);
+        _outcome->reportFailed = true;
     }
 
     // Where the career stands, for the balance report: the player's state when the battle began and
@@ -375,15 +383,16 @@ class AutoplaySystem : public EngineSystem {
             return;
         }
 
-        std::vector<BaseUnit*> units;
-        for (BaseUnit* u : FindObjectsOfType<BaseUnit>())
-            if (!u->isDestroyed() && u->CurrentHp() > 0) units.push_back(u);
+        std::vector<BaseUnit*>& units = _units;
+        FindObjectsOfType(units);
+        std::erase_if(units, [](const BaseUnit* u) { return u->isDestroyed() || u->CurrentHp() <= 0; });
         UpdateTracks(units);
 
         // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
-        for (Collectible* c : FindObjectsOfType<Collectible>()) {
+        FindObjectsOfType(_collectibles);
+        for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
-            const Vector2 s(camera->WorldToScreenPoint(p));
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
             auto seen = _pickUps.find(c->GetInstanceID());
             if (seen == _pickUps.end()) {
@@ -443,7 +452,7 @@ class AutoplaySystem : public EngineSystem {
         for (float k : {1.0f, 0.8f, 1.25f, 0.65f, 1.5f}) {
             const Vector3 p = origin + dir * glm::length(aim - origin) * k;
             if (p.x < PlayerController::MIN_AIM_X || !OnScreen(camera, p)) continue;
-            const Vector2 s(camera->WorldToScreenPoint(p));
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (UI::IsPointerOverUI(s)) continue;
             Tap(s);
             const float flight = glm::length(aim - origin) / kArrowSpeed;
@@ -486,16 +495,9 @@ class AutoplaySystem : public EngineSystem {
         return true;
     }
 
-    // The interface's button whose object name contains `part` (the HUD names its buttons after them).
-    static Button* FindButton(std::string_view part) {
-        for (Button* b : FindObjectsOfType<Button>())
-            if (b->interactable && b->gameObject()->name().find(part) != std::string::npos) return b;
-        return nullptr;
-    }
-
     Button* SwitchButton() {
         if (!_switch || !_switch->isActiveAndEnabled() || !_switch->interactable)
-            _switch = FindButton("WeaponSwitch");
+            _switch = autoplay::WeaponSwitchButton();
         return _switch.get();
     }
 
@@ -508,7 +510,7 @@ class AutoplaySystem : public EngineSystem {
              {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
             const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
             if (!item || item->amount <= 0) continue;
-            Button* button = FindButton(BackendCore::ToString(type));
+            Button* button = autoplay::PowerUpButton(type);
             auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
             if (!rt) continue;
             const bool freeze = type == InventoryItemType::PowerUpFreeze;
@@ -539,7 +541,8 @@ class AutoplaySystem : public EngineSystem {
                 return false;
             }
             const Vector2 from = rt->screenRect().center();
-            const Vector2 to(camera->WorldToScreenPoint(Vector3(best.x, std::max(best.y, 0.3f), 0.0f)));
+            const Vector2 to =
+                FieldTouch::ScreenPointOf(*camera, Vector3(best.x, std::max(best.y, 0.3f), 0.0f));
             if (UI::IsPointerOverUI(to)) continue;
             _gesture.push_back({Step::Press, from});
             for (int i = 1; i <= 8; ++i)
@@ -578,6 +581,9 @@ class AutoplaySystem : public EngineSystem {
     double _nextFireMood = 0.0;
     bool _fireMood = true;
     std::unordered_map<std::uint64_t, bool> _pickUps;
+    // Buffers of the lookups made every frame of a battle.
+    std::vector<BaseUnit*> _units;
+    std::vector<Collectible*> _collectibles;
     long long _frame = 0;
     long long _battleStartFrame = 0;
     double _battleStart = 0.0;

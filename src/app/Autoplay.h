@@ -48,6 +48,7 @@ struct AutoplayOutcome {
     std::string reason; // why the player gave up
     // Seconds the player has asked to be away from the game; the program clears it once done.
     double awaySeconds = 0.0;
+    bool reportFailed = false; // the report file asked for could not be written
 };
 
 // Adds the player (or only the reporter) to the engine; it acts from the next frame on.

@@ -13,9 +13,10 @@ namespace autoplay_ads {
 namespace {
 engine::Button* CloseButton(AdScreen* screen) {
     if (!screen || !screen->Closable()) return nullptr;
-    for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>())
-        if (b->gameObject()->name() == "AdCloseButton" && b->IsInteractable() && b->isActiveAndEnabled())
-            return b;
+    engine::GameObject* holder = screen->closeButton.get();
+    if (!holder || !holder->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : holder->GetComponentsInChildren<engine::Button>())
+        if (b->IsInteractable() && b->isActiveAndEnabled()) return b;
     return nullptr;
 }
 

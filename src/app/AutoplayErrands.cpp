@@ -10,7 +10,9 @@
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/PanelMenu.h"
 #include "game/ui/SubPanel.h"
+#include "game/ui/UiGoodiesItem.h"
 #include "game/ui/UiHeroListItem.h"
+#include "game/ui/UiLootBoxListItem.h"
 
 #include <map>
 #include <optional>
@@ -98,7 +100,7 @@ class MenuErrands final : public ScreenHandler {
 
     bool Handle(MenuDriver& driver) override {
         _menu = FindObjectOfType<PanelMenu>();
-        if (!_menu || !MenuDriver::Find("PlayButton")) return false;
+        if (!_menu || !MenuDriver::In(_menu->btnPlay.get())) return false;
         const User* user = GameData::User();
         const GameDataScriptable* config = GameData::Config();
         if (!user || !config) return false;
@@ -131,7 +133,9 @@ class MenuErrands final : public ScreenHandler {
     bool OpenTab(MenuDriver& driver, const std::string& id) {
         const SubPanelData* current = _menu->currentSubPanel();
         if (current && current->content && current->content->SubPanelId() == id) return false;
-        Button* tab = MenuDriver::Find("Tab" + id + "Button");
+        Button* tab = nullptr;
+        for (const SubPanelData& entry : _menu->subPanels)
+            if (entry.content && entry.content->SubPanelId() == id) tab = MenuDriver::In(entry.btn.get());
         if (!tab || ++_tries["tab " + id] > 4) {
             driver.Stall("the " + id + " tab does not open");
             return true;
@@ -159,11 +163,11 @@ class MenuErrands final : public ScreenHandler {
         }
         if (ready) {
             if (OpenTab(driver, "LootBox")) return true;
-            return Try(driver, "opening chest " + ready->uid, MenuDriver::Find("LootBoxOpenButton"));
+            return Try(driver, "opening chest " + ready->uid, RowButton(&UiLootBoxListItem::btnOpen));
         }
         if (waiting && !running) {
             if (OpenTab(driver, "LootBox")) return true;
-            return Try(driver, "starting chest " + waiting->uid, MenuDriver::Find("LootBoxWaitButton"));
+            return Try(driver, "starting chest " + waiting->uid, RowButton(&UiLootBoxListItem::btnWait));
         }
         return false;
     }
@@ -174,7 +178,7 @@ class MenuErrands final : public ScreenHandler {
         if (OpenTab(driver, "Goodies")) return true;
         const std::string name = ToString(best->type);
         return Try(driver, "upgrading " + name + " from level " + std::to_string(best->level),
-                   MenuDriver::Find("UpgradeButton_" + name));
+                   CardButton(best->type, &UiGoodiesItem::btnUpgrade));
     }
 
     bool PowerUps(MenuDriver& driver, const User& user, const GameDataScriptable& config) {
@@ -188,7 +192,7 @@ class MenuErrands final : public ScreenHandler {
             if (OpenTab(driver, "Goodies")) return true;
             const std::string name = ToString(type);
             return Try(driver, "buying " + name + " with " + std::to_string(item->amount) + " left",
-                       MenuDriver::Find("BuyButton_" + name));
+                       CardButton(type, &UiGoodiesItem::btnBuy));
         }
         return false;
     }
@@ -226,19 +230,34 @@ class MenuErrands final : public ScreenHandler {
         const auto* panel = FindObjectOfType<MenuSubPanel_Hero>();
         if (panel && panel->currentlyVisibleHero() != id)
             return Try(driver, "showing hero " + id, HeroButton(id));
-        if (buy) return Try(driver, "buying hero " + id, MenuDriver::Find("BuyHeroButton"));
+        if (buy)
+            return Try(driver, "buying hero " + id, panel ? MenuDriver::In(panel->buyBtn.get()) : nullptr);
         return Try(driver, "choosing hero " + id, HeroButton(id));
+    }
+
+    // The first chest row that shows this button (the rows list the chests in the record's order).
+    static Button* RowButton(engine::Ref<GameObject> UiLootBoxListItem::*which) {
+        for (UiLootBoxListItem* row : FindObjectsOfType<UiLootBoxListItem>())
+            if (Button* b = MenuDriver::In((row->*which).get())) return b;
+        return nullptr;
+    }
+
+    // A button of the shop card that sells this item.
+    static Button* CardButton(InventoryItemType type, engine::Ref<GameObject> UiGoodiesItem::*which) {
+        for (UiGoodiesItem* card : FindObjectsOfType<UiGoodiesItem>())
+            if (card->itemType == type) return MenuDriver::In((card->*which).get());
+        return nullptr;
     }
 
     static Button* HeroButton(const std::string& id) {
         for (UiHeroListItem* item : FindObjectsOfType<UiHeroListItem>())
             if (item->itemId == id)
-                if (Button* b = MenuDriver::Find("HeroItemButton", item->gameObject())) return b;
+                if (Button* b = MenuDriver::In(item->gameObject())) return b;
         return nullptr;
     }
 
     bool RewardedVideo(MenuDriver& driver) {
-        Button* button = MenuDriver::Find("RewardedButton");
+        Button* button = MenuDriver::In(_menu->rewardedBtn.get());
         if (!button) return false;
         driver.Tap(button);
         return true;

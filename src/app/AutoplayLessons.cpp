@@ -1,4 +1,5 @@
 #include "app/AutoplayLessons.h"
+#include "app/AutoplayHud.h"
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -11,6 +12,7 @@
 #include "game/backend/GameData.h"
 #include "game/battle/BasePowerUp.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/WeaponBow.h"
 #include "game/core/GameManager.h"
@@ -22,12 +24,6 @@
 using namespace engine;
 
 namespace {
-
-Button* NamedButton(const std::string& name) {
-    for (Button* b : FindObjectsOfType<Button>())
-        if (b->gameObject()->name() == name && b->IsInteractable()) return b;
-    return nullptr;
-}
 
 std::vector<TutorialTarget*> StandingDummies() {
     std::vector<TutorialTarget*> out;
@@ -123,7 +119,7 @@ LessonMove AutoplayLessons::Shoot(PlayerController& player, Camera& camera) {
     const float dx = _rng.NextRange(-0.12f, 0.12f);
     const float dy = _rng.NextRange(-0.15f, 0.15f);
     aim += Vector3(dx, dy, 0.0f);
-    const Vector2 screen(camera.WorldToScreenPoint(aim));
+    const Vector2 screen = FieldTouch::ScreenPointOf(camera, aim);
     if (UI::IsPointerOverUI(screen)) return {LessonMove::Wait};
     _nextShot = Time::timeAsDouble() + static_cast<double>(_rng.NextRange(0.15f, 0.35f));
     return {LessonMove::Tap, screen, screen};
@@ -131,7 +127,7 @@ LessonMove AutoplayLessons::Shoot(PlayerController& player, Camera& camera) {
 
 LessonMove AutoplayLessons::TapSwitch() {
     if (!Reacted(_reaction)) return {LessonMove::Wait};
-    Button* button = NamedButton("WeaponSwitchButton");
+    Button* button = autoplay::WeaponSwitchButton();
     auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {LessonMove::Wait};
     // One tap per hint; the next stage's hint says whether it took.
@@ -145,7 +141,7 @@ LessonMove AutoplayLessons::TapField(Camera& camera) {
     // Open sky over the middle of the field.
     const Rect view = camera.ViewRect();
     const Vector3 p((view.min.x + view.max.x) * 0.5f, view.min.y + (view.max.y - view.min.y) * 0.45f, 0.0f);
-    const Vector2 screen(camera.WorldToScreenPoint(p));
+    const Vector2 screen = FieldTouch::ScreenPointOf(camera, p);
     if (UI::IsPointerOverUI(screen)) return {LessonMove::Wait};
     _stageSince = Time::timeAsDouble() + 1.0;
     return {LessonMove::Tap, screen, screen};
@@ -160,11 +156,11 @@ LessonMove AutoplayLessons::DropDynamite(Camera& camera) {
     for (const TutorialTarget* s : sacks)
         mark += s->transform()->position();
     mark /= static_cast<float>(sacks.size());
-    Button* button = NamedButton("PowerUpButton_PowerUpDynamite");
+    Button* button = autoplay::PowerUpButton(BackendCore::InventoryItemType::PowerUpDynamite);
     auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
     if (!rt) return {LessonMove::Wait};
     const float dx = _rng.NextRange(-0.3f, 0.3f);
-    const Vector2 to(camera.WorldToScreenPoint(Vector3(mark.x + dx, 0.4f, 0.0f)));
+    const Vector2 to = FieldTouch::ScreenPointOf(camera, Vector3(mark.x + dx, 0.4f, 0.0f));
     _nextDrag = Time::timeAsDouble() + 2.5;
     return {LessonMove::Drag, rt->screenRect().center(), to};
 }

@@ -11,6 +11,9 @@
 #include "engine/ui/UI.h"
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
+#include "game/ui/PanelLevelFail.h"
+#include "game/ui/PanelLevelWin.h"
+#include "game/ui/PanelMenu.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/Popups.h"
 #include "game/ui/ScreenFade.h"
@@ -90,8 +93,8 @@ void MenuDriver::Stall(const std::string& reason) {
         _stalled = true;
         if (_hooks.stall)
             _hooks.stall("the save could not be written for " +
-                         std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s (" + _storeWhy +
-                         "); then " + reason);
+                         std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s (" +
+                         _storeWhy + "); then " + reason);
         return;
     }
     _stalled = true;
@@ -150,11 +153,10 @@ bool MenuDriver::Tap(Button* button) {
     return true;
 }
 
-Button* MenuDriver::Find(std::string_view part, GameObject* under) {
-    const std::vector<Button*> buttons =
-        under ? under->GetComponentsInChildren<Button>() : FindObjectsOfType<Button>();
-    for (Button* b : buttons)
-        if (b->gameObject()->name().find(part) != std::string::npos && Tappable(b)) return b;
+Button* MenuDriver::In(GameObject* holder) {
+    if (!holder || !holder->activeInHierarchy()) return nullptr;
+    for (Button* b : holder->GetComponentsInChildren<Button>())
+        if (Tappable(b)) return b;
     return nullptr;
 }
 
@@ -221,11 +223,9 @@ class Popups final : public ScreenHandler {
             _refillTapped = false;
         }
         if (popup->GetComponent<Popup_NoLives>() && RefillLives(driver, popup)) return true;
-        for (const char* name : {"LootBoxCollectButton", "PopupCloseButton", "CloseButton"}) {
-            if (driver.Tap(MenuDriver::Find(name, popup))) {
-                if (++_taps > 3) driver.Stall("the popup " + popup->name() + " does not close");
-                return true;
-            }
+        if (driver.Tap(CloseButtonOf(popup))) {
+            if (++_taps > 3) driver.Stall("the popup " + popup->name() + " does not close");
+            return true;
         }
         // Some popups show their close button after a while.
         if (driver.Now() - _since > kStuckSeconds)
@@ -238,13 +238,22 @@ class Popups final : public ScreenHandler {
         if (_refillTapped) return false; // one try per popup, then it is closed
         const BackendCore::User* user = BackendCore::GameData::User();
         const BackendCore::GameDataScriptable* config = BackendCore::GameData::Config();
+        const auto* noLives = popup->GetComponent<Popup_NoLives>();
         Button* button = nullptr;
-        if (RewardedVideo::Available()) button = MenuDriver::Find("WatchAdButton", popup);
+        if (RewardedVideo::Available()) button = MenuDriver::In(noLives->btnWatchAd.get());
         if (!button && user && config && user->wallet.hardCurrency >= config->refillAllLivesCost)
-            button = MenuDriver::Find("RefillLivesButton", popup);
+            button = MenuDriver::In(noLives->btnRefill.get());
         if (!button) return false;
         _refillTapped = driver.Tap(button);
         return _refillTapped;
+    }
+
+    static Button* CloseButtonOf(GameObject* popup) {
+        if (const auto* p = popup->GetComponent<Popup_LootBox>()) return MenuDriver::In(p->btnClose.get());
+        if (const auto* p = popup->GetComponent<Popup_NoLives>()) return MenuDriver::In(p->closeButton.get());
+        if (const auto* p = popup->GetComponent<Popup_NewItem>()) return MenuDriver::In(p->closeButton.get());
+        if (const auto* p = popup->GetComponent<Popup_Ability>()) return MenuDriver::In(p->closeButton.get());
+        return nullptr;
     }
 
     // The popup drawn last (on top) under the popups' container.
@@ -272,7 +281,11 @@ class ResultPanels final : public ScreenHandler {
   public:
     std::string_view Name() const override { return "result"; }
     bool Handle(MenuDriver& driver) override {
-        Button* next = MenuDriver::Find("ContinueButton");
+        Button* next = nullptr;
+        if (const auto* win = FindObjectOfType<PanelLevelWin>())
+            next = MenuDriver::In(win->btnContinue.get());
+        if (const auto* fail = FindObjectOfType<PanelLevelFail>(); fail && !next)
+            next = MenuDriver::In(fail->btnContinue.get());
         if (!next) return false;
         driver.Tap(next);
         return true;
@@ -286,7 +299,8 @@ class MenuScreen final : public ScreenHandler {
   public:
     std::string_view Name() const override { return "menu"; }
     bool Handle(MenuDriver& driver) override {
-        Button* play = MenuDriver::Find("PlayButton");
+        const auto* menu = FindObjectOfType<PanelMenu>();
+        Button* play = menu ? MenuDriver::In(menu->btnPlay.get()) : nullptr;
         if (!play) return false;
         if (!driver.WantsBattle()) return true;
         const BackendCore::User* user = BackendCore::GameData::User();

@@ -72,7 +72,12 @@ class MenuDriver {
     bool Tap(engine::Button* button);
     void TapAt(engine::Vector2 screen);
     // The first button whose object name contains `part` that a touch would reach, or nullptr.
-    static engine::Button* Find(std::string_view part, engine::GameObject* under = nullptr);
+    // The tappable button at or under a control's holder (the game's components keep their buttons so),
+    // or nullptr.
+    static engine::Button* In(engine::GameObject* holder);
+    static engine::Button* In(engine::Button* button) {
+        return button && Tappable(button) ? button : nullptr;
+    }
     // Shown, interactable, on screen and the topmost thing at its middle.
     static bool Tappable(engine::Button* button);
     // The run cannot go on: logs why and ends it. While the store cannot be written the player

@@ -77,7 +77,7 @@ const char* UsageText() {
     return "usage: bowkeep [--headless] [--data-dir DIR] [--seed N] [--autoplay] [--battles N]\n"
            "               [--frames N | --seconds S] [--screenshot FILE.png] [--report FILE]\n"
            "               [--skill novice|average|expert]\n"
-           "               [--frame-stats FILE]\n"
+           "               [--frame-stats FILE] [--draw-every-frame] [--size WxH]\n"
            "  --headless         same game loop, no window, no sound device, virtual clock\n"
            "  --data-dir DIR     where settings.db and bowkeep.log live\n"
            "  --seed N           random seed (0..4294967295)\n"
@@ -87,6 +87,8 @@ const char* UsageText() {
            "  --seconds S        stop after S seconds of game time\n"
            "  --screenshot FILE  write the last frame as PNG (works headless)\n"
            "  --report FILE      one JSON line per battle\n"
+           "  --size WxH         the display's size: the window's, or the screenshot's when headless\n"
+           "                     (the picture fills any shape from 4:3 to 21:9; default 1920x1080)\n"
            "  --skill NAME       how well the built-in player aims and reacts: novice, average or\n"
            "                     expert (the default)\n"
            "  --restore-backup [KEY]  put the kept player record KEY (default PLAYER_SAVE_BACKUP)\n"
@@ -95,6 +97,7 @@ const char* UsageText() {
            "  --link CODE        make this device the player of a transfer code (with --server)\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
+           "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
            "  --ads fill=F,loadfail=F,showfail=F\n"
            "                     odds of the offline ad network, each 0..1 (default "
            "fill=0.9,loadfail=0.05,showfail=0.02)\n";
@@ -115,6 +118,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--draw-every-frame") {
+            cl.drawEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {
@@ -126,6 +131,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--skill") {
             if (!value(cl.skill) || (cl.skill != "novice" && cl.skill != "average" && cl.skill != "expert"))
                 return fail("--skill needs novice, average or expert");
+        } else if (a == "--size") {
+            const char* kNeed = "--size needs WIDTHxHEIGHT in pixels, each 64 to 16384";
+            if (!value(v)) return fail(kNeed);
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail(kNeed);
+            cl.width = w;
+            cl.height = h;
         } else if (a == "--frame-stats") {
             if (!value(cl.frameStats)) return fail("--frame-stats needs a file name");
         } else if (a == "--ads") {

@@ -22,6 +22,11 @@ struct CommandLine {
     // Seconds added to the device clock the backend reads (a clock set wrong, for reliability runs).
     double clockOffsetSeconds = 0.0;
     std::string frameStats;
+    // Headless: draw every frame offscreen, as a window would (checks that drawing changes nothing).
+    bool drawEveryFrame = false;
+    // The display's size in pixels (--size WxH): the window's, or the screenshot's when headless.
+    int width = 0;
+    int height = 0;
     // A game server to play against (http:// or https://), and a transfer code to link this device.
     std::string server;
     std::string link;

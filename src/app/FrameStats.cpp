@@ -33,10 +33,13 @@ const char* FrameStats::StageName(int stage) {
     return stage >= 0 && stage < kStages ? kNames[stage] : "?";
 }
 
-FrameStats::FrameStats(const std::string& path) {
+FrameStats::FrameStats(const std::string& path) : _path(path) {
     if (path.empty()) return;
     _out.open(path, std::ios::out | std::ios::trunc);
-    if (!_out) Log::Error("Frame stats: cannot write " + path);
+    if (!_out) {
+        _failed = true;
+        Log::Error("Frame stats: cannot write " + path);
+    }
 }
 
 namespace {
@@ -97,9 +100,15 @@ double FrameStats::Histogram::Quantile(double q, long long count) const {
     return max;
 }
 
-void FrameStats::Finish() {
+bool FrameStats::Finish() {
     if (_second >= 0 && !_current[0].empty()) Close(_second);
-    if (_out.is_open()) _out.flush();
+    if (!_out.is_open()) return !_failed;
+    _out.close();
+    if (_out.fail() && !_failed) {
+        _failed = true;
+        Log::Error("Frame stats: cannot write " + _path);
+    }
+    return !_failed;
 }
 
 void FrameStats::Close(long long second) {

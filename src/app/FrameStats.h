@@ -32,7 +32,8 @@ class FrameStats {
     // virtual clock headless): a line is written for every whole second that has gone by.
     void Add(const engine::FrameTimes& frame, double clockSeconds);
     // Writes what is left of the current second.
-    void Finish();
+    // Writes what is left; false (with an error line) when the file could not be written whole.
+    bool Finish();
 
     // The figures of the last complete second, one line per stage ("update  p50 0.12 ...").
     const std::string& lastSecondText() const { return _lastText; }
@@ -51,6 +52,8 @@ class FrameStats {
     };
     void Close(long long second);
     std::ofstream _out;
+    std::string _path;
+    bool _failed = false; // the file was asked for and could not be written
     long long _second = -1;
     long long _frames = 0;
     std::array<std::vector<double>, kStages> _current;

@@ -5,7 +5,9 @@
 #include "engine/io/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/backend/ServerTimeSimulator.h"
 
 #include <emscripten.h>
 
@@ -33,6 +35,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bowkeep_screen_texts() {
                            {"interactable", button->interactable},
                            {"rect", Bounds(rt)}});
     }
-    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}}, false);
+    // The game's clocks, so a test can tell a paused battle and timers that moved on while away.
+    const engine::Json clocks = {
+        {"serverSeconds", static_cast<double>(BackendCore::ServerTimeSimulator::ServerTime()) /
+                              static_cast<double>(BackendCore::ticks::PerSecond)},
+        {"gameTime", engine::Time::timeAsDouble()},
+        {"timeScale", engine::Time::timeScale()}};
+    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}, {"clocks", clocks}}, false);
     return out.c_str();
 }

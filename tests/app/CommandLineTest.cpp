@@ -7,8 +7,10 @@
 TEST(CommandLine, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--seconds", "20.5",
                                "--screenshot", "a.png", "--autoplay", "--battles", "3", "--report", "r.jsonl",
-                               "--skill", "novice"});
+                               "--skill", "novice", "--draw-every-frame"});
     ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->drawEveryFrame);
+    EXPECT_FALSE(ParseCommandLine({}).options->drawEveryFrame);
     EXPECT_TRUE(r.options->headless);
     EXPECT_TRUE(r.options->autoplay);
     EXPECT_EQ(r.options->dataDir, "/tmp/x");
@@ -51,6 +53,13 @@ TEST(CommandLine, RejectsBadArguments) {
         {"--ads", "volume=1"},
         {"--ads", "fill=0.5,"},
         {"--ads", "loadfail=1x"},
+        {"--size"},
+        {"--size", "2340"},
+        {"--size", "2340x"},
+        {"--size", "0x1080"},
+        {"--size", "2340x1080x3"},
+        {"--size", "99999x1080"},
+        {"--size", "-2340x1080"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);
@@ -89,6 +98,14 @@ TEST(CommandLine, RestoreBackupTakesOnlyBackupKeysAndTheClockOffsetASignedNumber
     EXPECT_DOUBLE_EQ(back.options->clockOffsetSeconds, -86400.0);
     for (const char* bad : {"nan", "1e11", "soon", ""})
         EXPECT_FALSE(ParseCommandLine({"--clock-offset", bad}).options) << bad;
+}
+
+TEST(CommandLine, SizeTakesTheDisplaysPixels) {
+    const auto r = ParseCommandLine({"--headless", "--size", "915x412"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->width, 915);
+    EXPECT_EQ(r.options->height, 412);
+    EXPECT_EQ(ParseCommandLine({}).options->width, 0);
 }
 
 TEST(CommandLine, AdOddsDefaultToUsuallyAvailableAndTakeAnySubset) {

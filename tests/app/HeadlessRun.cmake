@@ -21,3 +21,27 @@ execute_process(COMMAND ${BOWKEEP} --frames 3 --seconds 2 RESULT_VARIABLE rc2 OU
 if(NOT rc2 EQUAL 2)
   message(FATAL_ERROR "conflicting options should exit 2, got ${rc2}")
 endif()
+# A second game on the same data folder stops at once, says why and leaves the save alone.
+find_program(FLOCK flock)
+if(FLOCK)
+  file(SHA256 ${OUT}/settings.db before)
+  execute_process(COMMAND ${FLOCK} ${OUT}/bowkeep.lock ${BOWKEEP} --headless --data-dir ${OUT} --frames 300
+    RESULT_VARIABLE rc3 OUTPUT_QUIET ERROR_VARIABLE err3 TIMEOUT 60)
+  if(rc3 EQUAL 0 OR NOT err3 MATCHES "Bowkeep is already running")
+    message(FATAL_ERROR "a second game on one folder should refuse to start, got ${rc3}: ${err3}")
+  endif()
+  file(SHA256 ${OUT}/settings.db after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the second game changed the first one's save")
+  endif()
+endif()
+# A file asked for that cannot be written is a failed run, never a quiet success.
+if(EXISTS /dev/full)
+  foreach(option --screenshot --frame-stats)
+    execute_process(COMMAND ${BOWKEEP} --headless --data-dir ${OUT} --frames 90 ${option} /dev/full
+      RESULT_VARIABLE rc4 OUTPUT_QUIET ERROR_VARIABLE err4 TIMEOUT 60)
+    if(rc4 EQUAL 0 OR NOT err4 MATCHES "cannot write|could not write")
+      message(FATAL_ERROR "${option} to a full disk should fail with a message, got ${rc4}")
+    endif()
+  endforeach()
+endif()

@@ -2,13 +2,13 @@
 """Plays the browser build in headless Chromium, driven over the DevTools protocol, at a phone's
 landscape size with touch: the page loads without console errors, a seeded autoplay battle reports
 the native build's line, the battle is drawn, a touch on PLAY starts a battle, progress survives a
-reload, and a portrait window asks to turn the phone.
+reload, a battle left hidden or held upright waits paused, the site is an installable app that starts
+offline, a save with no room is refused aloud and kept, a second tab takes over cleanly, and a browser
+without IndexedDB still plays.
 
 usage: browser_test.py --site DIR --native BOWKEEP [--seed N] [--out DIR]
 """
 import argparse
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -16,7 +16,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.request
 import zlib
@@ -39,19 +38,12 @@ def check(ok, what):
     print("ok:", what, flush=True)
 
 
-class Site(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".data": "application/octet-stream", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "app", "web"))
+import serve as site_server  # noqa: E402  the server scripts/web runs
 
 
 def serve(site):
-    handler = functools.partial(Site, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return site_server.start(site)
 
 
 def find_chromium():
@@ -83,14 +75,16 @@ def launch(profile):
 class Page:
     """One tab over the DevTools protocol: commands, console lines, errors."""
 
-    def __init__(self, port):
+    def __init__(self, port, target_id=None):
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
-        url = next(t["webSocketDebuggerUrl"] for t in targets if t["type"] == "page")
+        url = next(t["webSocketDebuggerUrl"] for t in targets
+                   if t["type"] == "page" and (target_id is None or t["id"] == target_id))
         self.ws = websocket.create_connection(url, suppress_origin=True, timeout=PATIENCE)
         self.next_id = 0
         self.console = []
         self.errors = []
         self.expected_errors = set()
+        self.expected_prefixes = []
         for method in ["Runtime.enable", "Log.enable", "Page.enable"]:
             self.send(method)
 
@@ -99,7 +93,8 @@ class Page:
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
             self.console.append(text)
-            if params.get("type") == "error" and text not in self.expected_errors:
+            if params.get("type") == "error" and text not in self.expected_errors and not any(
+                    text.startswith(p) for p in self.expected_prefixes):
                 self.errors.append(text)
         elif method == "Runtime.exceptionThrown":
             d = params.get("exceptionDetails", {})
@@ -157,6 +152,17 @@ class Page:
 
     def screen(self):
         return json.loads(self.eval("Module.ccall('bowkeep_screen_texts', 'string', [], [])"))
+
+    def button(self, name):
+        return next((b for b in self.screen()["buttons"] if name in b["name"] and b["interactable"]), None)
+
+    def frames(self, n=8):
+        """Lets the page run a moment (the game's frames, the browser's events)."""
+        for _ in range(n):
+            self.pump(0.05)
+
+    def shown(self, element):
+        return self.eval("getComputedStyle(document.getElementById('%s')).display" % element) != "none"
 
     def touch(self, game_point):
         """A finger down and up on a point of the game's screen (1920x1080, origin bottom-left)."""
@@ -232,16 +238,181 @@ def native_report(native, seed, battles):
         return open(report).read().splitlines(), errors
 
 
+def site_budget(site, budget):
+    sizes = json.load(open(os.path.join(site, "sizes.json")))["total"]
+    check(sizes["brotli"] <= budget, "the first download is %d bytes brotli (%d gzip, %d raw), within %d" % (
+        sizes["brotli"], sizes["gzip"], sizes["raw"], budget))
+
+
+def step_hidden(page, seconds):
+    """A battle left in a hidden tab: paused on its pause screen, the server's time moved on."""
+    page.wait("the battle's pause button", lambda: page.button("PauseButton") or page.button("Pause"))
+    before = page.screen()["clocks"]
+    wall = time.time()
+    other = page.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+    check(page.eval("document.visibilityState") == "hidden", "another tab hides the game's page")
+    time.sleep(seconds)
+    page.send("Target.closeTarget", {"targetId": other})
+    page.wait("the page shown again", lambda: page.eval("document.visibilityState") == "visible")
+    page.frames(12)
+    after = page.screen()["clocks"]
+    away = time.time() - wall
+    moved = after["serverSeconds"] - before["serverSeconds"]
+    check(after["timeScale"] == 0 and page.button("ResumeButton"),
+          "back from %.0f s hidden, the battle waits on its pause screen" % away)
+    check(moved >= away - 2, "the server's time moved %.1f s over %.1f s hidden" % (moved, away))
+    check(after["gameTime"] - before["gameTime"] < 1.0, "the battle's time did not run while hidden (%.2f s)" % (
+        after["gameTime"] - before["gameTime"]))
+
+
+def step_portrait(page):
+    """Held upright mid-battle: paused, and the hint takes the touches."""
+    resume = page.wait("the resume button", lambda: page.button("ResumeButton"))
+    r = resume["rect"]
+    page.touch(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2))
+    page.wait("the battle running again", lambda: page.screen()["clocks"]["timeScale"] == 1)
+    page.send("Emulation.setDeviceMetricsOverride", {**PHONE, "width": PHONE["height"], "height": PHONE["width"]})
+    page.frames(8)
+    page.screenshot(os.path.join(page.out, "browser-portrait.png"))
+    check(page.shown("turn"), "a portrait window shows the turn-your-phone hint")
+    check(page.screen()["clocks"]["timeScale"] == 0, "held upright, the battle pauses")
+    # A touch where RESUME is, through the hint, does not reach the game.
+    r = page.button("ResumeButton")["rect"]
+    x, y = page.eval("[innerWidth / 2, innerHeight / 2]")
+    point = [{"x": x, "y": y, "id": 1, "radiusX": 6, "radiusY": 6, "force": 1}]
+    page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+    page.frames(4)
+    page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    page.frames(8)
+    check(page.screen()["clocks"]["timeScale"] == 0, "a touch on the hint leaves the battle paused")
+    page.send("Emulation.setDeviceMetricsOverride", PHONE)
+    page.frames(8)
+    check(not page.shown("turn") and page.screen()["clocks"]["timeScale"] == 0,
+          "turned back, the hint goes and the battle waits for RESUME")
+
+
+def step_installable(page):
+    page.wait("the service worker in control", lambda: page.eval(
+        "!!navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'"))
+    manifest = page.send("Page.getAppManifest")
+    check(not manifest.get("errors") and manifest.get("url", "").endswith("manifest.webmanifest"),
+          "the manifest parses without errors (%s)" % manifest.get("errors"))
+    errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    check(errors == [], "Chromium finds the page installable (%s)" % errors)
+
+
+def step_offline(page, base, site):
+    """The server gone: a reload starts the game from the service worker's copy."""
+    page.console.clear()
+    page.send("Network.enable")
+    page.send("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                   "uploadThroughput": -1})
+    page.send("Page.navigate", {"url": base})
+    page.wait("the first frame offline", lambda: page.line("Bowkeep: first frame"))
+    page.wait("the menu offline", lambda: page.button("PlayButton"))
+    check(True, "offline, a reload after one visit starts the game")
+    page.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                   "uploadThroughput": -1})
+
+
+def menu_level(page):
+    texts = [t["text"] for t in page.screen()["texts"]]
+    return next((t for t in texts if t.startswith("LEVEL")), None), texts
+
+
+def step_quota(page, base, seed):
+    """Too little room for a save: the game says so, keeps the result and saves it once there is room."""
+    origin = base.rstrip("/")
+    page.wait("the menu", lambda: page.button("PlayButton"))
+    before, _ = menu_level(page)
+    usage = page.eval("navigator.storage.estimate().then(e => e.usage)")
+    page.send("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage + 2048})
+    page.expected_prefixes = ["[ERROR] Settings store: write: disk full", "[ERROR] E: Battle result not saved",
+                              "[ERROR] E: ", "[ERROR] Settings store"]
+    page.console.clear()
+    page.send("Page.navigate", {"url": base + "?seed=%d&autoplay=1&battles=1" % (seed + 1)})
+    page.wait("a save refused for room", lambda: page.line("Battle result not saved"))
+    said = page.wait("the game to say so", lambda: next((t["text"] for t in page.screen()["texts"]
+                                                         if "Not saved" in t["text"]), None))
+    check(True, "a save with no room is refused and the game says so: %r" % said)
+    page.send("Storage.overrideQuotaForOrigin", {"origin": origin})
+    page.wait("the kept result saved", lambda: page.line("Battle result saved"))
+    result = page.wait("the run to end", lambda: page.eval("window.bowkeepResult || null"))
+    check(result["status"] == 0, "with room again the kept result is saved and the run ends cleanly")
+    page.wait("every write stored", lambda: page.eval("Module.bowkeepStore.idle()"))
+    page.expected_prefixes = []
+    page.console.clear()
+    page.send("Page.navigate", {"url": base})
+    page.wait("the menu after the reload", lambda: page.button("PlayButton"))
+    after, texts = menu_level(page)
+    won = json.loads(result["report"].splitlines()[0])["won"] if result["report"] else None
+    check(after is not None and before is not None and
+          int(after.split()[-1]) == int(before.split()[-1]) + (1 if won else 0),
+          "after a reload nothing is lost: %s before, %s after (won: %s)" % (before, after, won))
+
+
+def step_two_tabs(port, page, base, out, level):
+    """A second tab says the game plays elsewhere; PLAY HERE takes it over once the first has saved."""
+    target = page.send("Target.createTarget", {"url": base})["targetId"]
+    second = Page(port, target)
+    second.out = out
+    try:
+        second.wait("the second tab's notice", lambda: second.eval(
+            "document.readyState === 'complete' && getComputedStyle(document.getElementById('elsewhere')).display"
+            " !== 'none'"))
+        check(second.eval("typeof Module === 'undefined'"), "a second tab says the game plays elsewhere and loads nothing")
+        second.screenshot(os.path.join(out, "browser-second-tab.png"))
+        second.eval("document.getElementById('play-here').click()")
+        second.wait("the game in the second tab", lambda: second.line("Bowkeep: first frame"))
+        page.wait("the first tab to give way", lambda: page.shown("elsewhere"))
+        check(page.eval("Module.bowkeepStore.state.mode") == "lost", "the first tab stops writing")
+        second.wait("the menu in the second tab", lambda: second.button("PlayButton"))
+        check(menu_level(second)[0] == level,
+              "the second tab plays on from the first tab's progress (%s)" % level)
+        check(not second.errors, "no console error in the second tab")
+    finally:
+        page.send("Target.closeTarget", {"targetId": target})
+
+
+def step_no_storage(port, base, out):
+    """No IndexedDB at all: the game starts, says progress cannot be kept, and plays."""
+    context = Page(port).send("Target.createBrowserContext")["browserContextId"]
+    root = Page(port)
+    target = root.send("Target.createTarget", {"url": "about:blank", "browserContextId": context})["targetId"]
+    page = Page(port, target)
+    try:
+        page.send("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"})
+        page.send("Emulation.setDeviceMetricsOverride", PHONE)
+        page.send("Page.navigate", {"url": base + "?seed=3&autoplay=1&battles=1"})
+        page.wait("the first frame without storage", lambda: page.line("Bowkeep: first frame"))
+        check(page.shown("banner") and "cannot be kept" in page.eval("document.getElementById('banner').textContent"),
+              "without IndexedDB the page says progress cannot be kept")
+        page.screenshot(os.path.join(out, "browser-no-storage.png"))
+        result = page.wait("the battle without storage", lambda: page.eval("window.bowkeepResult || null"))
+        check(result["status"] == 0 and result["report"], "without IndexedDB the game plays a whole battle")
+    finally:
+        root.send("Target.closeTarget", {"targetId": target})
+        root.send("Target.disposeBrowserContext", {"browserContextId": context})
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
     ap.add_argument("--native", required=True)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--out", default=None)
+    ap.add_argument("--hidden-seconds", type=float, default=60)
+    ap.add_argument("--budget", type=int, default=1200 * 1000, help="brotli bytes of the first download")
     a = ap.parse_args()
     out = a.out or tempfile.mkdtemp(prefix="bowkeep-browser-")
     os.makedirs(out, exist_ok=True)
 
+    try:
+        site_budget(a.site, a.budget)
+    except Failure as e:
+        print("browser test FAILED:", e, file=sys.stderr, flush=True)
+        return 1
     expected, native_errors = native_report(a.native, a.seed, 1)
     server = serve(a.site)
     base = "http://127.0.0.1:%d/" % server.server_address[1]
@@ -249,6 +420,7 @@ def main():
     proc, port = launch(profile)
     try:
         page = Page(port)
+        page.out = out
         # What the native game logs at error level in the same run is the game's, not the page's.
         page.expected_errors = native_errors
         page.send("Emulation.setDeviceMetricsOverride", PHONE)
@@ -273,7 +445,8 @@ def main():
         check(result["status"] == 0, "the autoplay run ends cleanly")
         got = [c[len("[info] Autoplay report: "):] for c in page.console if c.startswith("[info] Autoplay report: ")]
         check(got == expected, "the browser's report equals the native build's: %s" % (got,))
-        page.wait("the save to reach browser storage", lambda: page.eval("window.bowkeepLastSync || 0") > 0)
+        page.wait("the save to reach browser storage", lambda: page.eval(
+            "Module.bowkeepStore.state.written > 0 && Module.bowkeepStore.idle()"))
         check(not page.errors, "no console error during the autoplay run")
 
         # 2. A reload shows the menu with the progress saved before it; a touch on PLAY starts a battle.
@@ -310,13 +483,19 @@ def main():
         check(audio_after == "running", "sound plays after the first touch (%s before it)" % audio_before)
         check(not page.errors, "no console error after the reload")
 
-        # 3. Held upright, the page asks to turn the phone.
-        page.send("Emulation.setDeviceMetricsOverride", {**PHONE, "width": 390, "height": 844})
-        for _ in range(8):
-            page.pump(0.05)
-        shown = page.eval("getComputedStyle(document.getElementById('turn')).display")
-        page.screenshot(os.path.join(out, "browser-portrait.png"))
-        check(shown != "none", "a portrait window shows the turn-your-phone hint")
+        # 3. Away from the game: another tab, then the phone held upright.
+        step_hidden(page, a.hidden_seconds)
+        step_portrait(page)
+        check(not page.errors, "no console error while away")
+
+        # 4. An app: installable, and it starts again without the network.
+        step_installable(page)
+        step_offline(page, base, a.site)
+
+        # 5. Storage: too little room, another tab, none at all.
+        step_quota(page, base, a.seed)
+        step_two_tabs(port, page, base, out, menu_level(page)[0])
+        step_no_storage(port, base, out)
         print("browser test passed; screenshots in", out, flush=True)
         return 0
     except Failure as e:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/audio/Synth.h"
+#include "engine/util/FloatMath.h"
 #include "engine/util/Random.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ inline Signal& Swell(Signal& s, float peakAt = 0.5f) {
     return s.Shape([=](float t) {
         const float u = length > 0.0f ? t / length : 0.0f;
         const float x = u < peakAt ? 0.5f * u / peakAt : 0.5f + 0.5f * (u - peakAt) / (1.0f - peakAt);
-        const float v = std::sin(3.14159265f * x);
+        const float v = engine::fmath::Sin(3.14159265f * x);
         return v * v;
     });
 }

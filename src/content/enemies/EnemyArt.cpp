@@ -456,7 +456,7 @@ void Weapon(ShapeMesh& m, const Look& look) {
             if (look.boss)
                 for (int i = 0; i < 5; ++i) {
                     const float a = engine::math::Deg2Rad * (30.0f + 30.0f * static_cast<float>(i));
-                    const Vector2 dir{std::cos(a), std::sin(a)};
+                    const Vector2 dir{engine::fmath::Cos(a), engine::fmath::Sin(a)};
                     const Vector2 base = Vector2(0, L) + dir * 0.08f * s;
                     Shape(m,
                           {base - Vector2(-dir.y, dir.x) * 0.025f * s, base + dir * 0.1f * s,
@@ -611,7 +611,8 @@ void FlagCloth(ShapeMesh& m, const Look& look, float phase, float width, float h
     const int n = 8;
     for (int i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
-        const float wave = std::sin(engine::math::Pi * 2.0f * (phase * 1.0f - t * 0.9f)) * 0.06f * t;
+        const float wave =
+            engine::fmath::Sin(engine::math::Pi * 2.0f * (phase * 1.0f - t * 0.9f)) * 0.06f * t;
         top.push_back({0.03f + width * t, -0.02f + wave});
         bottom.push_back({0.03f + width * t, -height + wave + (i % 2 ? 0.05f : 0.0f) * t});
     }
@@ -622,7 +623,7 @@ void FlagCloth(ShapeMesh& m, const Look& look, float phase, float width, float h
     m.AddPolyline(poly, 0.03f, p.outline, true);
     // The mark: a pale skull on the goblins' rag, a red eye on the skeletons' banner.
     const Vector2 mid{0.03f + width * 0.45f,
-                      -height * 0.5f + std::sin(engine::math::Pi * 2.0f * (phase - 0.4f)) * 0.03f};
+                      -height * 0.5f + engine::fmath::Sin(engine::math::Pi * 2.0f * (phase - 0.4f)) * 0.03f};
     if (Goblin(look)) {
         m.AddCircle(mid, height * 0.2f, Color::Hex("#E9E1C8"));
         m.AddCircle(mid + Vector2(-height * 0.07f, 0.01f), height * 0.05f, p.outline);
@@ -698,7 +699,7 @@ void Star(ShapeMesh& m, Vector2 c, float r, Color color) {
     for (int i = 0; i < 10; ++i) {
         const float a = engine::math::Deg2Rad * (90.0f + 36.0f * static_cast<float>(i));
         const float rr = i % 2 == 0 ? r : r * 0.45f;
-        pts.push_back(c + Vector2(std::cos(a), std::sin(a)) * rr);
+        pts.push_back(c + Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) * rr);
     }
     m.AddPolygon(pts, color);
     m.AddPolyline(pts, r * 0.18f, Color::Hex("#3A2A10"), true);

@@ -49,7 +49,7 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
     const float lean = look.family == Family::Goblin ? 14.0f : 5.0f;
     const float L = dims.legLength;
     p.hipsY = dims.hipY;
-    p.torso = lean + 2.0f * std::sin(kTau * (t + phaseOffset) / 2.4f); // breathing
+    p.torso = lean + 2.0f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.4f); // breathing
     p.head = -lean * 0.6f;
     p.armFront = -8.0f;
     p.armBack = 10.0f;
@@ -59,16 +59,17 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
         p.legFront = front;
         p.legBack = back;
         p.hipsY =
-            dims.hipY - L * (1.0f - std::cos(math::Deg2Rad * std::max(std::fabs(front), std::fabs(back))));
+            dims.hipY -
+            L * (1.0f - engine::fmath::Cos(math::Deg2Rad * std::max(std::fabs(front), std::fabs(back))));
     };
     if (info.IsName("Walk")) {
         const float a = kTau * ph;
-        const float swing = 30.0f * std::sin(a);
+        const float swing = 30.0f * engine::fmath::Sin(a);
         stance(-swing, swing);
-        p.armFront = 24.0f * std::sin(a) - 6.0f;
-        p.armBack = -24.0f * std::sin(a) + 6.0f;
-        p.torso = lean + 3.0f * std::sin(2.0f * a);
-        p.head = -lean * 0.6f + 4.0f * std::sin(2.0f * a + 0.6f);
+        p.armFront = 24.0f * engine::fmath::Sin(a) - 6.0f;
+        p.armBack = -24.0f * engine::fmath::Sin(a) + 6.0f;
+        p.torso = lean + 3.0f * engine::fmath::Sin(2.0f * a);
+        p.head = -lean * 0.6f + 4.0f * engine::fmath::Sin(2.0f * a + 0.6f);
     } else if (info.IsName("Attack")) {
         // Wind up, strike on the event frame (0.55), recover.
         stance(-20.0f, 16.0f);
@@ -92,37 +93,37 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
         p.head = -p.torso * 0.5f;
     } else if (info.IsName("Stun")) {
         const float s = t + phaseOffset;
-        stance(-10.0f + 4.0f * std::sin(kTau * s / 1.1f), 10.0f);
+        stance(-10.0f + 4.0f * engine::fmath::Sin(kTau * s / 1.1f), 10.0f);
         p.hipsY -= 0.03f * look.scale;
-        p.torso = lean * 0.5f + 12.0f * std::sin(kTau * s / 1.1f);
-        p.head = 20.0f * std::sin(kTau * s / 0.8f + 1.0f);
-        p.armFront = -15.0f + 14.0f * std::sin(kTau * s / 0.9f);
-        p.armBack = 18.0f - 10.0f * std::sin(kTau * s / 0.9f);
+        p.torso = lean * 0.5f + 12.0f * engine::fmath::Sin(kTau * s / 1.1f);
+        p.head = 20.0f * engine::fmath::Sin(kTau * s / 0.8f + 1.0f);
+        p.armFront = -15.0f + 14.0f * engine::fmath::Sin(kTau * s / 0.9f);
+        p.armBack = 18.0f - 10.0f * engine::fmath::Sin(kTau * s / 0.9f);
         p.wrist = 100.0f;
     } else if (info.IsName("Fly")) {
         const float s = t + phaseOffset;
-        p.legFront = 14.0f * std::sin(kTau * s / 1.6f);
-        p.legBack = -10.0f * std::sin(kTau * s / 1.6f + 0.8f) + 6.0f;
-        p.torso = 3.0f * std::sin(kTau * s / 2.0f);
+        p.legFront = 14.0f * engine::fmath::Sin(kTau * s / 1.6f);
+        p.legBack = -10.0f * engine::fmath::Sin(kTau * s / 1.6f + 0.8f) + 6.0f;
+        p.torso = 3.0f * engine::fmath::Sin(kTau * s / 2.0f);
         p.head = -4.0f;
-        p.armFront = 168.0f + 5.0f * std::sin(kTau * s / 2.0f);
-        p.armBack = 176.0f + 5.0f * std::sin(kTau * s / 2.0f + 0.5f);
+        p.armFront = 168.0f + 5.0f * engine::fmath::Sin(kTau * s / 2.0f);
+        p.armBack = 176.0f + 5.0f * engine::fmath::Sin(kTau * s / 2.0f + 0.5f);
         if (fly && fly->fallingReason() == UnitFallingReason::BalloonPop) {
             // Nothing to hold on to any more.
-            p.armFront = 140.0f + 45.0f * std::sin(kTau * s * 3.0f);
-            p.armBack = 215.0f + 45.0f * std::sin(kTau * s * 3.0f + 1.3f);
-            p.legFront = 25.0f * std::sin(kTau * s * 2.5f);
-            p.legBack = -25.0f * std::sin(kTau * s * 2.5f);
+            p.armFront = 140.0f + 45.0f * engine::fmath::Sin(kTau * s * 3.0f);
+            p.armBack = 215.0f + 45.0f * engine::fmath::Sin(kTau * s * 3.0f + 1.3f);
+            p.legFront = 25.0f * engine::fmath::Sin(kTau * s * 2.5f);
+            p.legBack = -25.0f * engine::fmath::Sin(kTau * s * 2.5f);
             p.head = 15.0f;
         }
     } else if (info.IsName("Shoot")) {
         stance(-16.0f, 14.0f);
-        p.torso = lean * 0.4f + 1.5f * std::sin(kTau * (t + phaseOffset) / 2.0f);
+        p.torso = lean * 0.4f + 1.5f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.0f);
     }
     // Carried props hold their arms.
     if (flag && flag->gameObject()->activeInHierarchy() && !flag->dropped() && flag->ik &&
         flag->ik->enabled())
-        p.armBack = 168.0f + 4.0f * std::sin(kTau * (t + phaseOffset) / 1.3f);
+        p.armBack = 168.0f + 4.0f * engine::fmath::Sin(kTau * (t + phaseOffset) / 1.3f);
     if (shield && shield->active() && !info.IsName("Attack")) p.armFront = -78.0f - p.torso;
     p.torso -= kick * 16.0f;
     p.head -= kick * 8.0f;
@@ -201,7 +202,7 @@ void UnitPuppet::LateUpdate() {
         if (shooting && parts.handFront) {
             const Vector3 from = parts.handFront->transform()->position();
             const Vector3 v = Helpers::GetProjectileVelocity(shooting->shootTarget, from, 0.7f);
-            aim = std::atan2(v.y, v.x) * math::Rad2Deg;
+            aim = engine::fmath::Atan2(v.y, v.x) * math::Rad2Deg;
         }
         const float armAim = aim + 90.0f - p.torso;
         p.armFront = LerpAngle(p.armFront, armAim, w);
@@ -247,8 +248,9 @@ void StunStars::LateUpdate() {
         if (!stars[i]) continue;
         const float a = t * 4.0f + kTau * static_cast<float>(i) / static_cast<float>(stars.size());
         Transform* tr = stars[i]->transform();
-        tr->SetLocalPosition(Vector3(std::cos(a) * radius, std::sin(a) * radius * 0.35f, 0));
-        const float s = 0.8f + 0.25f * std::sin(a);
+        tr->SetLocalPosition(
+            Vector3(engine::fmath::Cos(a) * radius, engine::fmath::Sin(a) * radius * 0.35f, 0));
+        const float s = 0.8f + 0.25f * engine::fmath::Sin(a);
         tr->SetLocalScale(Vector3(s, s, 1));
         tr->SetLocalEulerAngles(Vector3(0, 0, t * 120.0f));
     }
@@ -270,7 +272,7 @@ void BalloonLook::LateUpdate() {
     _hasLast = true;
     // The envelope lags behind the flyer's travel and sways on its own.
     _swing = Lerp(_swing, std::clamp(-vx * 0.06f, -0.3f, 0.3f), 1.0f - std::exp(-3.0f * dt));
-    const Vector2 artPos{0.12f * std::sin(1.3f * t) + _swing, 0.07f * std::sin(1.9f * t)};
+    const Vector2 artPos{0.12f * engine::fmath::Sin(1.3f * t) + _swing, 0.07f * engine::fmath::Sin(1.9f * t)};
     auto* balloon = GetComponent<BalloonController>();
     const bool attached = balloon && balloon->isAttached && ropeAnchor;
     if (art) {
@@ -289,14 +291,14 @@ void BalloonLook::LateUpdate() {
         const Vector3 a = transform()->InverseTransformPoint(ropeAnchor->transform()->position());
         end = {a.x, a.y};
     } else {
-        end = knot + Vector2(0.15f * std::sin(2.2f * t), -ropeLength);
+        end = knot + Vector2(0.15f * engine::fmath::Sin(2.2f * t), -ropeLength);
     }
     // A slack rope bends away from the travel and wobbles.
     const Vector2 mid = (knot + end) * 0.5f;
     const Vector2 dir = end - knot;
     const float len = std::max(0.01f, std::sqrt(dir.x * dir.x + dir.y * dir.y));
     const Vector2 normal{-dir.y / len, dir.x / len};
-    const float bend = 0.12f * std::sin(1.7f * t + 0.4f) + _swing * 0.8f;
+    const float bend = 0.12f * engine::fmath::Sin(1.7f * t + 0.4f) + _swing * 0.8f;
     _knot = knot;
     _ctrl = mid + normal * bend;
     _end = end;
@@ -342,7 +344,8 @@ void ShieldPose::LateUpdate() {
     if (!plate || !shieldAnimator || !shieldAnimator->enabled()) return;
     const AnimatorStateInfo info = shieldAnimator->GetCurrentAnimatorStateInfo(0);
     float angle = 0.0f;
-    if (info.IsName("ShieldLoop")) angle = 80.0f * std::sin(math::Pi * std::clamp(info.phase, 0.0f, 1.0f));
+    if (info.IsName("ShieldLoop"))
+        angle = 80.0f * engine::fmath::Sin(math::Pi * std::clamp(info.phase, 0.0f, 1.0f));
     plate->transform()->SetLocalEulerAngles(Vector3(0, 0, -angle));
 }
 

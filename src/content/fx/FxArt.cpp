@@ -45,7 +45,7 @@ void AddSpikes(ShapeMesh& mesh, float outer, float inner, int points, Color colo
     for (int i = 0; i < points * 2; ++i) {
         const float a = math::Pi * 0.5f + math::Pi * static_cast<float>(i) / static_cast<float>(points);
         const float r = i % 2 == 0 ? outer : inner;
-        ring.emplace_back(std::cos(a) * r, std::sin(a) * r);
+        ring.emplace_back(engine::fmath::Cos(a) * r, engine::fmath::Sin(a) * r);
     }
     mesh.AddPolygon(ring, color);
 }

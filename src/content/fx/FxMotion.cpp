@@ -64,8 +64,9 @@ void StarOrbit::LateUpdate() {
         const float a = _time * speed + 2.0f * math::Pi * static_cast<float>(i) / static_cast<float>(n);
         Transform* star = transform()->GetChild(i);
         // In front of the head on the near half of the ring, behind it on the far half.
-        const float nearness = std::sin(a);
-        star->SetLocalPosition(Vector3(std::cos(a) * radii.x, height + nearness * radii.y, -0.1f * nearness));
+        const float nearness = engine::fmath::Sin(a);
+        star->SetLocalPosition(
+            Vector3(engine::fmath::Cos(a) * radii.x, height + nearness * radii.y, -0.1f * nearness));
         star->SetLocalScale(Vector3(0.8f + 0.25f * nearness));
         star->SetLocalRotation(math::RotationZ(_time * 180.0f));
     }

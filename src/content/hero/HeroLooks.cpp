@@ -205,7 +205,7 @@ void Limb(ShapeMesh& m, float sign, float bend, float width, Color wood, Color t
     std::vector<Vector2> pts;
     for (int i = 0; i <= 8; ++i) {
         const float t = static_cast<float>(i) / 8.0f;
-        float x = bend * std::sin(t * math::Pi * 0.5f + math::Pi * 0.5f) - 0.08f * t;
+        float x = bend * engine::fmath::Sin(t * math::Pi * 0.5f + math::Pi * 0.5f) - 0.08f * t;
         if (recurve && t > 0.8f) x += (t - 0.8f) * 0.5f;
         pts.emplace_back(x, sign * 0.56f * t);
     }
@@ -283,7 +283,8 @@ void FreezeBomb(ShapeMesh& m) {
     m.AddCircle({0.0f, 0.0f}, 0.19f, H("#9FE3FF"));
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 60.0f * math::Deg2Rad;
-        m.AddLine({0.0f, 0.0f}, {std::cos(a) * 0.16f, std::sin(a) * 0.16f}, 0.03f, Color::White());
+        m.AddLine({0.0f, 0.0f}, {engine::fmath::Cos(a) * 0.16f, engine::fmath::Sin(a) * 0.16f}, 0.03f,
+                  Color::White());
     }
     m.AddCircle({-0.07f, 0.08f}, 0.05f, Color(1, 1, 1, 0.7f));
     m.AddRect({0.0f, 0.26f}, {0.12f, 0.07f}, H("#5B6270"));
@@ -294,7 +295,7 @@ void Star(ShapeMesh& m, float radius, Color color) {
     for (int i = 0; i < 10; ++i) {
         const float a = (90.0f + 36.0f * static_cast<float>(i)) * math::Deg2Rad;
         const float r = i % 2 == 0 ? radius : radius * 0.45f;
-        pts.emplace_back(std::cos(a) * r, std::sin(a) * r);
+        pts.emplace_back(engine::fmath::Cos(a) * r, engine::fmath::Sin(a) * r);
     }
     m.AddPolygon(pts, color);
 }

@@ -17,10 +17,10 @@ namespace content {
 namespace {
 Vector2 Dir(float degrees) {
     const float r = degrees * math::Deg2Rad;
-    return {std::cos(r), std::sin(r)};
+    return {engine::fmath::Cos(r), engine::fmath::Sin(r)};
 }
 Vector2 Rotate(Vector2 v, float degrees) {
-    const float r = degrees * math::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    const float r = degrees * math::Deg2Rad, c = engine::fmath::Cos(r), s = engine::fmath::Sin(r);
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 void Place(const Ref<GameObject>& part, Vector2 p, float degrees, Vector2 scale = {1, 1}) {
@@ -57,7 +57,7 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     PlayerController* p = player.get();
     if (p && p->playerAim) {
         const Vector3 f = p->playerAim->transform()->rotation() * Vector3(0, 0, 1);
-        if (f.x * f.x + f.y * f.y > 1e-6f) _aim = std::atan2(f.y, f.x) * math::Rad2Deg;
+        if (f.x * f.x + f.y * f.y > 1e-6f) _aim = engine::fmath::Atan2(f.y, f.x) * math::Rad2Deg;
     }
     BaseWeapon* weapon = p ? p->CurrentWeapon() : nullptr;
     float phase = 1.0f;
@@ -80,9 +80,9 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     const Vector2 hand = chest + (nock - chest) * math::Clamp01(0.15f + _draw);
     const Vector2 elbow = backShoulder - Dir(arm) * (0.08f + 0.1f * _draw) + Dir(arm - 90.0f) * 0.07f;
     const Vector2 upper = elbow - backShoulder, fore = hand - elbow;
-    Place(parts.armBackUpper, backShoulder, std::atan2(upper.y, upper.x) * math::Rad2Deg,
+    Place(parts.armBackUpper, backShoulder, engine::fmath::Atan2(upper.y, upper.x) * math::Rad2Deg,
           {std::max(0.35f, glm::length(upper) / UpperArm), 1.0f});
-    Place(parts.armBackFore, elbow, std::atan2(fore.y, fore.x) * math::Rad2Deg,
+    Place(parts.armBackFore, elbow, engine::fmath::Atan2(fore.y, fore.x) * math::Rad2Deg,
           {std::max(0.35f, glm::length(fore) / ForeArm), 1.0f});
 
     if (auto* bow = dynamic_cast<WeaponBow*>(weapon)) {
@@ -100,8 +100,8 @@ void HeroBodyPose::LateUpdate() {
     const float t = Time::time();
     const AnimatorStateInfo state = a->GetCurrentAnimatorStateInfo(0);
     const float win = state.IsName("Win") ? a->GetBlendWeight(0) : 0.0f;
-    const float breath = std::sin(t * 2.0f * math::Pi / 2.4f);
-    const float jump = win * 0.16f * std::fabs(std::sin(t * 2.0f * math::Pi / 0.75f));
+    const float breath = engine::fmath::Sin(t * 2.0f * math::Pi / 2.4f);
+    const float jump = win * 0.16f * std::fabs(engine::fmath::Sin(t * 2.0f * math::Pi / 0.75f));
     const bool aiming = aimRig && aimRig->isActiveAndEnabled();
     const float aim = aiming ? aimRig->aimDegrees() : 0.0f;
 
@@ -123,7 +123,7 @@ void HeroBodyPose::LateUpdate() {
         return;
     }
     // Without the rig: a cheer when winning, arms at rest otherwise.
-    const float wave = std::sin(t * 2.0f * math::Pi / 0.75f) * 12.0f * win;
+    const float wave = engine::fmath::Sin(t * 2.0f * math::Pi / 0.75f) * 12.0f * win;
     Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 50.0f + wave, win));
     const float upper = math::LerpUnclamped(-100.0f, 130.0f - wave, win);
     Place(parts.armBackUpper, back, upper);
@@ -159,8 +159,9 @@ void HeroStunStars::LateUpdate() {
     for (int i = 0; i < n; ++i) {
         const float a = _time * 4.0f + 2.0f * math::Pi * static_cast<float>(i) / static_cast<float>(n);
         Transform* star = transform()->GetChild(i);
-        const float depth = 0.75f + 0.25f * std::sin(a);
-        star->SetLocalPosition(Vector3(std::cos(a) * radius, std::sin(a) * radius * 0.3f, 0.0f));
+        const float depth = 0.75f + 0.25f * engine::fmath::Sin(a);
+        star->SetLocalPosition(
+            Vector3(engine::fmath::Cos(a) * radius, engine::fmath::Sin(a) * radius * 0.3f, 0.0f));
         star->SetLocalScale(Vector3(depth));
         star->SetLocalRotation(math::RotationZ(_time * 200.0f));
     }
@@ -191,8 +192,8 @@ void ArrowFlame::LateUpdate() {
 void CollectibleBob::LateUpdate() {
     _time += Time::deltaTime();
     if (!look) return;
-    look->transform()->SetLocalPosition(Vector3(0.0f, 0.12f * std::sin(_time * 2.2f), 0.0f));
-    look->transform()->SetLocalScale(Vector3(1.0f + 0.06f * std::sin(_time * 4.4f)));
+    look->transform()->SetLocalPosition(Vector3(0.0f, 0.12f * engine::fmath::Sin(_time * 2.2f), 0.0f));
+    look->transform()->SetLocalScale(Vector3(1.0f + 0.06f * engine::fmath::Sin(_time * 4.4f)));
 }
 
 } // namespace content

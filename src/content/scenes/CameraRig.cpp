@@ -22,6 +22,22 @@ CameraView Blend(const CameraView& a, const CameraView& b, float t) {
     return {a.center + (b.center - a.center) * e, a.halfHeight + (b.halfHeight - a.halfHeight) * e};
 }
 
+// The views are authored for 16:9. A wider screen keeps the view's height and gains land on the
+// left, behind the castle, so the right edge (where enemies come in) stays put; the menu's views stay
+// centred and gain scenery on both sides. A narrower screen keeps the width and gains sky.
+CameraView FitAspect(const CameraView& v, float aspect, bool keepRightEdge) {
+    constexpr float kAuthored = 16.0f / 9.0f;
+    if (!(aspect > 0.0f)) return v;
+    CameraView out = v;
+    if (aspect >= kAuthored) {
+        if (keepRightEdge) out.center.x = v.center.x + v.halfHeight * (kAuthored - aspect);
+        return out;
+    }
+    out.halfHeight = v.halfHeight * kAuthored / aspect;
+    out.center.y = v.center.y - v.halfHeight + out.halfHeight;
+    return out;
+}
+
 // Poses the rig from its animator: the menu view, the zoom into the battle, and the pull-backs
 // of a win or a loss. The end pose of a state holds until the next one plays.
 class CameraRigPose : public Component {
@@ -31,13 +47,17 @@ public:
         auto* anim = GetComponent<Animator>();
         if (!anim) return;
         const AnimatorStateInfo s = anim->GetCurrentAnimatorStateInfo(0);
-        CameraView view = kMenuView;
+        const float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+        const CameraView menu = FitAspect(kMenuView, aspect, false);
+        const CameraView battle = FitAspect(kBattleView, aspect, true);
+        const CameraView fail = FitAspect(kFailView, aspect, false);
+        CameraView view = menu;
         if (s.IsName("ZoomIn")) {
-            view = Blend(kMenuView, kBattleView, s.phase);
+            view = Blend(menu, battle, s.phase);
         } else if (s.IsName("GameWin")) {
-            view = Blend(kBattleView, kMenuView, s.phase);
+            view = Blend(battle, menu, s.phase);
         } else if (s.IsName("GameFail")) {
-            view = Blend(kBattleView, kFailView, s.phase);
+            view = Blend(battle, fail, s.phase);
         }
         transform()->SetPosition(Vector3(view.center, 0.0f));
         if (camera) camera->orthographicSize = view.halfHeight;

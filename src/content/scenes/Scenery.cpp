@@ -29,11 +29,13 @@ ShapeRenderer* Shape(Transform* parent, const char* name, Vector2 pos, int layer
 Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
 // A rolling silhouette from x0 to x1 along a sum of sines.
-void AddHills(ShapeMesh& mesh, float x0, float x1, float base, float height, float freq, float phase, Color color) {
+void AddHills(ShapeMesh& mesh, float x0, float x1, float base, float height, float freq, float phase,
+              Color color) {
     std::vector<Vector2> pts;
     pts.emplace_back(x0, -1.0f);
     for (float x = x0; x <= x1 + 0.01f; x += 0.5f) {
-        const float y = base + height * (0.6f * std::sin(x * freq + phase) + 0.4f * std::sin(x * freq * 2.3f + phase * 1.7f));
+        const float y = base + height * (0.6f * engine::fmath::Sin(x * freq + phase) +
+                                         0.4f * engine::fmath::Sin(x * freq * 2.3f + phase * 1.7f));
         pts.emplace_back(x, std::max(y, 0.0f));
     }
     pts.emplace_back(x1, -1.0f);
@@ -42,7 +44,7 @@ void AddHills(ShapeMesh& mesh, float x0, float x1, float base, float height, flo
 
 // Slowly drifting clouds that wrap around the view.
 class Drift : public Component {
-public:
+  public:
     float speed = 0.3f;
     float minX = -14.0f, maxX = 50.0f;
     void Update() override {
@@ -55,12 +57,12 @@ public:
 
 // Stars breathing in and out.
 class Twinkle : public Component {
-public:
+  public:
     float phase = 0.0f;
     float rate = 1.0f;
     void Update() override {
         if (auto* r = GetComponent<ShapeRenderer>()) {
-            const float t = 0.65f + 0.35f * std::sin(Time::time() * rate + phase);
+            const float t = 0.65f + 0.35f * engine::fmath::Sin(Time::time() * rate + phase);
             r->color = Color(1, 1, 1, t);
         }
     }
@@ -68,15 +70,17 @@ public:
 
 // A banner swaying in the wind.
 class Sway : public Component {
-public:
+  public:
     float amplitude = 6.0f;
     float rate = 2.2f;
-    void Update() override { transform()->SetLocalRotation(math::RotationZ(amplitude * std::sin(Time::time() * rate))); }
+    void Update() override {
+        transform()->SetLocalRotation(math::RotationZ(amplitude * engine::fmath::Sin(Time::time() * rate)));
+    }
 };
 
 // The gate shudders and flashes on "GetHit".
 class GatePose : public Component {
-public:
+  public:
     void LateUpdate() override {
         auto* anim = GetComponent<Animator>();
         auto* look = GetComponentInChildren<ShapeRenderer>();
@@ -85,7 +89,7 @@ public:
         float offset = 0.0f, flash = 0.0f;
         if (s.IsName("GetHit") && s.phase < 1.0f) {
             const float k = 1.0f - s.phase;
-            offset = std::sin(s.phase * 40.0f) * 0.08f * k;
+            offset = engine::fmath::Sin(s.phase * 40.0f) * 0.08f * k;
             flash = s.phase < 0.25f ? 0.6f : 0.0f;
         }
         look->transform()->SetLocalPosition(Vector3(offset, 0.0f, 0.0f));
@@ -169,18 +173,42 @@ void AddPine(ShapeMesh& m, Vector2 base, float h, Color c) {
 ThemePalette PaletteFor(GameSceneType theme) {
     switch (theme) {
     case GameSceneType::Day_01:
-        return {Color::Hex("#5DB4EA"), Color::Hex("#D7F0FF"), Color::Hex("#6DBE45"), Color::Hex("#8B5A2B"),
-                Color::Hex("#ABA49A"), Color::Hex("#857E75"), Color::Hex("#C9C3B8"), Color::Hex("#FFE27A"),
-                Color::Hex("#9CCFE0"), Color::Hex("#5FA34A"), false};
+        return {Color::Hex("#5DB4EA"),
+                Color::Hex("#D7F0FF"),
+                Color::Hex("#6DBE45"),
+                Color::Hex("#8B5A2B"),
+                Color::Hex("#ABA49A"),
+                Color::Hex("#857E75"),
+                Color::Hex("#C9C3B8"),
+                Color::Hex("#FFE27A"),
+                Color::Hex("#9CCFE0"),
+                Color::Hex("#5FA34A"),
+                false};
     case GameSceneType::Night_02:
-        return {Color::Hex("#240C2A"), Color::Hex("#6B2440"), Color::Hex("#2E2426"), Color::Hex("#1D1718"),
-                Color::Hex("#4A4450"), Color::Hex("#36313C"), Color::Hex("#5E5866"), Color::Hex("#D9573B"),
-                Color::Hex("#3D1A33"), Color::Hex("#2A1623"), true};
+        return {Color::Hex("#240C2A"),
+                Color::Hex("#6B2440"),
+                Color::Hex("#2E2426"),
+                Color::Hex("#1D1718"),
+                Color::Hex("#4A4450"),
+                Color::Hex("#36313C"),
+                Color::Hex("#5E5866"),
+                Color::Hex("#D9573B"),
+                Color::Hex("#3D1A33"),
+                Color::Hex("#2A1623"),
+                true};
     case GameSceneType::Night_01:
     default:
-        return {Color::Hex("#0B1633"), Color::Hex("#2B3A6B"), Color::Hex("#22332A"), Color::Hex("#172219"),
-                Color::Hex("#5B6270"), Color::Hex("#434956"), Color::Hex("#737B8A"), Color::Hex("#E9EEF7"),
-                Color::Hex("#1C2A4F"), Color::Hex("#15202A"), true};
+        return {Color::Hex("#0B1633"),
+                Color::Hex("#2B3A6B"),
+                Color::Hex("#22332A"),
+                Color::Hex("#172219"),
+                Color::Hex("#5B6270"),
+                Color::Hex("#434956"),
+                Color::Hex("#737B8A"),
+                Color::Hex("#E9EEF7"),
+                Color::Hex("#1C2A4F"),
+                Color::Hex("#15202A"),
+                true};
     }
 }
 
@@ -210,7 +238,9 @@ void BuildBackdrop(GameSceneType theme, Transform* root) {
     AddHills(near->mesh(), -14.0f, 50.0f, 1.5f, 1.1f, 0.27f, 2.4f, p.nearHills);
     ShapeRenderer* trees = Shape(root, "Trees", Vector2(0.0f), sorting::NearScenery, 0);
     const Color treeColor = theme == GameSceneType::Day_01 ? Color::Hex("#3E7A33") : Mix(p.nearHills, Color::Black(), 0.35f);
-    for (float x = 8.0f; x < 46.0f; x += rng.NextRange(3.5f, 6.5f)) {
+    // Trees behind the castle too: a wide screen shows that land.
+    for (float x = -13.0f; x < 46.0f; x += rng.NextRange(3.5f, 6.5f)) {
+        if (x > -4.5f && x < 7.0f) continue; // the castle and the gate's approach stay clear
         if (theme == GameSceneType::Day_01) {
             AddPine(trees->mesh(), Vector2(x, 0.0f), rng.NextRange(2.2f, 3.4f), treeColor);
         } else {
@@ -245,9 +275,11 @@ void BuildGroundLook(GameSceneType theme, Transform* root) {
     ShapeRenderer* ground = Shape(root, "GroundLook", Vector2(0.0f), sorting::NearScenery, 2);
     ground->mesh().AddGradientRect(Vector2(17.0f, -1.6f), Vector2(64.0f, 3.2f), p.groundBottom, p.groundTop);
     // A lighter lip along the top edge and scattered tufts and stones.
-    ground->mesh().AddRect(Vector2(17.0f, -0.08f), Vector2(64.0f, 0.16f), Mix(p.groundTop, Color::White(), 0.15f));
+    ground->mesh().AddRect(Vector2(17.0f, -0.08f), Vector2(64.0f, 0.16f),
+                           Mix(p.groundTop, Color::White(), 0.15f));
     Random rng(77u + static_cast<unsigned>(theme));
-    const Color tuft = Mix(p.groundTop, theme == GameSceneType::Day_01 ? Color::Hex("#A8E063") : Color::Black(), 0.35f);
+    const Color tuft =
+        Mix(p.groundTop, theme == GameSceneType::Day_01 ? Color::Hex("#A8E063") : Color::Black(), 0.35f);
     for (float x = -12.0f; x < 48.0f; x += rng.NextRange(0.6f, 1.6f)) {
         const float lean = rng.NextRange(-0.1f, 0.1f);
         const float height = rng.NextRange(0.15f, 0.35f);
@@ -268,10 +300,12 @@ CastleParts BuildCastle(GameSceneType theme, Transform* root) {
     ShapeMesh& m = wall->mesh();
     // The tower at the back, then the wall with its battlements.
     m.AddRect(Vector2(-1.0f, 3.6f), Vector2(2.4f, 7.2f), p.stoneDark);
-    for (int i = 0; i < 3; ++i) m.AddRect(Vector2(-1.9f + 0.9f * static_cast<float>(i), 7.45f), Vector2(0.55f, 0.5f), p.stoneDark);
+    for (int i = 0; i < 3; ++i)
+        m.AddRect(Vector2(-1.9f + 0.9f * static_cast<float>(i), 7.45f), Vector2(0.55f, 0.5f), p.stoneDark);
     m.AddRoundedRect(Vector2(-1.0f, 5.6f), Vector2(0.45f, 0.9f), 0.2f, Color::Hex("#1A1410"));
     m.AddRect(Vector2(0.6f, 2.5f), Vector2(5.2f, 5.0f), p.stone);
-    for (int i = 0; i < 5; ++i) m.AddRect(Vector2(-1.6f + 1.1f * static_cast<float>(i), 5.3f), Vector2(0.7f, 0.6f), p.stone);
+    for (int i = 0; i < 5; ++i)
+        m.AddRect(Vector2(-1.6f + 1.1f * static_cast<float>(i), 5.3f), Vector2(0.7f, 0.6f), p.stone);
     // Courses of bricks, offset every other row.
     const Color mortar = Mix(p.stone, Color::Black(), 0.22f);
     for (int row = 1; row < 10; ++row) {
@@ -335,8 +369,10 @@ CastleParts BuildCastle(GameSceneType theme, Transform* root) {
     d.AddCircle(Vector2(0.0f, 2.2f), 0.5f, Mix(wood, Color::Black(), 0.25f), 24);
     d.AddRect(Vector2(0.0f, 1.1f), Vector2(0.86f, 2.2f), wood);
     d.AddCircle(Vector2(0.0f, 2.2f), 0.43f, wood, 24);
-    for (float x : {-0.22f, 0.0f, 0.22f}) d.AddLine(Vector2(x, 0.0f), Vector2(x, 2.5f), 0.03f, Mix(wood, Color::Black(), 0.4f));
-    for (float y : {0.5f, 1.6f}) d.AddRect(Vector2(0.0f, y), Vector2(0.9f, 0.12f), Color::Hex("#3C3C44"));
+    for (float x : {-0.22f, 0.0f, 0.22f})
+        d.AddLine(Vector2(x, 0.0f), Vector2(x, 2.5f), 0.03f, Mix(wood, Color::Black(), 0.4f));
+    for (float y : {0.5f, 1.6f})
+        d.AddRect(Vector2(0.0f, y), Vector2(0.9f, 0.12f), Color::Hex("#3C3C44"));
     d.AddArc(Vector2(0.0f, 2.2f), 0.55f, 0.16f, 0.0f, 180.0f, p.stoneLight, 24);
     auto* anim = gate->AddComponent<Animator>();
     anim->AddState("Idle", 1.0f, true);

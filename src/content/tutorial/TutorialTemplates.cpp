@@ -282,10 +282,11 @@ class SpotPulse : public Component {
     Ref<GameObject> arrow;
     void Update() override {
         const float t = Time::time();
-        const float s = 1.0f + 0.06f * std::sin(t * 5.0f);
+        const float s = 1.0f + 0.06f * engine::fmath::Sin(t * 5.0f);
         if (ring) ring->transform()->SetLocalScale(Vector3(s, s, 1.0f));
         if (arrow)
-            arrow->transform()->SetLocalPosition(Vector3(0.0f, 2.6f + 0.25f * std::sin(t * 4.0f), 0.0f));
+            arrow->transform()->SetLocalPosition(
+                Vector3(0.0f, 2.6f + 0.25f * engine::fmath::Sin(t * 4.0f), 0.0f));
     }
 };
 

@@ -6,8 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/Canvas.h"
+#include "game/backend/GameData.h"
 #include "game/services/AdScreen.h"
 #include "game/services/OfflineAdNetwork.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -28,8 +33,9 @@ struct Screen {
 Screen Frame(const char* name, Vector2 cardSize) {
     GameObject* go = GameObject::Create(name);
     DontDestroyOnLoad(go);
-    go->AddComponent<Canvas>()->sortingOrder = kAdSortingOrder;
+    AddScreenCanvas(go, kAdSortingOrder);
     RectTransform* back = Fill("Backdrop", go->transform());
+    back->safeAreaForChildren = true;
     auto* dim = back->gameObject()->AddComponent<Image>();
     dim->color = kAdBack;
     dim->raycastTarget = true; // the game underneath takes no touches while an ad is up
@@ -57,31 +63,46 @@ void CloseAndCountdown(Screen& s, Transform* parent, Vector2 cardSize) {
                 Vector2(1000.0f, 60.0f), 38.0f, Color::White());
 }
 
-// A house ad: one of two, in turn, so both get seen.
+// The heroes a house ad may offer: those the player does not own yet.
+std::vector<std::pair<std::string, std::string>> HeroesToOffer() {
+    const std::pair<const char*, const char*> all[] = {{"warden", "Warden"},
+                                                       {"sharpshooter", "Sharpshooter"},
+                                                       {"stormcaller", "Stormcaller"},
+                                                       {"champion", "Champion"}};
+    const BackendCore::User* user = BackendCore::GameData::User();
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [id, name] : all)
+        if (!user || !user->inventory.HasHero(id)) out.emplace_back(id, name);
+    return out;
+}
+
+// A house ad: one of two, in turn, so both get seen; never one for heroes the player already has.
 GameObject* BuildInterstitial() {
     static int turn = 0;
-    const bool heroes = (turn++ % 2) == 0;
+    const auto offer = HeroesToOffer();
+    const bool heroes = (turn++ % 2) == 0 && !offer.empty();
     const Vector2 size(1320.0f, 720.0f);
     Screen s = Frame("AdScreen_Interstitial", size);
     Transform* t = s.card;
     if (heroes) {
-        AddText(t, "Headline", "NEW HEROES AT THE WALL", Vector2(0.5f), Vector2(0.0f, 250.0f),
-                Vector2(1200.0f, 110.0f), 82.0f, palette::Coins);
-        const char* icons[] = {"hero_warden", "hero_sharpshooter", "hero_stormcaller", "hero_champion"};
-        const char* names[] = {"Warden", "Sharpshooter", "Stormcaller", "Champion"};
-        for (int i = 0; i < 4; ++i) {
-            const float x = -390.0f + 260.0f * static_cast<float>(i);
+        AddText(t, "Headline", offer.size() > 1 ? "NEW HEROES AT THE WALL" : "A NEW HERO AT THE WALL",
+                Vector2(0.5f), Vector2(0.0f, 250.0f), Vector2(1040.0f, 110.0f), 64.0f, palette::Coins);
+        const int n = static_cast<int>(offer.size());
+        for (int i = 0; i < n; ++i) {
+            const std::string icon = "hero_" + offer[static_cast<std::size_t>(i)].first;
+            const std::string& name = offer[static_cast<std::size_t>(i)].second;
+            const float x = 260.0f * (static_cast<float>(i) - 0.5f * static_cast<float>(n - 1));
             AddImage(t, "Slot", Vector2(0.5f), Vector2(x, 50.0f), Vector2(220.0f), palette::PanelLight,
                      ImageShape::Circle);
-            AddIcon(t, "Hero", icons[i], Vector2(0.5f), Vector2(x, 50.0f), 200.0f);
-            AddText(t, "Name", names[i], Vector2(0.5f), Vector2(x, -85.0f), Vector2(250.0f, 44.0f), 32.0f,
+            AddIcon(t, "Hero", icon, Vector2(0.5f), Vector2(x, 50.0f), 200.0f);
+            AddText(t, "Name", name, Vector2(0.5f), Vector2(x, -85.0f), Vector2(250.0f, 44.0f), 32.0f,
                     Color::White());
         }
         AddText(t, "Body", "Recruit them in the HERO tab", Vector2(0.5f), Vector2(0.0f, -175.0f),
                 Vector2(1100.0f, 60.0f), 40.0f, palette::Muted);
     } else {
         AddText(t, "Headline", "TREASURE CHESTS", Vector2(0.5f), Vector2(0.0f, 250.0f),
-                Vector2(1200.0f, 110.0f), 82.0f, palette::Coins);
+                Vector2(1040.0f, 110.0f), 70.0f, palette::Coins);
         RectTransform* bob = Node("ChestBob", t, Vector2(0.5f), Vector2(-260.0f, 20.0f), Vector2(300.0f));
         Image* chest = AddIcon(bob->transform(), "Chest", "chest", Vector2(0.5f), Vector2(0.0f), 280.0f);
         chest->gameObject()->AddComponent<Bob>()->distance = 14.0f;
@@ -100,7 +121,7 @@ GameObject* BuildRewarded() {
     const Vector2 size(1320.0f, 720.0f);
     Screen s = Frame("AdScreen_Rewarded", size);
     Transform* t = s.card;
-    AddText(t, "Headline", "REWARDED VIDEO", Vector2(0.5f), Vector2(0.0f, 270.0f), Vector2(1200.0f, 90.0f),
+    AddText(t, "Headline", "REWARDED VIDEO", Vector2(0.5f), Vector2(0.0f, 270.0f), Vector2(1040.0f, 90.0f),
             64.0f, palette::Gems);
     // The "video": a night field with a chest that bobs while the seconds run.
     Image* film = AddImage(t, "Film", Vector2(0.5f), Vector2(0.0f, 30.0f), Vector2(1100.0f, 360.0f),
@@ -114,29 +135,30 @@ GameObject* BuildRewarded() {
         Node("ChestBob", film->transform(), Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(240.0f));
     Image* chest = AddIcon(bob->transform(), "Chest", "chest", Vector2(0.5f), Vector2(0.0f), 220.0f);
     chest->gameObject()->AddComponent<Bob>()->distance = 22.0f;
-    // The progress of the video along its bottom edge.
-    AddImage(t, "Track", Vector2(0.5f), Vector2(0.0f, -185.0f), Vector2(1100.0f, 24.0f), palette::Track,
-             ImageShape::RoundedRect);
-    Image* fill = AddImage(t, "Progress", Vector2(0.5f), Vector2(0.0f, -185.0f), Vector2(1100.0f, 24.0f),
-                           palette::Gems, ImageShape::RoundedRect);
+    // The progress of the video along its bottom edge, ending short of the SKIP button's column.
+    const Vector2 trackAt(-135.0f, -200.0f), trackSize(830.0f, 24.0f);
+    AddImage(t, "Track", Vector2(0.5f), trackAt, trackSize, palette::Track, ImageShape::RoundedRect);
+    Image* fill =
+        AddImage(t, "Progress", Vector2(0.5f), trackAt, trackSize, palette::Gems, ImageShape::RoundedRect);
     fill->fillAmount = 0.0f;
     s.screen->progressFill = fill;
     RectTransform* banner =
-        Node("RewardBanner", t, Vector2(0.5f), Vector2(0.0f, -265.0f), Vector2(900.0f, 80.0f));
+        Node("RewardBanner", t, Vector2(0.5f), Vector2(-135.0f, -280.0f), Vector2(830.0f, 80.0f));
     AddIcon(banner->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-330.0f, 0.0f), 70.0f);
     AddText(banner->transform(), "Text", "Close to collect your reward", Vector2(0.5f), Vector2(40.0f, 0.0f),
-            Vector2(700.0f, 70.0f), 40.0f, palette::Coins);
+            Vector2(680.0f, 70.0f), 40.0f, palette::Coins);
     s.screen->rewardBanner = banner->gameObject();
     Ref<AdScreen> ref = s.screen;
-    // Bottom right, away from where the close button comes.
+    // Bottom right, in a column of its own beside the progress track, away from where the close
+    // button comes.
     RectTransform* skipHolder =
-        Node("AdSkip", t, Vector2(0.5f), Vector2(size.x * 0.5f - 150.0f, -size.y * 0.5f + 120.0f),
-             Vector2(220.0f, 122.0f));
-    AddButton(skipHolder->transform(), "AdSkipButton", "SKIP", Vector2(0.5f), Vector2(0.0f, 10.0f),
-              Vector2(220.0f, 100.0f), palette::PanelLight, 40.0f, [ref] {
+        Node("AdSkip", t, Vector2(0.5f), Vector2(size.x * 0.5f - 150.0f, -size.y * 0.5f + 140.0f),
+             Vector2(220.0f, 160.0f));
+    AddButton(skipHolder->transform(), "AdSkipButton", "SKIP", Vector2(0.5f), Vector2(0.0f),
+              Vector2(220.0f, kMinTouchTarget), palette::PanelLight, 40.0f, [ref] {
                   if (ref) ref->OnBtnSkip();
               });
-    AddText(skipHolder->transform(), "NoReward", "no reward", Vector2(0.5f, 0.0f), Vector2(0.0f, -20.0f),
+    AddText(skipHolder->transform(), "NoReward", "no reward", Vector2(0.5f, 0.0f), Vector2(0.0f, 0.0f),
             Vector2(220.0f, 36.0f), 26.0f, palette::Muted);
     s.screen->skipButton = skipHolder->gameObject();
     CloseAndCountdown(s, t, size);

@@ -200,6 +200,7 @@ GameObject* Hint(Transform* parent, const std::string& name, const std::string& 
 
 void BuildInGamePanel(Transform* panels) {
     RectTransform* root = Fill("PanelInGame", panels);
+    root->safeAreaForChildren = true;
     auto* panel = root->gameObject()->AddComponent<PanelInGame>();
     Transform* t = root->transform();
 
@@ -259,7 +260,7 @@ void BuildInGamePanel(Transform* panels) {
 
     // Battle coins and gems, top right, with the pause button beside them.
     RectTransform* purse =
-        Node("Purse", t, Vector2(1.0f, 1.0f), Vector2(-330.0f, -62.0f), Vector2(420.0f, 96.0f));
+        Node("Purse", t, Vector2(1.0f, 1.0f), Vector2(-366.0f, -62.0f), Vector2(420.0f, 96.0f));
     AddPanel(purse->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(420.0f, 96.0f), palette::Panel,
              24.0f, false);
     AddIcon(purse->transform(), "CoinIcon", "coin", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);
@@ -272,19 +273,21 @@ void BuildInGamePanel(Transform* panels) {
     panel->gemLabel = AddText(purse->transform(), "Gems", "0", Vector2(0.0f, 0.5f), Vector2(360.0f, 0.0f),
                               Vector2(100.0f, 70.0f), 44.0f, palette::Gems, TextAlignment::MiddleLeft);
     Ref<PanelInGame> ref = panel;
-    Button* pause = AddButton(t, "PauseButton", "", Vector2(1.0f, 1.0f), Vector2(-62.0f, -62.0f),
-                              Vector2(96.0f), palette::PanelLight, 30.0f, [ref] {
+    Button* pause = AddButton(t, "PauseButton", "", Vector2(1.0f, 1.0f), Vector2(-76.0f, -70.0f),
+                              Vector2(kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
                                   if (ref) ref->OnBtnPause();
                               });
-    AddIcon(pause->transform(), "Icon", "pause", Vector2(0.5f), Vector2(0.0f), 70.0f);
+    AddIcon(pause->transform(), "Icon", "pause", Vector2(0.5f), Vector2(0.0f), 84.0f);
 
-    // The weapon switch, bottom left over the castle's foot.
+    // The left thumb's column, above the hero: the weapon switch, then the power-ups. Below it the
+    // wall, the gate and the fight at the gate stay in sight; a wider screen moves the column onto
+    // the land behind the castle.
     RectTransform* switchRoot =
-        Node("WeaponSwitch", t, Vector2(0.0f), Vector2(160.0f, 96.0f), Vector2(300.0f, 160.0f));
+        Node("WeaponSwitch", t, Vector2(0.0f), Vector2(155.0f, 585.0f), Vector2(280.0f, 150.0f));
     auto* switchGroup = switchRoot->gameObject()->AddComponent<CanvasGroup>();
     panel->tutorialSwapWeaponBtn = switchGroup;
     Image* switchBack = AddPanel(switchRoot->transform(), "WeaponSwitchButton", Vector2(0.5f), Vector2(0.0f),
-                                 Vector2(300.0f, 160.0f), palette::Panel, 80.0f, true);
+                                 Vector2(280.0f, 150.0f), palette::Panel, 75.0f, true);
     auto* switchButton = switchBack->gameObject()->AddComponent<Button>();
     switchButton->pressedScale = 0.94f;
     auto* weaponSwitch = switchBack->gameObject()->AddComponent<UiGameWeaponSwitch>();
@@ -297,12 +300,12 @@ void BuildInGamePanel(Transform* panels) {
     switchAnimator->Play("Idle");
     weaponSwitch->animator = switchAnimator;
     Ref<Image> primaryRing, secondaryRing;
-    Transform* s0 = Slot(switchBack->transform(), "Primary", Vector2(-72.0f, 0.0f), "icon_bow",
+    Transform* s0 = Slot(switchBack->transform(), "Primary", Vector2(-66.0f, 0.0f), "icon_bow",
                          weaponSwitch->weaponPrimary, primaryRing);
-    Transform* s1 = Slot(switchBack->transform(), "Secondary", Vector2(72.0f, 0.0f), "icon_firebow",
+    Transform* s1 = Slot(switchBack->transform(), "Secondary", Vector2(66.0f, 0.0f), "icon_firebow",
                          weaponSwitch->weaponSecondary, secondaryRing);
     Image* arrows =
-        AddIcon(switchBack->transform(), "SwitchArrows", "swap", Vector2(0.5f), Vector2(0.0f, 62.0f), 46.0f);
+        AddIcon(switchBack->transform(), "SwitchArrows", "swap", Vector2(0.5f), Vector2(0.0f, 58.0f), 46.0f);
     weaponSwitch->switchArrows.emplace_back(arrows->gameObject());
     auto* switchLook = switchBack->gameObject()->AddComponent<WeaponSwitchLook>();
     switchLook->animator = switchAnimator;
@@ -312,9 +315,8 @@ void BuildInGamePanel(Transform* panels) {
     switchLook->secondaryRing = secondaryRing;
     panel->weaponSwitch = weaponSwitch;
 
-    // Power-ups, down the left edge above the hero.
     RectTransform* powerUps =
-        Node("PowerUps", t, Vector2(0.0f, 0.5f), Vector2(90.0f, 150.0f), Vector2(160.0f, 340.0f));
+        Node("PowerUps", t, Vector2(0.0f), Vector2(85.0f, 820.0f), Vector2(150.0f, 300.0f));
     struct Kind {
         const char* name;
         const char* icon;
@@ -322,9 +324,9 @@ void BuildInGamePanel(Transform* panels) {
         float y;
     };
     for (const Kind& kind : {Kind{"PowerUpButton_PowerUpDynamite", "icon_dynamite",
-                                  BackendCore::InventoryItemType::PowerUpDynamite, 80.0f},
+                                  BackendCore::InventoryItemType::PowerUpDynamite, -75.0f},
                              Kind{"PowerUpButton_PowerUpFreeze", "icon_freeze",
-                                  BackendCore::InventoryItemType::PowerUpFreeze, -90.0f}}) {
+                                  BackendCore::InventoryItemType::PowerUpFreeze, 75.0f}}) {
         // The button object holds its shadow too, so an unowned power-up hides whole.
         RectTransform* holder =
             Node(kind.name, powerUps->transform(), Vector2(0.5f), Vector2(0.0f, kind.y), Vector2(140.0f));
@@ -420,7 +422,7 @@ void BuildInGamePanel(Transform* panels) {
         for (const auto& entry : panel->uiTutorial)
             if (entry.tutorial && entry.tutorial->name() == name) {
                 RectTransform* holder = Node("Pointer", entry.tutorial->transform(), toSwitch,
-                                             Vector2(330.0f, 120.0f), Vector2(110.0f));
+                                             Vector2(350.0f, 585.0f), Vector2(110.0f));
                 Image* hand =
                     AddIcon(holder->transform(), "Hand", "hand", Vector2(0.5f), Vector2(0.0f), 110.0f);
                 hand->transform()->SetLocalRotation(math::RotationZ(90.0f));
@@ -432,30 +434,30 @@ void BuildInGamePanel(Transform* panels) {
     auto* dim = pauseRoot->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
     Image* card =
-        AddPanel(pauseRoot->transform(), "Card", Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, 600.0f));
+        AddPanel(pauseRoot->transform(), "Card", Vector2(0.5f), Vector2(0.0f), Vector2(700.0f, 660.0f));
     AddText(card->transform(), "Title", "PAUSED", Vector2(0.5f, 1.0f), Vector2(0.0f, -80.0f),
             Vector2(600.0f, 110.0f), 86.0f, palette::Coins)
         ->outlineWidth = 6.0f;
-    AddButton(card->transform(), "ResumeButton", "RESUME", Vector2(0.5f, 1.0f), Vector2(0.0f, -215.0f),
-              Vector2(460.0f, 110.0f), palette::Primary, 52.0f, [ref] {
+    AddButton(card->transform(), "ResumeButton", "RESUME", Vector2(0.5f, 1.0f), Vector2(0.0f, -220.0f),
+              Vector2(460.0f, kMinTouchTarget), palette::Primary, 52.0f, [ref] {
                   if (ref) ref->OnBtnResume();
               });
     Button* audio =
-        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-150.0f, -350.0f),
-                  Vector2(288.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-150.0f, -370.0f),
+                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
                       if (ref) ref->OnBtnChangeAudio();
                   });
     panel->labelAudio = AddText(audio->transform(), "Label", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f),
                                 Vector2(280.0f, 90.0f), 30.0f);
     Button* vibration =
-        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(150.0f, -350.0f),
-                  Vector2(288.0f, 96.0f), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(150.0f, -370.0f),
+                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
                       if (ref) ref->OnBtnChangeVibration();
                   });
     panel->labelVibration = AddText(vibration->transform(), "Label", "VIBRATION OFF", Vector2(0.5f),
                                     Vector2(0.0f), Vector2(280.0f, 90.0f), 28.0f);
-    AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -500.0f),
-              Vector2(460.0f, 100.0f), palette::Danger, 42.0f, [ref] {
+    AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -525.0f),
+              Vector2(460.0f, kMinTouchTarget), palette::Danger, 42.0f, [ref] {
                   if (ref) ref->OnBtnCancel();
               });
     pauseRoot->gameObject()->SetActive(false);

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/backend/GameData.h"
 #include "game/ui/BasicPanels.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UIController.h"
@@ -73,6 +74,14 @@ class LoadingDots : public Component {
     }
 };
 
+// Under the spinner: what keeps the game from starting, in words, while it keeps trying.
+class StartupProblemLabel : public Component {
+  public:
+    void Update() override {
+        if (auto* label = GetComponent<Label>()) label->text = BackendCore::GameData::StartupProblem();
+    }
+};
+
 // Shows the fade: the cover's alpha follows the fade's progress and it catches touches while up.
 class ScreenFadeLook : public Component {
   public:
@@ -110,6 +119,10 @@ void BuildPanels(Transform* canvas, Veltrano::BaseUiController* controller) {
              40.0f, Color::White())
         ->gameObject()
         ->AddComponent<LoadingDots>();
+    Label* problem = AddLabel(init->transform(), "Problem", "", Vector2(0.5f, 0.0f), Vector2(0.0f, 95.0f),
+                              Vector2(1300, 170), 36.0f, Color::Hex("#FFD27A"));
+    problem->wordWrap = true;
+    problem->gameObject()->AddComponent<StartupProblemLabel>();
     ui::BuildGamePanels(container->transform());
 }
 

@@ -95,6 +95,7 @@ void BuildTooltip() {
 
 void BuildMenuPanel(Transform* panels) {
     RectTransform* root = Fill("PanelMenu", panels);
+    root->safeAreaForChildren = true;
     auto* panel = root->gameObject()->AddComponent<PanelMenu>();
     Transform* t = root->transform();
     Ref<PanelMenu> ref = panel;
@@ -140,7 +141,7 @@ void BuildMenuPanel(Transform* panels) {
         if (titleRef) titleRef->OnChangeEvent();
     });
     panel->titleLabel = titleLabel;
-    Node("SubPanels", t, Vector2(1.0f, 0.5f), Vector2(-420.0f, 10.0f), Vector2(760.0f, 620.0f));
+    Node("SubPanels", t, Vector2(1.0f, 0.5f), Vector2(-420.0f, 0.0f), Vector2(760.0f, 640.0f));
 
     // Tabs of the sub-panels with their badges, bottom left.
     // The tab bar stands clear of the bottom edge: the chest countdown hangs under its tab.
@@ -199,6 +200,7 @@ void BuildMenuPanel(Transform* panels) {
                                    Vector2(380.0f, 150.0f), palette::Primary, 80.0f, [ref] {
                                        if (ref) ref->OnButtonPlay();
                                    });
+    panel->btnPlay = playButton;
     Image* cost = AddImage(playButton->transform(), "LifeCost", Vector2(1.0f), Vector2(-10.0f, -10.0f),
                            Vector2(76.0f), Color::White(), ImageShape::Mesh);
     UiIcons::Apply(cost, "heart");

@@ -20,6 +20,7 @@ namespace {
 Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
     RectTransform* root = RectTransform::Create(name);
     root->Stretch();
+    root->safeAreaForChildren = true;
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = palette::Dim;
     dim->raycastTarget = true;
@@ -52,11 +53,11 @@ Animator* Opening(GameObject* root, float seconds) {
 
 template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
     Ref<T> ref = popup;
-    AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
-              Vector2(cardSize.x * 0.5f - kCloseInset, cardSize.y * 0.5f - kCloseInset), Vector2(80.0f),
-              palette::Danger, 40.0f, [ref] {
-                  if (ref) ref->OnBtnClose();
-              });
+    popup->closeButton = AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
+                                   Vector2(cardSize.x * 0.5f - kCloseInset, cardSize.y * 0.5f - kCloseInset),
+                                   Vector2(kMinTouchTarget), palette::Danger, 40.0f, [ref] {
+                                       if (ref) ref->OnBtnClose();
+                                   });
 }
 
 GameObject* BuildNoLives() {
@@ -157,7 +158,7 @@ GameObject* BuildLootBox() {
     Ref<Popup_LootBox> ref = popup;
     RectTransform* close = Node("Close", t, Vector2(0.5f), Vector2(0.0f, -240.0f), Vector2(320.0f, 100.0f));
     AddButton(close->transform(), "LootBoxCollectButton", "COLLECT", Vector2(0.5f), Vector2(0.0f),
-              Vector2(300.0f, 90.0f), palette::Primary, 44.0f, [ref] {
+              Vector2(300.0f, 120.0f), palette::Primary, 44.0f, [ref] {
                   if (ref) ref->OnBtnClose();
               });
     popup->btnClose = close->gameObject();

@@ -22,10 +22,11 @@ namespace content::ui {
 namespace {
 constexpr const char* kPipPrefab = "Ui_UpgradePip";
 constexpr float kCardW = 245.0f;
-constexpr float kCardH = 300.0f;
+constexpr float kCardH = 318.0f;
 constexpr float kPipRowW = 220.0f;
-// Centre of the card's buttons above its bottom edge: their hit areas end 4 px below it.
-constexpr float kButtonY = 57.0f;
+// The card's buttons are thumb-sized: their holders (shadow included) take the card's lowest 130 px.
+constexpr float kButtonH = kMinTouchTarget;
+constexpr float kButtonY = 66.0f;
 
 // Spreads the level pips evenly along their row (there is no layout group).
 class PipRow : public Component {
@@ -40,7 +41,7 @@ class PipRow : public Component {
         for (int i = 0; i < n; ++i)
             if (auto* rt = RectTransform::Of(pips[static_cast<std::size_t>(i)]->gameObject()))
                 rt->Place(Vector2(0.0f, 0.5f), Vector2(w * 0.5f + (w + gap) * static_cast<float>(i), 0.0f),
-                          Vector2(w, 16.0f));
+                          Vector2(w, 12.0f));
     }
 
   private:
@@ -79,7 +80,7 @@ Animator* AddBuyAnimator(GameObject* go, Ref<CanvasGroup> group) {
     look->group = group;
     look->look = [](std::string_view state, float phase) {
         AnimatorLook::Look l;
-        if (state == "Buy") l.scale = 1.0f + 0.12f * std::sin(phase * 3.14159f);
+        if (state == "Buy") l.scale = 1.0f + 0.12f * engine::fmath::Sin(phase * 3.14159f);
         return l;
     };
     return anim;
@@ -107,13 +108,13 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     item->labelItemLevel = AddText(u, "Level", "", Vector2(0.0f, 1.0f), Vector2(66.0f + 85.0f, -49.0f),
                                    Vector2(170.0f, 24.0f), 18.0f, palette::Coins, TextAlignment::MiddleLeft);
     item->labelItemStats =
-        AddText(u, "Stats", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -104.0f), Vector2(kCardW - 24.0f, 90.0f),
+        AddText(u, "Stats", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -105.0f), Vector2(kCardW - 24.0f, 88.0f),
                 17.0f, palette::Muted, TextAlignment::MiddleLeft);
     item->currentAmount =
-        AddText(u, "Amount", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -163.0f), Vector2(kCardW - 24.0f, 26.0f),
+        AddText(u, "Amount", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -162.0f), Vector2(kCardW - 24.0f, 24.0f),
                 18.0f, Color::White(), TextAlignment::MiddleLeft);
     RectTransform* pips =
-        Node("Pips", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -185.0f), Vector2(kPipRowW, 18.0f));
+        Node("Pips", u, Vector2(0.5f, 1.0f), Vector2(0.0f, -181.0f), Vector2(kPipRowW, 12.0f));
     pips->gameObject()->AddComponent<PipRow>();
     item->progressBarContainer = pips->gameObject();
     item->barPrefab = kPipPrefab;
@@ -123,7 +124,7 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     const bool sells = type == InventoryItemType::PowerUpDynamite || type == InventoryItemType::PowerUpFreeze;
     const float slot = sells ? kCardW * 0.5f : kCardW;
     const float upgradeX = sells ? -kCardW * 0.25f : 0.0f;
-    const Vector2 art(slot - 14.0f, 66.0f);
+    const Vector2 art(sells ? kButtonH : slot - 14.0f, kButtonH);
     // The button's shadow is a sibling: both sit in one holder that shows and hides them together.
     RectTransform* holder =
         Node("Upgrade", u, Vector2(0.5f, 0.0f), Vector2(upgradeX, kButtonY), Vector2(art.x, art.y + 8.0f));
@@ -131,11 +132,11 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
                                 Vector2(0.0f, 4.0f), art, palette::Primary, 20.0f, [ref] {
                                     if (ref) ref->OnBtnUpgrade();
                                 });
-    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.5f, 1.0f), Vector2(0.0f, -17.0f),
+    AddText(upgrade->transform(), "Caption", "UPGRADE", Vector2(0.5f, 1.0f), Vector2(0.0f, -30.0f),
             Vector2(art.x - 6.0f, 28.0f), sells ? 17.0f : 19.0f);
-    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-30.0f, 17.0f), 24.0f);
+    AddIcon(upgrade->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-30.0f, 30.0f), 24.0f);
     item->labelItemUpgradeCost = AddText(upgrade->transform(), "Cost", "", Vector2(0.5f, 0.0f),
-                                         Vector2(14.0f, 17.0f), Vector2(62.0f, 28.0f), 21.0f, palette::Coins);
+                                         Vector2(14.0f, 30.0f), Vector2(62.0f, 28.0f), 21.0f, palette::Coins);
     item->btnUpgrade = holder->gameObject();
     Label* maxed = AddText(u, "MaxedOut", "MAX LEVEL", Vector2(0.5f, 0.0f), Vector2(upgradeX, kButtonY), art,
                            sells ? 20.0f : 28.0f, palette::Coins);
@@ -147,10 +148,10 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
                             Vector2(0.0f, 4.0f), art, palette::PanelLight, 20.0f, [ref] {
                                 if (ref) ref->OnBtnBuy();
                             });
-    AddText(buy->transform(), "Plus", "BUY +1", Vector2(0.5f, 1.0f), Vector2(0.0f, -17.0f),
+    AddText(buy->transform(), "Plus", "BUY +1", Vector2(0.5f, 1.0f), Vector2(0.0f, -30.0f),
             Vector2(art.x - 6.0f, 28.0f), 17.0f);
-    AddIcon(buy->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-24.0f, 17.0f), 24.0f);
-    item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(14.0f, 17.0f),
+    AddIcon(buy->transform(), "Coin", "coin", Vector2(0.5f, 0.0f), Vector2(-24.0f, 30.0f), 24.0f);
+    item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(14.0f, 30.0f),
                                Vector2(50.0f, 28.0f), 21.0f, palette::Coins);
     item->btnBuy = buyRow->gameObject();
     item->buyAnimator = AddBuyAnimator(buyRow->gameObject(), nullptr);
@@ -203,7 +204,7 @@ void BuildGoodies(PanelMenu* menu, Transform* room) {
         const int col = row == 0 ? i : i - 3;
         // The second row of two sits centred under the three.
         const float x = (row == 0 ? kCardW * 0.5f : kCardW) + (kCardW + 12.0f) * static_cast<float>(col);
-        const float y = -kCardH * 0.5f - (kCardH + 16.0f) * static_cast<float>(row);
+        const float y = -kCardH * 0.5f - (kCardH + 4.0f) * static_cast<float>(row);
         panel->items.emplace_back(BuildCard(root->transform(), order[i], Vector2(x, y)));
     }
     auto* anim = root->gameObject()->AddComponent<Animator>();
@@ -229,37 +230,58 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     RectTransform* root = Fill("SubPanel_Settings", room);
     auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
     Ref<MenuSubPanel_Settings> ref = panel;
-    Transform* t = root->transform();
     // Against a game server the panel has a second column: the transfer code to another device.
     const bool remote = BackendCore::BackendProviderRemote::Active() != nullptr;
     const float x = remote ? -270.0f : 0.0f;
-    AddPanel(t, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(remote ? 1100.0f : 560.0f, 520.0f), palette::Panel, 28.0f);
-    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(x, 120.0f),
-                              Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
+    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(remote ? 1100.0f : 560.0f, 560.0f),
+             palette::Panel, 28.0f);
+    RectTransform* switches = Fill("Switches", root->transform());
+    panel->switches = switches->gameObject();
+    Transform* t = switches->transform();
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(x, 150.0f),
+                              Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
                               });
     panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(x, -10.0f),
-                                  Vector2(440.0f, 96.0f), palette::PanelLight, 40.0f, [ref] {
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(x, 0.0f),
+                                  Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                       if (ref) ref->OnBtnChangeVibration();
                                   });
     panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
     AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(x, -150.0f),
-              Vector2(440.0f, 86.0f), palette::Danger, 34.0f, [ref] {
+              Vector2(440.0f, 120.0f), palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });
     if (remote) {
-        AddText(t, "TransferTitle", "TRANSFER CODE", Vector2(0.5f), Vector2(270.0f, 170.0f), Vector2(440.0f, 60.0f),
+        AddText(t, "TransferTitle", "TRANSFER CODE", Vector2(0.5f), Vector2(270.0f, 180.0f), Vector2(440.0f, 60.0f),
                 34.0f);
-        panel->labelTransferCode = AddText(t, "TransferCode", "----", Vector2(0.5f), Vector2(270.0f, 80.0f),
+        panel->labelTransferCode = AddText(t, "TransferCode", "----", Vector2(0.5f), Vector2(270.0f, 95.0f),
                                            Vector2(440.0f, 90.0f), 56.0f);
-        AddText(t, "TransferHint", "Enter it on your other device", Vector2(0.5f), Vector2(270.0f, 10.0f),
+        AddText(t, "TransferHint", "Enter it on your other device", Vector2(0.5f), Vector2(270.0f, 20.0f),
                 Vector2(440.0f, 50.0f), 26.0f);
         AddButton(t, "NewTransferCodeButton", "NEW CODE", Vector2(0.5f), Vector2(270.0f, -150.0f),
-                  Vector2(440.0f, 86.0f), palette::PanelLight, 34.0f, [ref] {
+                  Vector2(440.0f, 120.0f), palette::PanelLight, 34.0f, [ref] {
                       if (ref) ref->OnBtnNewTransferCode();
                   });
     }
+    // Nothing is erased on one tap: the player confirms first.
+    RectTransform* confirm = Fill("ResetConfirm", root->transform());
+    Transform* c = confirm->transform();
+    AddText(c, "Question", "RESET ALL DATA?", Vector2(0.5f), Vector2(0.0f, 170.0f), Vector2(520.0f, 70.0f),
+            48.0f, palette::DangerText);
+    Label* warning = AddText(c, "Warning", "Your levels, coins, gems, heroes and chests are erased for good.",
+                             Vector2(0.5f), Vector2(0.0f, 60.0f), Vector2(500.0f, 120.0f), 32.0f);
+    warning->wordWrap = true;
+    AddButton(c, "ConfirmResetButton", "RESET", Vector2(0.5f), Vector2(-125.0f, -150.0f),
+              Vector2(230.0f, 120.0f), palette::Danger, 42.0f, [ref] {
+                  if (ref) ref->OnBtnConfirmReset();
+              });
+    AddButton(c, "CancelResetButton", "KEEP", Vector2(0.5f), Vector2(125.0f, -150.0f),
+              Vector2(230.0f, 120.0f), palette::Primary, 42.0f, [ref] {
+                  if (ref) ref->OnBtnCancelReset();
+              });
+    panel->confirmReset = confirm->gameObject();
+    confirm->gameObject()->SetActive(false);
     root->gameObject()->SetActive(false);
     menu->subPanels.push_back({panel, FindTab(menu, "TabSettingsButton"), "SETTINGS"});
 }

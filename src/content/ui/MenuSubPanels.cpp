@@ -173,7 +173,7 @@ GameObject* BuildHeroListItem() {
                                 palette::Coins, ImageShape::RoundedRect);
     item->highlightedObject = highlight->gameObject();
     Button* button = AddButton(root->transform(), "HeroItemButton", "", Vector2(0.5f), Vector2(0.0f),
-                               Vector2(118.0f), palette::PanelLight, 20.0f, [ref] {
+                               Vector2(120.0f), palette::PanelLight, 20.0f, [ref] {
                                    if (ref) ref->OnClick();
                                });
     Image* avatar = AddImage(button->transform(), "Avatar", Vector2(0.5f, 1.0f), Vector2(0.0f, -44.0f),
@@ -259,7 +259,7 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
     panel->actionContent = actionAnim;
     GameObject* buyHolder = nullptr;
     Button* buy = HeldButton(
-        action->transform(), "BuyHeroButton", "", Vector2(0.5f), Vector2(0.0f), Vector2(380.0f, 100.0f),
+        action->transform(), "BuyHeroButton", "", Vector2(0.5f), Vector2(0.0f), Vector2(380.0f, 120.0f),
         palette::Primary, 40.0f,
         [ref] {
             if (ref) ref->OnBtnBuy();
@@ -311,7 +311,7 @@ GameObject* BuildLootBoxRow() {
                                 Vector2(200.0f, 96.0f), 28.0f, palette::Coins);
     GameObject* waitHolder = nullptr;
     Button* wait = HeldButton(
-        t, "LootBoxWaitButton", "", Vector2(1.0f, 0.5f), Vector2(-420.0f, 0.0f), Vector2(190.0f, 90.0f),
+        t, "LootBoxWaitButton", "", Vector2(1.0f, 0.5f), Vector2(-420.0f, 0.0f), Vector2(190.0f, 120.0f),
         palette::Wave, 30.0f,
         [ref] {
             if (ref) ref->OnBtnStartTimer();
@@ -328,7 +328,7 @@ GameObject* BuildLootBoxRow() {
     row->btnWait = waitHolder;
     GameObject* nowHolder = nullptr;
     Button* now = HeldButton(
-        t, "LootBoxUnlockNowButton", "", Vector2(1.0f, 0.5f), Vector2(-120.0f, 0.0f), Vector2(200.0f, 90.0f),
+        t, "LootBoxUnlockNowButton", "", Vector2(1.0f, 0.5f), Vector2(-120.0f, 0.0f), Vector2(200.0f, 120.0f),
         palette::Primary, 30.0f,
         [ref] {
             if (ref) ref->OnBtnUnlockNow();
@@ -342,7 +342,7 @@ GameObject* BuildLootBoxRow() {
     row->btnUnlockNow = nowHolder;
     GameObject* openHolder = nullptr;
     Button* open = HeldButton(
-        t, "LootBoxOpenButton", "OPEN", Vector2(1.0f, 0.5f), Vector2(-120.0f, 0.0f), Vector2(200.0f, 90.0f),
+        t, "LootBoxOpenButton", "OPEN", Vector2(1.0f, 0.5f), Vector2(-120.0f, 0.0f), Vector2(200.0f, 120.0f),
         palette::Coins, 40.0f,
         [ref] {
             if (ref) ref->OnBtnOpen();

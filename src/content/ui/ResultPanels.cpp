@@ -90,7 +90,7 @@ GameObject* ContinueButton(Transform* card, float y, std::function<void()> onCli
     RectTransform* holder =
         Node("Continue", card, Vector2(0.5f, 0.0f), Vector2(0.0f, y), Vector2(480.0f, 130.0f));
     AddButton(holder->transform(), "ContinueButton", "CONTINUE", Vector2(0.5f), Vector2(0.0f),
-              Vector2(440.0f, 116.0f), palette::Primary, 54.0f, std::move(onClick));
+              Vector2(440.0f, 120.0f), palette::Primary, 54.0f, std::move(onClick));
     holder->gameObject()->AddComponent<PopIn>();
     return holder->gameObject();
 }
@@ -107,6 +107,7 @@ void BuildResultPanels(Transform* panels) {
     // Win.
     {
         RectTransform* root = Fill("PanelLevelWin", panels);
+        root->safeAreaForChildren = true;
         auto* panel = root->gameObject()->AddComponent<PanelLevelWin>();
         Image* card = Card(root->transform(), 860.0f);
         Transform* c = card->transform();
@@ -170,7 +171,7 @@ void BuildResultPanels(Transform* panels) {
         barLook->animator = barAnim;
         barLook->look = [](std::string_view state, float phase) {
             AnimatorLook::Look look;
-            if (state == "Ready") look.scale = 1.0f + 0.04f * std::sin(phase * 6.2831853f);
+            if (state == "Ready") look.scale = 1.0f + 0.04f * engine::fmath::Sin(phase * 6.2831853f);
             return look;
         };
         panel->lootBoxContainer = loot->gameObject();
@@ -183,6 +184,7 @@ void BuildResultPanels(Transform* panels) {
     // Fail.
     {
         RectTransform* root = Fill("PanelLevelFail", panels);
+        root->safeAreaForChildren = true;
         auto* panel = root->gameObject()->AddComponent<PanelLevelFail>();
         // Only the rows the reveal shows get room: the bonus line sits just above the button.
         Image* card = Card(root->transform(), 580.0f);

@@ -20,6 +20,7 @@ Canvas* AddScreenCanvas(GameObject* go, int sortingOrder) {
     auto* canvas = go->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->expand = true;
     return canvas;
 }
 
@@ -171,7 +172,7 @@ std::vector<Vector2> StarPoints(Vector2 c, float outer, float inner) {
     for (int i = 0; i < 10; ++i) {
         const float a = math::Deg2Rad * (90.0f + 36.0f * static_cast<float>(i));
         const float r = i % 2 == 0 ? outer : inner;
-        p.emplace_back(c.x + std::cos(a) * r, c.y + std::sin(a) * r);
+        p.emplace_back(c.x + engine::fmath::Cos(a) * r, c.y + engine::fmath::Sin(a) * r);
     }
     return p;
 }
@@ -187,8 +188,8 @@ void Heart(ShapeMesh& m, Color color) {
 
 void Bow(ShapeMesh& m, Color wood, Color string, Color arrowTip, bool fire) {
     m.AddArc(Vector2(0.3f, 0.5f), 0.4f, 0.08f, -70.0f, 140.0f, wood, 28);
-    const Vector2 top(0.3f + 0.4f * std::cos(math::Deg2Rad * 70.0f),
-                      0.5f + 0.4f * std::sin(math::Deg2Rad * 70.0f));
+    const Vector2 top(0.3f + 0.4f * engine::fmath::Cos(math::Deg2Rad * 70.0f),
+                      0.5f + 0.4f * engine::fmath::Sin(math::Deg2Rad * 70.0f));
     const Vector2 bottom(top.x, 1.0f - top.y);
     m.AddLine(top, Vector2(0.36f, 0.5f), 0.025f, string);
     m.AddLine(bottom, Vector2(0.36f, 0.5f), 0.025f, string);
@@ -249,7 +250,7 @@ void RegisterIcons() {
         m.AddRect(Vector2(0.5f, 0.86f), Vector2(0.16f, 0.1f), Color::RGB8(0x5B, 0x62, 0x70));
         for (int i = 0; i < 3; ++i) {
             const float a = math::Deg2Rad * (90.0f + 60.0f * static_cast<float>(i));
-            const Vector2 d(std::cos(a) * 0.22f, std::sin(a) * 0.22f);
+            const Vector2 d(engine::fmath::Cos(a) * 0.22f, engine::fmath::Sin(a) * 0.22f);
             m.AddLine(Vector2(0.5f, 0.46f) - d, Vector2(0.5f, 0.46f) + d, 0.05f, Color::White(), true);
         }
         m.AddCircle(Vector2(0.38f, 0.6f), 0.05f, Color(1, 1, 1, 0.6f), 12);
@@ -333,7 +334,7 @@ void RegisterIcons() {
         const Color steel = Color::RGB8(0xC8, 0xCC, 0xD6), dark = Color::RGB8(0x5B, 0x62, 0x70);
         for (int i = 0; i < 8; ++i) {
             const float a = math::Deg2Rad * (22.5f + 45.0f * static_cast<float>(i));
-            const Vector2 d(std::cos(a), std::sin(a));
+            const Vector2 d(engine::fmath::Cos(a), engine::fmath::Sin(a));
             m.AddLine(Vector2(0.5f) + d * 0.2f, Vector2(0.5f) + d * 0.44f, 0.13f, dark);
             m.AddLine(Vector2(0.5f) + d * 0.2f, Vector2(0.5f) + d * 0.41f, 0.09f, steel);
         }
@@ -355,7 +356,7 @@ void RegisterIcons() {
         const Color shaft = Color::RGB8(0xD9, 0xC8, 0xA0), tip = Color::RGB8(0xC8, 0xCC, 0xD6);
         for (int i = -1; i <= 1; ++i) {
             const float a = math::Deg2Rad * (28.0f * static_cast<float>(i));
-            const Vector2 d(std::cos(a), std::sin(a));
+            const Vector2 d(engine::fmath::Cos(a), engine::fmath::Sin(a));
             const Vector2 n(-d.y, d.x);
             const Vector2 from = Vector2(0.12f, 0.5f);
             const Vector2 head = from + d * 0.72f;
@@ -399,12 +400,12 @@ void PopIn::Update() {
 
 void Pulse::Update() {
     // Only ever grows: the button never shrinks under its hit area.
-    const float s = 1.0f + amount * (0.5f + 0.5f * std::sin(Time::unscaledTime() * speed));
+    const float s = 1.0f + amount * (0.5f + 0.5f * engine::fmath::Sin(Time::unscaledTime() * speed));
     transform()->SetLocalScale(Vector3(s, s, 1.0f));
 }
 
 void Bob::Update() {
-    const float k = (std::sin(Time::unscaledTime() * speed) * 0.5f + 0.5f) * distance;
+    const float k = (engine::fmath::Sin(Time::unscaledTime() * speed) * 0.5f + 0.5f) * distance;
     transform()->SetLocalPosition(Vector3(direction.x * k, direction.y * k, 0.0f));
 }
 

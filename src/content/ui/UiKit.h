@@ -41,7 +41,8 @@ inline const engine::Color Muted = engine::Color::RGB8(0xA9, 0xB3, 0xCF);
 } // namespace palette
 
 // A screen canvas of the interface. It scales with the screen's height: every layout keeps the 1080-px
-// design's height and a wider phone only gains room at the sides.
+// design's height and a wider phone only gains room at the sides (a screen narrower than 16:9 keeps
+// the 1920-px width and gains height instead).
 engine::Canvas* AddScreenCanvas(engine::GameObject* go, int sortingOrder);
 
 // An interface object placed at an anchor of its parent.

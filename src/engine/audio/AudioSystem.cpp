@@ -41,6 +41,8 @@ void AudioListener::SetVolume(float volume) {
     _volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void AudioListener::SetDuck(float gain) { _duck = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f; }
+
 AudioSystem::AudioSystem(bool tryDevice) {
     if (tryDevice) {
         std::string description, failure;
@@ -58,7 +60,7 @@ AudioSystem::AudioSystem(bool tryDevice) {
         _backend = MakeSilentBackend();
         _backendName = "silent";
     }
-    _appliedMaster = AudioListener::GetVolume();
+    _appliedMaster = AudioListener::OutputGain();
     _backend->SetMasterGain(_appliedMaster);
 }
 
@@ -115,8 +117,8 @@ void AudioSystem::Seeked(AudioSource* source) {
 }
 
 void AudioSystem::EndFrame() {
-    if (AudioListener::GetVolume() != _appliedMaster) {
-        _appliedMaster = AudioListener::GetVolume();
+    if (AudioListener::OutputGain() != _appliedMaster) {
+        _appliedMaster = AudioListener::OutputGain();
         _backend->SetMasterGain(_appliedMaster);
     }
     const double dt = Time::unscaledDeltaTime();

@@ -177,7 +177,8 @@ void Engine::DestroyNow(GameObject* root) {
 void Engine::FlushDestroys() {
     // Delayed destroys that are due join the pending list.
     if (!_delayedDestroy.empty()) {
-        std::vector<Delayed> due;
+        std::vector<Delayed>& due = _dueDestroy;
+        due.clear();
         std::erase_if(_delayedDestroy, [&](const Delayed& d) {
             if (!d.life->alive) return true;
             if (d.due <= _time.time) {
@@ -188,10 +189,13 @@ void Engine::FlushDestroys() {
         });
         for (const Delayed& d : due)
             Destroy(d.obj, 0.0f);
+        due.clear();
     }
     // OnDestroy may destroy more; bounded so a bad cycle cannot hang the frame.
     for (int round = 0; round < 64 && !_pendingDestroy.empty(); ++round) {
-        std::vector<Object*> pending;
+        // The two lists trade places, so neither gives its room back to the heap.
+        std::vector<Object*>& pending = _destroying;
+        pending.clear();
         pending.swap(_pendingDestroy);
         for (Object* obj : pending) {
             if (!obj->IsAlive()) continue;
@@ -213,14 +217,12 @@ void Engine::FlushDestroys() {
     _behavioursDirty = false;
     _hooksDirty = false;
     auto dead = [](Component* c) { return c->_dead; };
-    std::erase_if(_fixedUpdaters, [](Component* c) {
-        return c->_dead || (c->_unusedHooks & Component::kFixedUpdate) != 0;
-    });
+    std::erase_if(_fixedUpdaters,
+                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kFixedUpdate) != 0; });
     std::erase_if(_updaters,
                   [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kUpdate) != 0; });
-    std::erase_if(_lateUpdaters, [](Component* c) {
-        return c->_dead || (c->_unusedHooks & Component::kLateUpdate) != 0;
-    });
+    std::erase_if(_lateUpdaters,
+                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kLateUpdate) != 0; });
     std::sort(_dirtyTypes.begin(), _dirtyTypes.end());
     _dirtyTypes.erase(std::unique(_dirtyTypes.begin(), _dirtyTypes.end()), _dirtyTypes.end());
     for (int type : _dirtyTypes)

@@ -105,6 +105,18 @@ class Engine {
             out.push_back(ComponentCast<T>(c));
         return out;
     }
+    // The same into a buffer kept by the caller, so that a lookup made every frame allocates nothing.
+    template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        _found.clear();
+        for (int id : MatchingTypes<T>()) {
+            for (Component* c : _byType[static_cast<std::size_t>(id)])
+                if (Findable(c, includeInactive)) _found.push_back(c);
+        }
+        std::sort(_found.begin(), _found.end(), SceneOrderLess);
+        out.clear();
+        for (Component* c : _found)
+            out.push_back(ComponentCast<T>(c));
+    }
     GameObject* FindObjectNamed(std::string_view name) const;
     GameObject* FindObjectWithTag(std::string_view tag) const;
     std::size_t objectCount() const { return _objects.size(); }
@@ -122,13 +134,27 @@ class Engine {
     // Raised with true when the app goes to the background (or its window is minimised) and with
     // false when it comes back; the platform pump raises it.
     Event<bool> applicationPaused;
+    // Goes to the background (true) or comes back: raises applicationPaused on a change only, so a
+    // window both hidden and minimised goes once.
+    void SetInBackground(bool background) {
+        if (background == _inBackground) return;
+        _inBackground = background;
+        applicationPaused.Invoke(background);
+    }
+    bool inBackground() const { return _inBackground; }
     // Raised once when the app is about to quit, while every object is still alive.
     Event<> applicationQuitting;
+
+    // False in a run that draws nothing: what only shows a battle (debris of the fallen, ragdolls)
+    // is then not simulated. It never changes what decides a battle.
+    bool presentationShown() const { return _presentationShown; }
+    void SetPresentationShown(bool shown) { _presentationShown = shown; }
 
     void Quit() { _quitRequested = true; }
     bool quitRequested() const { return _quitRequested; }
 
   private:
+    bool _inBackground = false;
     friend class GameObject;
     friend class Component;
 
@@ -196,6 +222,7 @@ class Engine {
     bool _hooksDirty = false;
     // Components by concrete class (index = type id), in attach order.
     mutable std::vector<std::vector<Component*>> _byType;
+    mutable std::vector<Component*> _found; // scratch of the buffered lookup
     std::vector<int> _dirtyTypes;
     std::vector<GameObject*> _trimComponents; // lost a component while living on
     bool _objectsDied = false;
@@ -211,6 +238,8 @@ class Engine {
         double due;
     };
     std::vector<Delayed> _delayedDestroy;
+    std::vector<Delayed> _dueDestroy; // scratch of FlushDestroys
+    std::vector<Object*> _destroying; // the round being destroyed
     bool _behavioursDirty = false;
 
     int _batch = 0;
@@ -219,6 +248,7 @@ class Engine {
     std::string _pendingScene;
     bool _quitRequested = false;
     bool _shuttingDown = false;
+    bool _presentationShown = true;
 };
 
 // Unity-style free functions on the running engine.
@@ -231,6 +261,10 @@ template <typename T> T* FindObjectOfType(bool includeInactive = false) {
 template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     Engine* e = Engine::TryCurrent();
     return e ? e->template FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+    out.clear();
+    if (Engine* e = Engine::TryCurrent()) e->template FindObjectsOfType<T>(out, includeInactive);
 }
 
 } // namespace engine

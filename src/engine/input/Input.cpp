@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace engine {
@@ -41,6 +42,16 @@ struct InputState {
     std::set<KeyCode> keysHeld, keysDown, keysUp;
     Vector2 screen{1920.0f, 1080.0f};
 };
+
+struct ScreenState {
+    Vector2 display{1920.0f, 1080.0f};
+    ScreenInsets insets; // fractions of the display
+};
+
+ScreenState& ScreenS() {
+    static ScreenState s;
+    return s;
+}
 
 InputState& S() {
     static InputState s;
@@ -211,11 +222,14 @@ void InputSystem::BeginFrame() {
             case SDL_QUIT: Engine::Current().Quit(); break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Current().Quit();
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Current().applicationPaused.Invoke(true);
-                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Current().applicationPaused.Invoke(false);
+                // Minimised, or hidden (a browser's tab or app switched away, the screen off).
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    Engine::Current().SetInBackground(true);
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                    Engine::Current().SetInBackground(false);
                 break;
-            case SDL_APP_DIDENTERBACKGROUND: Engine::Current().applicationPaused.Invoke(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: Engine::Current().applicationPaused.Invoke(false); break;
+            case SDL_APP_DIDENTERBACKGROUND: Engine::Current().SetInBackground(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Engine::Current().SetInBackground(false); break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
@@ -283,6 +297,43 @@ void InputSystem::OnFinger(unsigned type, long long sdlFinger, Vector2 p) {
         Input::FeedPointerUp(0, p);
     else
         Input::FeedExtraTouch(id, TouchPhase::Ended, p);
+}
+
+Vector2 Screen::SizeFor(float w, float h) {
+    if (!(w > 0.0f) || !(h > 0.0f)) return {1920.0f, kRows};
+    const float aspect = std::clamp(w / h, kMinAspect, kMaxAspect);
+    // Whole pixels: a fraction of a column would blur the picture's right edge.
+    return {std::round(kRows * aspect), kRows};
+}
+
+void Screen::FitDisplay(float w, float h) {
+    if (!(w > 0.0f) || !(h > 0.0f)) return;
+    ScreenS().display = Vector2(w, h);
+    Input::SetScreenSize(SizeFor(w, h));
+}
+
+void Screen::SetSafeAreaInsets(ScreenInsets f) {
+    auto clampInset = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.4f) : 0.0f; };
+    ScreenS().insets = {clampInset(f.left), clampInset(f.right), clampInset(f.top), clampInset(f.bottom)};
+}
+
+ScreenInsets Screen::safeAreaInsets() {
+    const ScreenState& st = ScreenS();
+    const Vector2 screen = Input::screenSize();
+    const Vector2 display = st.display;
+    // The game's picture is scaled to fit the display and centred between bars.
+    const float scale = std::min(display.x / screen.x, display.y / screen.y);
+    const Vector2 bar = (display - screen * scale) * 0.5f;
+    auto inScreen = [scale](float unsafeDisplayPx, float barPx) {
+        return std::max(0.0f, unsafeDisplayPx - barPx) / scale;
+    };
+    return {inScreen(st.insets.left * display.x, bar.x), inScreen(st.insets.right * display.x, bar.x),
+            inScreen(st.insets.top * display.y, bar.y), inScreen(st.insets.bottom * display.y, bar.y)};
+}
+
+void Screen::Reset() {
+    ScreenS() = ScreenState{};
+    Input::SetScreenSize({1920.0f, kRows});
 }
 
 void ScriptedPointer::Tap(Vector2 p, int holdFrames) {

@@ -72,6 +72,33 @@ private:
     void OnFinger(unsigned type, long long sdlFinger, Vector2 position);
 };
 
+// The game's screen: always 1080 rows high and as wide as the display's shape, from 4:3 to 21:9, so
+// the picture fills a phone edge to edge and is never stretched (a display outside that range keeps
+// the nearest shape between bars). The safe area is what no cut-out or rounded corner hides; the
+// platform layer reports it, the interface keeps its controls inside it.
+struct ScreenInsets {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+
+class Screen {
+  public:
+    static constexpr float kRows = 1080.0f;
+    static constexpr float kMinAspect = 4.0f / 3.0f;
+    static constexpr float kMaxAspect = 21.0f / 9.0f;
+
+    // The game's screen size for a display of that many pixels (any unit: only the shape counts).
+    static Vector2 SizeFor(float displayWidth, float displayHeight);
+    // Follows the display: sets Input's screen size and remembers the display for the safe area.
+    static void FitDisplay(float displayWidth, float displayHeight);
+    // The display's unsafe borders, each as a fraction of the display's width (left, right) or height
+    // (top, bottom), 0 to 0.4. A browser reports env(safe-area-inset-*) divided by the viewport's
+    // size; a phone's platform layer its own cut-out insets the same way.
+    static void SetSafeAreaInsets(ScreenInsets fractionsOfDisplay);
+    // The unsafe borders in game screen pixels (bars outside the game's picture already count as safe).
+    static ScreenInsets safeAreaInsets();
+    static void Reset();
+};
+
 // A queue of scripted pointer actions, applied one frame at a time (tests, autoplay).
 class ScriptedPointer {
 public:

@@ -8,63 +8,76 @@
 
 namespace engine::json {
 
+namespace {
+// Finds keys given twice in one object, reading the text without building anything. (The parser's
+// own callback costs a scan of the parent per closed object: quadratic in a long list of objects.)
+class RepeatedKeys {
+  public:
+    explicit RepeatedKeys(std::vector<std::string>& out) : _out(out) {}
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& key) {
+        _lastKey = key;
+        if (!_frames.empty() && !_frames.back().keys.insert(key).second && _out.size() < 16)
+            _out.push_back(PathOf(key));
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  private:
+    // One frame per open object or array: its kind, the key it sits under and the keys seen in it.
+    // The path of a repeat is put together only when one is found, so depth costs nothing.
+    struct Frame {
+        bool object;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    bool Open(bool object) {
+        _frames.push_back({object, !_frames.empty() && _frames.back().object ? _lastKey : std::string(), {}});
+        return true;
+    }
+    bool Close() {
+        if (!_frames.empty()) _frames.pop_back();
+        return true;
+    }
+    std::string PathOf(const std::string& key) const {
+        std::string path;
+        for (std::size_t i = 1; i < _frames.size(); ++i) {
+            if (_frames[i - 1].object) {
+                if (!path.empty()) path += ".";
+                path += _frames[i].key;
+            } else {
+                path += "[]";
+            }
+        }
+        return path.empty() ? key : path + "." + key;
+    }
+
+    std::vector<std::string>& _out;
+    std::vector<Frame> _frames;
+    std::string _lastKey;
+};
+} // namespace
+
 std::optional<Json> Parse(std::string_view text, std::string* error,
                           std::vector<std::string>* duplicateKeys) {
-    Json value;
-    if (duplicateKeys) {
-        // One frame per open object or array: its kind, the key it sits under and the keys seen in
-        // it. The path of a repeat is put together only when one is found, so depth costs nothing.
-        struct Frame {
-            bool object;
-            std::string key;
-            std::set<std::string> keys;
-        };
-        std::vector<Frame> frames;
-        std::string lastKey;
-        auto pathOf = [&](const std::string& key) {
-            std::string path;
-            for (std::size_t i = 1; i < frames.size(); ++i) {
-                if (frames[i - 1].object) {
-                    if (!path.empty()) path += ".";
-                    path += frames[i].key;
-                } else {
-                    path += "[]";
-                }
-            }
-            return path.empty() ? key : path + "." + key;
-        };
-        Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-            using E = Json::parse_event_t;
-            switch (event) {
-            case E::object_start:
-            case E::array_start:
-                frames.push_back({event == E::object_start,
-                                  !frames.empty() && frames.back().object ? lastKey : std::string(),
-                                  {}});
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!frames.empty()) frames.pop_back();
-                break;
-            case E::key:
-                if (!frames.empty() && parsed.is_string()) {
-                    lastKey = parsed.get<std::string>();
-                    const bool seen = !frames.back().keys.insert(lastKey).second;
-                    if (seen && duplicateKeys->size() < 16) duplicateKeys->push_back(pathOf(lastKey));
-                }
-                break;
-            case E::value:
-                break;
-            }
-            return true;
-        };
-        value = Json::parse(text.begin(), text.end(), watch, false);
-    } else {
-        value = Json::parse(text.begin(), text.end(), nullptr, false);
-    }
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) {
         if (error) *error = "not valid JSON";
         return std::nullopt;
+    }
+    if (duplicateKeys) {
+        RepeatedKeys watch(*duplicateKeys);
+        Json::sax_parse(text.begin(), text.end(), &watch);
     }
     return value;
 }

@@ -1,10 +1,15 @@
 #include "engine/io/Log.h"
 
+#include "engine/io/DataFile.h"
+
 #include <charconv>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -30,7 +35,12 @@ void OpenLocked(LogState& s) {
         std::filesystem::rename(s.path, s.path + ".1", ec);
         if (ec) std::filesystem::remove(s.path, ec); // cannot keep it aside: start afresh
     }
-    s.file = std::fopen(s.path.c_str(), "a");
+    s.file = nullptr;
+    // Never blocks on a pipe put in the file's place, and writes nothing into a device.
+    const int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) s.file = ::fdopen(fd, "a");
+    if (!s.file && fd >= 0) ::close(fd);
     s.bytes = 0;
     if (!s.file) s.retryIn = 100;
     if (s.file) {
@@ -93,6 +103,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::OpenFile(const std::string& path) {
+    DataFile::MakeRoomForFile(path);
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);

@@ -2,8 +2,11 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/StoreFile.h"
+#include "engine/platform/Browser.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #ifndef __EMSCRIPTEN__
@@ -67,6 +70,100 @@ bool StoredValue::Same(const StoredValue& other) const {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+namespace page = platform::page_store;
+
+unsigned PostValue(std::uint64_t epoch, const std::string& key, const StoredValue& v) {
+    switch (v.type) {
+    case StoredValue::Type::Integer:
+        return page::Post(page::Put, epoch, key, page::Integer, 0.0, std::to_string(v.integer));
+    case StoredValue::Type::Real:
+        return page::Post(page::Put, epoch, key, page::Real, v.real, {});
+    case StoredValue::Type::Text:
+        return page::Post(page::Put, epoch, key, page::Text, 0.0, v.bytes);
+    case StoredValue::Type::Blob:
+        return page::Post(page::Put, epoch, key, page::Blob, 0.0, v.bytes);
+    default:
+        return page::Post(page::Put, epoch, key, page::Null, 0.0, {});
+    }
+}
+
+bool ToValue(const page::Record& r, StoredValue& out) {
+    switch (r.type) {
+    case page::Integer: {
+        errno = 0;
+        char* end = nullptr;
+        const long long n = std::strtoll(r.bytes.c_str(), &end, 10);
+        if (r.bytes.empty() || errno != 0 || end != r.bytes.c_str() + r.bytes.size()) return false;
+        out.type = StoredValue::Type::Integer;
+        out.integer = n;
+        return true;
+    }
+    case page::Real:
+        out.type = StoredValue::Type::Real;
+        out.real = r.real;
+        return true;
+    case page::Text:
+        out.type = StoredValue::Type::Text;
+        out.bytes = r.bytes;
+        return true;
+    case page::Blob:
+        out.type = StoredValue::Type::Blob;
+        out.bytes = r.bytes;
+        return true;
+    case page::Null:
+        out.type = StoredValue::Type::Null;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+// In the browser the page's record store writes: ops are posted as they are queued and answered in
+// order as the browser finishes them. Nothing here ever waits.
+struct SettingsStore::Writer {
+    // The answer to the op at the front of the queue; false while the browser is still on it.
+    static bool Answer(const Op& op, SettingsStore::Answer& a) {
+        using Kind = Op::Kind;
+        switch (op.kind) {
+        case Kind::Open: {
+            for (const page::Record& r : page::TakeLoaded()) {
+                StoredValue v;
+                if (ToValue(r, v))
+                    a.table[r.key] = std::move(v);
+                else
+                    Log::Warning("Settings store: the record " + r.key + " cannot be read; it is left out");
+            }
+            a.loaded = true;
+            return true;
+        }
+        case Kind::Reload:
+            // The table was read once, before the game started; there is nothing to read again.
+            a.result = {StoreStatus::Closed, "no database"};
+            return true;
+        case Kind::Refuse:
+            a.result = op.refusal;
+            return true;
+        case Kind::Close:
+        case Kind::LockWait:
+            return true;
+        default:
+            break;
+        }
+        std::string reason;
+        const int status = page::Take(op.ticket, reason);
+        if (status < 0) return false;
+        if (status != 0) {
+            a.result.status = status <= static_cast<int>(StoreStatus::Closed) ? static_cast<StoreStatus>(status)
+                                                                               : StoreStatus::IoError;
+            a.result.reason = "write: " + std::string(ToString(a.result.status)) + " (" + reason + ")";
+        }
+        return true;
+    }
+};
+#else
 // The thread that owns the file once a store has a writer: it takes ops in order and answers each.
 struct SettingsStore::Writer {
     std::mutex mutex;
@@ -169,13 +266,16 @@ struct SettingsStore::Writer {
         if (a.loaded && !a.readOnly) a.result = StoreResult::Done();
     }
 };
+#endif
 
 SettingsStore::SettingsStore() : _file(std::make_unique<StoreFile>()) {}
 
 SettingsStore::~SettingsStore() {
     if (!_writer) return;
     Close();
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    // The page keeps writing what is in flight; nothing is left to answer here.
+#else
     {
         std::lock_guard lock(_writer->mutex);
         _writer->stop = true;
@@ -192,7 +292,16 @@ SettingsStore& SettingsStore::Main() {
 
 void SettingsStore::StartWriter(Delivery delivery) {
     _delivery = delivery;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    if (_writer) return;
+    const std::string path = _file->Path();
+    _file = std::make_unique<StoreFile>();
+    _writer = std::make_unique<Writer>();
+    _loaded = true;
+    _memory.clear();
+    _durable.clear();
+    if (!path.empty()) Open(path);
+#else
     if (_writer) return;
     const std::string path = _file->Path();
     _file.reset();
@@ -254,11 +363,38 @@ void SettingsStore::Close() {
 }
 
 void SettingsStore::Send(Op op, Completion done) {
+#ifdef __EMSCRIPTEN__
+    using Kind = Op::Kind;
+    switch (op.kind) {
+    case Kind::Write:
+        op.ticket = PostValue(op.epoch, op.key, op.value);
+        break;
+    case Kind::Copy:
+        // The copy is queued after every write before it: the value it copies is the one in memory.
+        if (auto from = _memory.find(op.key); from != _memory.end())
+            op.ticket = PostValue(op.epoch, op.other, from->second);
+        else
+            op.ticket = page::Post(page::Nothing, op.epoch, {}, page::Missing, 0.0, {});
+        break;
+    case Kind::Delete:
+        op.ticket = page::Post(page::Delete, op.epoch, op.key, page::Missing, 0.0, {});
+        break;
+    case Kind::DeleteAll:
+        op.ticket = page::Post(page::Clear, op.epoch, {}, page::Missing, 0.0, {});
+        break;
+    case Kind::Barrier:
+        op.ticket = page::Post(page::Barrier, op.epoch, {}, page::Missing, 0.0, {});
+        break;
+    default:
+        break;
+    }
+#else
     {
         std::lock_guard lock(_writer->mutex);
         _writer->ops.push_back(op);
     }
     _writer->wake.notify_one();
+#endif
     _queued.push_back({std::move(op), std::move(done)});
 }
 
@@ -351,6 +487,40 @@ void SettingsStore::Apply(Queued& queued, Answer& answer) {
     if (queued.done) queued.done(answer.result);
 }
 
+#ifdef __EMSCRIPTEN__
+std::size_t SettingsStore::DeliverReady(std::size_t limit) {
+    std::size_t delivered = 0;
+    const bool outer = !_pumping;
+    _pumping = true;
+    while (delivered < limit && !_queued.empty()) {
+        Answer answer;
+        if (!Writer::Answer(_queued.front().op, answer)) break;
+        Queued queued = std::move(_queued.front());
+        _queued.pop_front();
+        ++delivered;
+        Apply(queued, answer);
+    }
+    if (outer) _pumping = false;
+    return delivered;
+}
+
+void SettingsStore::Deliver(bool wait) {
+    // What completions queue now is answered by a later call, as with a writer thread.
+    const std::size_t n = _queued.size();
+    const std::size_t delivered = DeliverReady(n);
+    if (wait) _owed = n - delivered;
+}
+
+bool SettingsStore::CatchUp() {
+    if (_owed == 0 || !_writer) return true;
+    _owed -= DeliverReady(_owed);
+    return _owed == 0;
+}
+#else
+bool SettingsStore::CatchUp() { return true; }
+
+std::size_t SettingsStore::DeliverReady(std::size_t) { return 0; }
+
 void SettingsStore::Deliver(bool wait) {
     std::deque<Answer> answers;
     {
@@ -366,13 +536,14 @@ void SettingsStore::Deliver(bool wait) {
     }
     _pumping = false;
 }
+#endif
 
 void SettingsStore::Pump() {
     if (!_writer) {
         DeliverSettled();
         return;
     }
-    if (_pumping) return;
+    if (_pumping || _queued.empty()) return; // nothing asked, nothing to answer
     Deliver(_delivery == Delivery::EndOfFrame);
 }
 
@@ -382,6 +553,14 @@ StoreResult SettingsStore::Drain() {
             DeliverSettled();
         return _file->LastResult();
     }
+#ifdef __EMSCRIPTEN__
+    // Nothing can wait for the browser: what it has answered is delivered, the rest comes with Pump().
+    if (!_pumping) {
+        const std::size_t delivered = DeliverReady(_queued.size());
+        _owed -= delivered < _owed ? delivered : _owed;
+    }
+    return _last;
+#else
     if (_pumping) {
         // From inside a completion: the writer finishes, its answers come with the pump in progress.
         std::unique_lock lock(_writer->mutex);
@@ -391,6 +570,7 @@ StoreResult SettingsStore::Drain() {
     while (!_queued.empty())
         Deliver(true);
     return _last;
+#endif
 }
 
 void SettingsStore::AfterWrites(Completion done) {

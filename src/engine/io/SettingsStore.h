@@ -75,8 +75,10 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Moves the file to a writer thread (an open file is opened again there). Without threads (the
-    // browser) the store stays as it is, and every call finishes before it returns.
+    // Moves the file to a writer thread (an open file is opened again there). In the browser the
+    // writer is the page's record store (IndexedDB): the table is what the page read before the game
+    // started, each change is one record written in order, and its completion comes back through
+    // Pump() once the browser has stored it or failed to.
     void StartWriter(Delivery delivery);
     bool HasWriter() const { return _writer != nullptr; }
     void SetDelivery(Delivery delivery) { _delivery = delivery; }
@@ -131,6 +133,10 @@ class SettingsStore {
     StoreResult Drain();
     // Queued writes whose completion has not been delivered.
     std::size_t Pending() const { return _queued.size(); }
+    // In the browser nothing can wait for the page's storage: an end-of-frame Pump() that found
+    // answers still being written owes them, and the frame after it must not run before CatchUp()
+    // has delivered them (true once nothing is owed). Elsewhere nothing is ever owed.
+    bool CatchUp();
 
     // How long one attempt waits for a lock, and how many attempts a call makes (tests shorten them).
     void SetLockWait(int milliseconds, int attempts);
@@ -151,6 +157,7 @@ class SettingsStore {
         int attempts = 0;
         StoreResult refusal;     // what a refused write answers
         std::uint64_t epoch = 0; // fails with a failure of the same epoch before it
+        unsigned ticket = 0;     // in the browser: the page's ticket for the change
     };
     // The writer's answer to one op, in the same order.
     struct Answer {
@@ -177,6 +184,8 @@ class SettingsStore {
     void Apply(Queued& queued, Answer& answer);
     // Delivers what the writer has answered; with wait, first waits until it has answered everything.
     void Deliver(bool wait);
+    // Delivers, in order, at most `limit` answers that are ready; how many it delivered.
+    std::size_t DeliverReady(std::size_t limit);
     // Reads from the file again when it could not be read (in the background, once at a time).
     void Reload();
     const StoredValue* Find(const std::string& key) const;
@@ -197,6 +206,7 @@ class SettingsStore {
     bool _reloading = false;
     bool _pumping = false;
     std::uint64_t _epoch = 1; // writes queued since the last failure was delivered
+    std::size_t _owed = 0;    // answers an end-of-frame delivery could not give yet (browser)
     std::string _path;
     std::string _movedAside;
     StoreResult _last;

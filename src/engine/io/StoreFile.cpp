@@ -1,5 +1,6 @@
 #include "engine/io/StoreFile.h"
 
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "engine/platform/Browser.h"
 
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -20,11 +23,15 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// A read-only disk, or a folder (or file) this user may not write: the usual case after the game
+// was once run by another user, such as root.
 bool FolderReadOnly(const std::string& path) {
     struct statvfs info {};
     const std::string dir =
         fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
-    return statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+    if (statvfs(dir.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0) return true;
+    if (::access(dir.c_str(), W_OK) != 0 && errno == EACCES) return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
 StoreStatus Classify(int code, const std::string& path) {
@@ -66,6 +73,57 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::error_
     }
     fs::rename(from, to, ec);
     return !ec;
+}
+} // namespace
+
+namespace {
+void ColumnValue(sqlite3_stmt* s, int column, StoredValue& out) {
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        out.type = StoredValue::Type::Integer;
+        out.integer = sqlite3_column_int64(s, column);
+        break;
+    case SQLITE_FLOAT:
+        out.type = StoredValue::Type::Real;
+        out.real = sqlite3_column_double(s, column);
+        break;
+    case SQLITE_TEXT: {
+        out.type = StoredValue::Type::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        out.bytes.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        out.type = StoredValue::Type::Blob;
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
+        out.bytes.assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+        break;
+    }
+    default:
+        out.type = StoredValue::Type::Null;
+        break;
+    }
+}
+void BindValue(sqlite3_stmt* s, int column, const StoredValue& value) {
+    switch (value.type) {
+    case StoredValue::Type::Integer:
+        sqlite3_bind_int64(s, column, value.integer);
+        break;
+    case StoredValue::Type::Real:
+        sqlite3_bind_double(s, column, value.real);
+        break;
+    case StoredValue::Type::Text:
+        sqlite3_bind_text(s, column, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    case StoredValue::Type::Blob:
+        sqlite3_bind_blob(s, column, value.bytes.data(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(s, column);
+        break;
+    }
 }
 } // namespace
 
@@ -172,12 +230,17 @@ StoreResult StoreFile::OpenDatabase(const std::string& path, bool readOnly, bool
         // A file that cannot be written: reads still work when the table is there.
         exec("SELECT 1 FROM prefs LIMIT 0;", "read table");
     }
-    if (r && !Prepare()) r = Fail(sqlite3_errcode(_db), "prepare");
+    if (r && !Prepare()) {
+        // A database of another program, or an old layout: not ours to change or to move.
+        r = Fail(sqlite3_errcode(_db), "open");
+        r.reason = "open: " + path + " holds a table prefs of another layout (" + sqlite3_errmsg(_db) + ")";
+    }
     if (!r) {
         CloseDb();
         return r;
     }
     _readOnly = !canWrite;
+    RememberIdentity();
     if (_readOnly) return {StoreStatus::ReadOnly, "open: " + path + " can only be read"};
     return r;
 }
@@ -227,6 +290,10 @@ StoreResult StoreFile::Open(const std::string& path) {
         return _last;
     }
     _path = path;
+    // SQLite would wait for ever on a pipe and cannot use a directory or a device: only a regular
+    // file (or nothing) may be where the database and its journals go.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        DataFile::MakeRoomForFile(path + suffix);
     StoreResult r = OpenFile(_attempts);
     if (r.status == StoreStatus::Corrupt) {
         const std::string why = r.reason;
@@ -242,7 +309,100 @@ StoreResult StoreFile::Open(const std::string& path) {
     return r;
 }
 
+void StoreFile::RememberIdentity() {
+    _identity = false;
+    struct stat st {};
+    if (_path.empty() || ::stat(_path.c_str(), &st) != 0) return;
+    _identity = true;
+    _device = static_cast<std::uint64_t>(st.st_dev);
+    _inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool StoreFile::RecreateIfGone() {
+    if (!_identity || !_db || _readOnly) return true;
+    struct stat st {};
+    const bool gone = ::stat(_path.c_str(), &st) != 0;
+    if (!gone && static_cast<std::uint64_t>(st.st_dev) == _device &&
+        static_cast<std::uint64_t>(st.st_ino) == _inode)
+        return true;
+    // The open connection still reads the file it opened, deleted or not: that is the game's copy.
+    std::map<std::string, StoredValue> rows;
+    StoreResult read = ReadRows(rows);
+    CloseDb();
+    _identity = false;
+    std::error_code ec;
+    std::string what = "was deleted";
+    if (!gone) {
+        // Whatever was put in its place is kept, never written over.
+        const auto aside = DataFile::MoveAside(_path, ".replaced");
+        if (aside) {
+            if (DataFile::KindOf(_path + "-wal") == DataFile::Kind::Regular)
+                DataFile::MoveAside(_path + "-wal", ".replaced");
+            fs::remove(_path + "-shm", ec);
+        }
+        what = "was replaced (the new file kept as " + aside.value_or("nothing: it could not be moved") + ")";
+    } else if (!fs::is_directory(fs::path(_path).parent_path(), ec)) {
+        what = "and its folder were removed";
+        fs::create_directories(fs::path(_path).parent_path(), ec);
+    }
+    StoreResult r = read ? OpenDatabase(_path, false, false) : read;
+    if (r && !_readOnly) r = WriteRows(rows);
+    if (r) {
+        Log::Warning("Settings store: " + _path + " " + what +
+                     " while in use; written again from the game's copy");
+        _last = r;
+        return true;
+    }
+    Log::Error("Settings store: " + _path + " " + what +
+               " while in use and cannot be written again: " + r.reason);
+    CloseDb();
+    _last = r;
+    return false;
+}
+
+StoreResult StoreFile::ReadRows(std::map<std::string, StoredValue>& out) {
+    out.clear();
+    sqlite3_reset(_all);
+    int rc;
+    while ((rc = sqlite3_step(_all)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(_all, 0));
+        StoredValue value;
+        ColumnValue(_all, 1, value);
+        out[std::string(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(_all, 0)))] =
+            std::move(value);
+    }
+    sqlite3_reset(_all);
+    if (rc == SQLITE_DONE) return StoreResult::Done();
+    out.clear();
+    return Fail(rc, "read all");
+}
+
+StoreResult StoreFile::WriteRows(const std::map<std::string, StoredValue>& rows) {
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(sqlite3_errcode(_db), "write again");
+    for (const auto& [key, value] : rows) {
+        sqlite3_reset(_upsert);
+        sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindValue(_upsert, 2, value);
+        const int rc = sqlite3_step(_upsert);
+        sqlite3_reset(_upsert);
+        sqlite3_clear_bindings(_upsert);
+        if (rc != SQLITE_DONE) {
+            StoreResult r = Fail(rc, "write again");
+            sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            return r;
+        }
+    }
+    if (const int rc = sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        StoreResult r = Fail(rc, "write again");
+        sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return r;
+    }
+    return StoreResult::Done();
+}
+
 bool StoreFile::EnsureOpen(bool forWrite) {
+    if (_db && forWrite && !RecreateIfGone()) return false;
     if (_db && (!forWrite || !_readOnly)) return true;
     if (_path.empty()) {
         if (!_db) _last = {StoreStatus::Closed, "no database"};
@@ -284,36 +444,6 @@ bool StoreFile::Prepare() {
            sqlite3_prepare_v2(_db, "SELECT key, value FROM prefs;", -1, &_all, nullptr) == SQLITE_OK;
 }
 
-namespace {
-void ColumnValue(sqlite3_stmt* s, int column, StoredValue& out) {
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-        out.type = StoredValue::Type::Integer;
-        out.integer = sqlite3_column_int64(s, column);
-        break;
-    case SQLITE_FLOAT:
-        out.type = StoredValue::Type::Real;
-        out.real = sqlite3_column_double(s, column);
-        break;
-    case SQLITE_TEXT: {
-        out.type = StoredValue::Type::Text;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        out.bytes.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        out.type = StoredValue::Type::Blob;
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
-        out.bytes.assign(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
-        break;
-    }
-    default:
-        out.type = StoredValue::Type::Null;
-        break;
-    }
-}
-} // namespace
-
 StoreResult StoreFile::Read(const std::string& key, StoredValue& out) {
     out = StoredValue{};
     if (!EnsureOpen(false)) return _last;
@@ -350,26 +480,10 @@ StoreResult StoreFile::ReadAll(std::map<std::string, StoredValue>& out) {
     if (!EnsureOpen(false)) return _last;
     StoreResult r;
     for (int attempt = 0; attempt < _attempts; ++attempt) {
-        out.clear();
-        sqlite3_reset(_all);
-        int rc;
-        while ((rc = sqlite3_step(_all)) == SQLITE_ROW) {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(_all, 0));
-            StoredValue value;
-            ColumnValue(_all, 1, value);
-            out[std::string(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(_all, 0)))] =
-                std::move(value);
-        }
-        if (rc == SQLITE_DONE) {
-            r = StoreResult::Done();
-            break;
-        }
-        r = Fail(rc, "read all");
+        r = ReadRows(out);
         if (r.status != StoreStatus::Busy) break;
     }
-    sqlite3_reset(_all);
     if (!r) {
-        out.clear();
         if (r.status != _last.status) Log::Error("Settings store: " + r.reason);
         _last = r;
         if (r.status == StoreStatus::IoError || r.status == StoreStatus::Corrupt) CloseDb();
@@ -429,49 +543,49 @@ StoreResult StoreFile::Step(sqlite3_stmt* s, const char* what) {
     return r;
 }
 
-#define BOWKEEP_STORE_WRITE(stmt)                                                                            \
-    if (!EnsureOpen(true)) return _last;                                                                     \
-    sqlite3_stmt* s = stmt
-
 StoreResult StoreFile::SetInteger(const std::string& key, std::int64_t value) {
-    BOWKEEP_STORE_WRITE(_upsert);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _upsert;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 2, value);
     return Step(s, "write");
 }
 
 StoreResult StoreFile::SetReal(const std::string& key, double value) {
-    BOWKEEP_STORE_WRITE(_upsert);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _upsert;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_double(s, 2, value);
     return Step(s, "write");
 }
 
 StoreResult StoreFile::SetString(const std::string& key, const std::string& value) {
-    BOWKEEP_STORE_WRITE(_upsert);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _upsert;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     return Step(s, "write");
 }
 
 StoreResult StoreFile::Copy(const std::string& from, const std::string& to) {
-    BOWKEEP_STORE_WRITE(_copy);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _copy;
     sqlite3_bind_text(s, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
     return Step(s, "copy");
 }
 
 StoreResult StoreFile::DeleteKey(const std::string& key) {
-    BOWKEEP_STORE_WRITE(_delete);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _delete;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     return Step(s, "delete");
 }
 
 StoreResult StoreFile::DeleteAll() {
-    BOWKEEP_STORE_WRITE(_deleteAll);
+    if (!EnsureOpen(true)) return _last;
+    sqlite3_stmt* s = _deleteAll;
     return Step(s, "delete all");
 }
-
-#undef BOWKEEP_STORE_WRITE
 
 } // namespace engine

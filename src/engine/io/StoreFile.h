@@ -60,6 +60,12 @@ class StoreFile {
     StoreResult MoveAside();
     // Opens the file again when an earlier failure closed it; false when it still cannot be used.
     bool EnsureOpen(bool forWrite);
+    // Notices the file deleted, replaced or its folder removed under the open connection, and writes
+    // what the connection still holds to a new file at the path. False when that fails.
+    bool RecreateIfGone();
+    void RememberIdentity();
+    StoreResult ReadRows(std::map<std::string, StoredValue>& out);
+    StoreResult WriteRows(const std::map<std::string, StoredValue>& rows);
     StoreResult Step(sqlite3_stmt* s, const char* what);
     StoreResult Fail(int code, const std::string& what);
     bool Prepare();
@@ -77,6 +83,9 @@ class StoreFile {
     std::string _path; // the file (empty for a store kept in memory)
     std::string _movedAside;
     bool _readOnly = false;
+    bool _identity = false; // the file's device and inode as opened are known
+    std::uint64_t _device = 0;
+    std::uint64_t _inode = 0;
     StoreResult _last;
     int _lockWaitMs = 2000;
     int _attempts = 3;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -76,6 +77,13 @@ struct ColliderState {
     bool moved = false;
     b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
     std::vector<b2AABB> boxes;
+    // Its fixtures' places in the trigger index (one per fixture), filed under proxyLayer.
+    struct Proxy {
+        int id = 0;
+        bool sensor = false;
+    };
+    std::vector<Proxy> proxies;
+    int proxyLayer = -1;
     std::uint64_t queryStamp = 0;
     bool emptyLogged = false;
     bool layerLogged = false;
@@ -152,6 +160,13 @@ struct World : public b2ContactFilter {
         return (lo << 32) | hi;
     }
     void ErasePair(std::uint64_t key);
+    // The trigger index: per layer, sensors apart from solid shapes, so that a collider looks only
+    // among what it can meet (a solid shape meets sensors only).
+    b2DynamicTree& TriggerTree(int layer, bool sensor) { return triggerTrees[layer][sensor ? 1 : 0]; }
+    // Files or moves its fixtures' boxes; `moved` (since the last pass) stretches them ahead.
+    void FileProxies(ColliderState& c, b2Vec2 moved);
+    void DropProxies(ColliderState& c);
+    b2DynamicTree triggerTrees[LayerMask::MaxLayers][2];
 
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -169,6 +184,8 @@ struct World : public b2ContactFilter {
     bool delivering = false;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<BodyState*> scratchBodies;
+    std::vector<b2Fixture*> scratchFixtures;
+    std::vector<std::uint64_t> scratchLeft;
 };
 
 } // namespace engine::physics_detail

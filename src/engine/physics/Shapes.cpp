@@ -149,6 +149,7 @@ ShapeKey World::ComputeKey(const ColliderState& c) const {
 }
 
 void World::DestroyFixtures(ColliderState& c) {
+    DropProxies(c);
     if (c.host)
         for (b2Fixture* f : c.fixtures)
             c.host->DestroyFixture(f);

@@ -3,17 +3,17 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine::physics_detail {
 
 namespace {
 
-struct CandidateQuery : b2QueryCallback {
+struct CandidateQuery {
+    const b2DynamicTree* tree = nullptr;
     std::vector<b2Fixture*>* out = nullptr;
-    std::uint32_t layers = 0; // what the asking colliders collide with
-    bool ReportFixture(b2Fixture* f) override {
-        // In a crowd most of what is near is of a layer that meets none of the asking colliders.
-        if ((layers >> World::StateOf(f)->layer) & 1u) out->push_back(f);
+    bool QueryCallback(std::int32_t proxy) {
+        out->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
         return true;
     }
 };
@@ -36,12 +36,18 @@ bool Receives(const Component* c) {
 
 void Dispatch(GameObject* go, Collider& other, bool enter) {
     if (!go || !go->IsAlive() || go->IsDestroying() || !go->activeInHierarchy()) return;
-    // Snapshot with liveness: a handler may add or destroy components.
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(go->components().size());
-    for (const auto& c : go->components())
-        receivers.emplace_back(c.get());
-    for (const Ref<Component>& r : receivers) {
+    // Snapshot with liveness: a handler may add or destroy components. Handlers may also send
+    // more events (a collider disabled in one), so the snapshot lives on this call's stack.
+    constexpr std::size_t kOnStack = 16;
+    const std::size_t count = go->components().size();
+    std::array<Ref<Component>, kOnStack> few;
+    std::vector<Ref<Component>> many;
+    if (count > kOnStack) many.resize(count);
+    Ref<Component>* receivers = count > kOnStack ? many.data() : few.data();
+    for (std::size_t i = 0; i < count; ++i)
+        receivers[i] = go->components()[i].get();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ref<Component>& r = receivers[i];
         Component* c = r.get();
         if (!c || !Receives(c) || !other.IsAlive()) continue;
         if (enter)
@@ -82,6 +88,7 @@ void World::UpdateTriggers() {
         if (c.fixtures.empty()) {
             c.moved = !c.pairs.empty(); // lost its shape: its pairs end
             c.boxes.clear();
+            DropProxies(c);
             continue;
         }
         const b2Transform& xf = c.host->GetTransform();
@@ -91,26 +98,35 @@ void World::UpdateTriggers() {
             continue;
         c.moved = true;
         c.triggerDirty = false;
+        const b2Vec2 moved = xf.p - was.p;
         c.lastTransform = xf;
         c.boxes.resize(c.fixtures.size());
         for (std::size_t i = 0; i < c.fixtures.size(); ++i)
             c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
+        FileProxies(c, moved);
     }
     // Two colliders that both stood still still overlap as they did.
     for (auto& [key, p] : pairs)
         if (!p.a->moved && !p.b->moved) p.stamp = stamp;
 
-    // Each moved body looks around once, for all its moved colliders together.
-    std::vector<b2Fixture*> candidates;
+    // Each moved body looks around once, for all its moved colliders together, and only among the
+    // layers they meet: among sensors for any of them, among solid shapes for a sensor.
+    std::vector<b2Fixture*>& candidates = scratchFixtures;
     CandidateQuery query;
     query.out = &candidates;
     auto scan = [&](ColliderState* const* group, std::size_t count) {
-        b2AABB all;
+        b2AABB all{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
         bool any = false;
-        query.layers = 0;
+        std::uint32_t sensorLayers = 0, solidLayers = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (!group[i]->moved) continue;
-            query.layers |= LayersCollidingWith(group[i]->layer);
+            const std::uint32_t meets = LayersCollidingWith(group[i]->layer);
+            sensorLayers |= meets;
+            for (b2Fixture* f : group[i]->fixtures)
+                if (f->IsSensor()) {
+                    solidLayers |= meets;
+                    break;
+                }
             for (const b2AABB& b : group[i]->boxes) {
                 if (any)
                     all.Combine(b);
@@ -121,7 +137,12 @@ void World::UpdateTriggers() {
         }
         if (!any) return;
         candidates.clear();
-        world.QueryAABB(&query, all);
+        for (int layer = 0; layer < LayerMask::MaxLayers; ++layer)
+            for (const bool sensor : {true, false}) {
+                if (!(((sensor ? sensorLayers : solidLayers) >> layer) & 1u)) continue;
+                query.tree = &TriggerTree(layer, sensor);
+                query.tree->Query(&query, all);
+            }
         for (b2Fixture* g : candidates) {
             ColliderState& o = *StateOf(g);
             std::size_t gi = 0;
@@ -155,8 +176,6 @@ void World::UpdateTriggers() {
                     p.b = c.serial < o.serial ? &o : &c;
                     p.stamp = stamp;
                     pairs.emplace(key, p);
-                    c.pairs.push_back(key);
-                    o.pairs.push_back(key);
                     entered.push_back(key);
                     break;
                 }
@@ -172,7 +191,8 @@ void World::UpdateTriggers() {
         }
 
     // Leaving first, then entering, each in a fixed order so runs repeat exactly.
-    std::vector<std::uint64_t> left;
+    std::vector<std::uint64_t>& left = scratchLeft;
+    left.clear();
     for (const auto& [key, p] : pairs)
         if (p.stamp != stamp) left.push_back(key);
     std::sort(left.begin(), left.end());
@@ -181,9 +201,35 @@ void World::UpdateTriggers() {
         if (p.delivered) queue.push_back(MakeTriggerEvent(p, key, false));
         ErasePair(key);
     }
+    // Books kept in key order too, whatever order the index found them in.
     std::sort(entered.begin(), entered.end());
-    for (std::uint64_t key : entered)
-        queue.push_back(MakeTriggerEvent(pairs.at(key), key, true));
+    for (std::uint64_t key : entered) {
+        const TriggerPair& p = pairs.at(key);
+        p.a->pairs.push_back(key);
+        p.b->pairs.push_back(key);
+        queue.push_back(MakeTriggerEvent(p, key, true));
+    }
+}
+
+void World::FileProxies(ColliderState& c, b2Vec2 moved) {
+    if (c.proxyLayer != c.layer || c.proxies.size() != c.fixtures.size()) DropProxies(c);
+    if (c.proxies.empty()) {
+        c.proxyLayer = c.layer;
+        for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
+            const bool sensor = c.fixtures[i]->IsSensor();
+            c.proxies.push_back(
+                {TriggerTree(c.layer, sensor).CreateProxy(c.boxes[i], c.fixtures[i]), sensor});
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < c.fixtures.size(); ++i)
+        TriggerTree(c.layer, c.proxies[i].sensor).MoveProxy(c.proxies[i].id, c.boxes[i], moved);
+}
+
+void World::DropProxies(ColliderState& c) {
+    for (const ColliderState::Proxy& p : c.proxies)
+        TriggerTree(c.proxyLayer, p.sensor).DestroyProxy(p.id);
+    c.proxies.clear();
 }
 
 void World::Deliver() {

@@ -119,6 +119,7 @@ void World::RemoveBody(Rigidbody* rb) {
         rb->_angularVelocity = Vector3(0.0f, 0.0f, b->body->GetAngularVelocity());
     }
     for (ColliderState* c : b->colliders) {
+        DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
         c->host = nullptr;
         c->rb = nullptr;
@@ -448,7 +449,7 @@ void World::WriteBack(float dt) {
         if (b.hasMoveRotation)
             q = b.moveRotation;
         else if (angle != b.syncedAngle)
-            q = glm::normalize(glm::angleAxis(angle - b.syncedAngle, Vector3(0, 0, 1)) * b.syncedRotation);
+            q = glm::normalize(math::AngleAxis(angle - b.syncedAngle, Vector3(0, 0, 1)) * b.syncedRotation);
         if (q != b.syncedRotation || b.hasMoveRotation) tf->SetRotation(q);
         const b2Vec2 p = body->GetPosition();
         tf->SetPosition(Vector3(p.x, p.y, z));

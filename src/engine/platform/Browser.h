@@ -1,13 +1,16 @@
 // Hooks into the page when the game runs in a browser; natively they do nothing.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace engine::platform {
 
 // True in the browser build.
 bool InBrowser();
 
-// Asks the page to copy the data folder into the browser's storage (IndexedDB). Called after every
-// write that must survive the tab being closed; the page coalesces calls that come close together.
+// Asks the page to keep what the game wrote (a no-op where the store writes its own records).
 void PersistData();
 
 // Tells the page that the first frame is drawn (it hides its loading screen).
@@ -15,5 +18,36 @@ void NotifyFirstFrame();
 
 // Tells the page that the run has ended, with the status a native run would exit with.
 void NotifyStopped(int status);
+
+// A pulse of the phone's vibrator through the browser's vibration API, where it has one (0 stops one).
+void Vibrate(long milliseconds);
+
+// The page's record store (IndexedDB), which the settings store writes through in the browser.
+namespace page_store {
+enum class Mode { Durable, Memory, Lost };
+// Durable when the records are kept by the browser; Memory when this browser keeps nothing (the
+// game plays, progress lasts the visit); Lost once another tab plays the game.
+Mode StoreMode();
+// Why the records are not durable; empty when they are.
+std::string Why();
+
+// Value types as the store keeps them.
+enum Type : int { Missing = 0, Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+struct Record {
+    std::string key;
+    int type = Missing;
+    double real = 0.0;
+    std::string bytes; // text, blob, or an integer's decimal digits
+};
+// The records read before the game started (once: the page forgets them).
+std::vector<Record> TakeLoaded();
+
+enum Kind : int { Put = 0, Delete = 1, Clear = 2, Nothing = 3, Barrier = 4 };
+// Queues one change; the ticket is answered once the browser has stored it or failed to.
+unsigned Post(Kind kind, std::uint64_t epoch, const std::string& key, int type, double real,
+              const std::string& bytes);
+// The store's status code for the ticket (0 ok), or -1 while it is still being written.
+int Take(unsigned ticket, std::string& reason);
+} // namespace page_store
 
 } // namespace engine::platform

@@ -32,11 +32,11 @@ struct Affine2D {
     static Affine2D Translate(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static Affine2D Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2D Rotate(float radians) {
-        const float cs = std::cos(radians), sn = std::sin(radians);
+        const float cs = engine::fmath::Cos(radians), sn = engine::fmath::Sin(radians);
         return {cs, sn, -sn, cs, 0, 0};
     }
     static Affine2D TRS(Vector2 t, float radians, Vector2 s) {
-        const float cs = std::cos(radians), sn = std::sin(radians);
+        const float cs = engine::fmath::Cos(radians), sn = engine::fmath::Sin(radians);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     // The x-y part of a 3D transform (the battlefield is drawn orthographically along z).

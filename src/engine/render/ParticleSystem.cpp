@@ -62,6 +62,11 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    if (const Engine* e = Engine::TryCurrent(); e && !e->presentationShown()) {
+        _unseenUntil = std::max(_unseenUntil, _age + std::max({0.01f, startLifetime.x, startLifetime.y}));
+        return;
+    }
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i)
         EmitOne();
 }
@@ -72,12 +77,12 @@ void ParticleSystem::EmitOne() {
     const float roll = world ? math::AngleZ(t->rotation()) : 0.0f;
     const float scale = world ? std::fabs(t->lossyScale().x) : 1.0f;
     const float angle = (direction + roll + _rng.NextRange(-0.5f, 0.5f) * spread) * math::Deg2Rad;
-    const Vector2 dir(std::cos(angle), std::sin(angle));
+    const Vector2 dir(engine::fmath::Cos(angle), engine::fmath::Sin(angle));
     Vector2 offset(0.0f);
     if (emitRadius > 0.0f) {
         const float a = _rng.NextRange(0.0f, 2.0f * math::Pi);
-        offset =
-            Vector2(std::cos(a), std::sin(a)) * (emitRadius * std::sqrt(_rng.NextRange(0.0f, 1.0f)) * scale);
+        offset = Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) *
+                 (emitRadius * std::sqrt(_rng.NextRange(0.0f, 1.0f)) * scale);
     }
     Particle p;
     p.position = (world ? Vector2(t->position()) : Vector2(0.0f)) + offset;
@@ -97,6 +102,7 @@ void ParticleSystem::Simulate(float dt) {
         if (playOnAwake) Play(false);
     }
     if (!(dt > 0.0f)) return;
+    _age += dt;
     if (_burstFired.size() != bursts.size()) _burstFired.resize(bursts.size(), false);
     const float scale =
         simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
@@ -142,7 +148,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    if (!_emitting && _particles.empty()) {
+    if (!_emitting && _particles.empty() && _age >= _unseenUntil) {
         _playing = false;
         if (_finishPending) Finish();
     }
@@ -181,7 +187,7 @@ void ParticleSystem::Draw(Painter& painter, const Affine2D& worldToScreen) {
             _verts.push_back({p.position, c});
             for (int k = 0; k < kCircleSegments; ++k) {
                 const float a = 2.0f * math::Pi * static_cast<float>(k) / kCircleSegments;
-                _verts.push_back({p.position + Vector2(std::cos(a), std::sin(a)) * h, c});
+                _verts.push_back({p.position + Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) * h, c});
             }
             for (std::uint32_t k = 0; k < kCircleSegments; ++k)
                 _idx.insert(_idx.end(), {base, base + 1 + k, base + 1 + (k + 1) % kCircleSegments});
@@ -196,7 +202,7 @@ void ParticleSystem::Draw(Painter& painter, const Affine2D& worldToScreen) {
             ay = Vector2(-d.y, d.x) * (h * 0.35f);
         } else {
             const float r = p.rotation * math::Deg2Rad;
-            ax = Vector2(std::cos(r), std::sin(r)) * h;
+            ax = Vector2(engine::fmath::Cos(r), engine::fmath::Sin(r)) * h;
             ay = Vector2(-ax.y, ax.x);
         }
         _verts.push_back({p.position - ax - ay, c});

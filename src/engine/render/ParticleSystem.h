@@ -91,6 +91,10 @@ class ParticleSystem : public Renderer {
     std::vector<bool> _burstFired;
     float _time = 0.0f;
     float _emitDebt = 0.0f;
+    // When nothing is drawn no particle is made; the system still plays as long as the longest
+    // of them would have lived, so it finishes no sooner than a drawn one.
+    float _age = 0.0f;
+    float _unseenUntil = 0.0f;
     bool _playing = false;
     bool _emitting = false;
     bool _finishPending = false;

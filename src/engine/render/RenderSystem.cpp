@@ -11,6 +11,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -46,6 +50,13 @@ bool RenderSystem::SetBackend(Backend backend, Options options) {
     _ok = backend == Backend::None || t != nullptr;
     if (!_ok) Log::Warning("Renderer: falling back to drawing nothing");
     return _ok;
+}
+
+void RenderSystem::BeginFrame() {
+    if (!_target || _target->kind() != detail::RenderTarget::Kind::Window) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_target->renderer(), &w, &h) == 0 && w > 0 && h > 0)
+        Screen::FitDisplay(static_cast<float>(w), static_cast<float>(h));
 }
 
 void RenderSystem::EndFrame() {
@@ -125,18 +136,45 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
         if (source->framesDrawn() == 0) DrawScene(*source);
     } else {
         const Vector2 logical = Input::screenSize();
-        temporary.reset(detail::RenderTarget::OpenSurface(static_cast<int>(logical.x),
-                                                          static_cast<int>(logical.y), logical));
+        const bool sized = _options.width > 0 && _options.height > 0 && _backend != Backend::Window;
+        temporary.reset(detail::RenderTarget::OpenSurface(
+            sized ? _options.width : static_cast<int>(logical.x),
+            sized ? _options.height : static_cast<int>(logical.y), logical));
         if (!temporary) return false;
         source = temporary.get();
         DrawScene(*source);
     }
     SDL_Surface* s = source->surface();
+    // Written through a callback so that a short write (a full disk) is seen, which the library's own
+    // file writer does not check.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::Error("Screenshot: could not write " + path + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    struct Sink {
+        std::FILE* file;
+        bool ok = true;
+    } sink{file};
     SDL_LockSurface(s);
-    const int written = stbi_write_png(path.c_str(), s->w, s->h, 4, s->pixels, s->pitch);
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Sink*>(context);
+            if (size > 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) !=
+                                static_cast<std::size_t>(size))
+                out->ok = false;
+        },
+        &sink, s->w, s->h, 4, s->pixels, s->pitch);
     SDL_UnlockSurface(s);
-    if (!written) {
-        Log::Error("Screenshot: could not write " + path);
+    const bool flushed = std::fflush(file) == 0;
+    const int error = errno;
+    struct stat st {};
+    const bool regular = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !sink.ok || !flushed || !closed) {
+        Log::Error("Screenshot: could not write " + path + " (" + std::strerror(error) + ")");
+        // Never leave half a picture behind (and never remove what is not a file, such as a device).
+        if (regular) std::remove(path.c_str());
         return false;
     }
     return true;

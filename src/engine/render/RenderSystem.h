@@ -21,7 +21,9 @@ class RenderSystem : public EngineSystem {
   public:
     enum class Backend { Window, Offscreen, None };
     struct Options {
-        int width = 0; // window: 1280x720 by default; offscreen: the reference screen size
+        // Window: 1280x720 by default; offscreen and the screenshots of the other back ends: the
+        // game's screen size by default.
+        int width = 0;
         int height = 0;
         bool vsync = true;
         std::string title = "Bowkeep";
@@ -53,6 +55,8 @@ class RenderSystem : public EngineSystem {
     // A pixel of the last offscreen frame at a game screen point (origin bottom-left); clear if none.
     Color32 ReadPixel(Vector2 screenPoint) const;
 
+    // A window's game screen follows the window's shape (Screen::FitDisplay).
+    void BeginFrame() override;
     void EndFrame() override;
     int lastDrawCalls() const { return _lastDrawCalls; }
     std::size_t cachedTextCount() const;

@@ -28,7 +28,6 @@ RenderTarget* RenderTarget::OpenWindow(const std::string& title, int width, int 
         Log::Error(std::string("Renderer: no display for a window: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -163,7 +162,8 @@ const TextTexture* RenderTarget::Text(std::string_view text, int pixelSize, int 
         entry.fill = MakeImage(RenderText(font, s, hAlign, wrapPx));
         if (!entry.fill.empty() && outlinePx > 0) {
             if (TTF_Font* outlined = FontFor(pixelSize, outlinePx)) {
-                entry.outline = MakeImage(RenderText(outlined, s, hAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0));
+                entry.outline =
+                    MakeImage(RenderText(outlined, s, hAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0));
                 entry.outlinePx = outlinePx;
             }
         }
@@ -179,6 +179,9 @@ TextImage RenderTarget::MakeImage(SDL_Surface* surface) const {
         image.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         if (image.texture) {
             SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+            // Chosen here, not through SDL's process-wide hint: the window scales text smoothly; the
+            // offscreen surface never gets here (its rasteriser samples nearest, as SDL's copy does).
+            SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);
             image.width = surface->w;
             image.height = surface->h;
         }
@@ -189,13 +192,15 @@ TextImage RenderTarget::MakeImage(SDL_Surface* surface) const {
     SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb && argb->w > 0 && argb->h > 0 && argb->w < 32768 && argb->h < 32768 && SDL_LockSurface(argb) == 0) {
+    if (argb && argb->w > 0 && argb->h > 0 && argb->w < 32768 && argb->h < 32768 &&
+        SDL_LockSurface(argb) == 0) {
         image.width = argb->w;
         image.height = argb->h;
         image.coverage.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
         for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * argb->pitch);
             std::uint8_t* out = image.coverage.data() + static_cast<std::ptrdiff_t>(y) * argb->w;
             for (int x = 0; x < argb->w; ++x)
                 out[x] = static_cast<std::uint8_t>(row[x] >> 24);

@@ -161,12 +161,12 @@ ShapeMesh& ShapeMesh::AddEllipse(Vector2 center, Vector2 radii, Color color, flo
                                  int segments) {
     const int n = segments > 2 ? segments : AutoSegments(std::max(radii.x, radii.y));
     const float rot = rotationDegrees * math::Deg2Rad;
-    const float cr = std::cos(rot), sr = std::sin(rot);
+    const float cr = engine::fmath::Cos(rot), sr = engine::fmath::Sin(rot);
     const std::uint32_t base = Begin();
     Push(center, color);
     for (int i = 0; i < n; ++i) {
         const float t = 2.0f * math::Pi * static_cast<float>(i) / static_cast<float>(n);
-        const Vector2 p(std::cos(t) * radii.x, std::sin(t) * radii.y);
+        const Vector2 p(engine::fmath::Cos(t) * radii.x, engine::fmath::Sin(t) * radii.y);
         Push(center + Vector2(p.x * cr - p.y * sr, p.x * sr + p.y * cr), color);
     }
     for (int i = 0; i < n; ++i)
@@ -192,7 +192,8 @@ ShapeMesh& ShapeMesh::AddRoundedRect(Vector2 center, Vector2 size, float radius,
         for (int i = 0; i <= n; ++i) {
             const float t =
                 (static_cast<float>(k) + static_cast<float>(i) / static_cast<float>(n)) * 0.5f * math::Pi;
-            ring.push_back(center + corners[k] + Vector2(std::cos(t), std::sin(t)) * radius);
+            ring.push_back(center + corners[k] +
+                           Vector2(engine::fmath::Cos(t), engine::fmath::Sin(t)) * radius);
         }
     }
     const std::uint32_t base = Begin();
@@ -243,7 +244,7 @@ ShapeMesh& ShapeMesh::AddPolyline(std::span<const Vector2> points, float width, 
         Push(points[i], color);
         for (int k = 0; k < joinSegments; ++k) {
             const float t = 2.0f * math::Pi * static_cast<float>(k) / static_cast<float>(joinSegments);
-            Push(points[i] + Vector2(std::cos(t), std::sin(t)) * (width * 0.5f), color);
+            Push(points[i] + Vector2(engine::fmath::Cos(t), engine::fmath::Sin(t)) * (width * 0.5f), color);
         }
         for (int k = 0; k < joinSegments; ++k)
             Tri(base, base + 1 + static_cast<std::uint32_t>(k),
@@ -264,7 +265,7 @@ ShapeMesh& ShapeMesh::AddArc(Vector2 center, float radius, float width, float st
     for (int i = 0; i <= n; ++i) {
         const float t =
             (startDegrees + sweepDegrees * static_cast<float>(i) / static_cast<float>(n)) * math::Deg2Rad;
-        const Vector2 dir(std::cos(t), std::sin(t));
+        const Vector2 dir(engine::fmath::Cos(t), engine::fmath::Sin(t));
         Push(center + dir * r0, color);
         Push(center + dir * r1, color);
     }

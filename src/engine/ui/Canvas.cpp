@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UINode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -65,8 +66,9 @@ void DrawNode(Painter& p, const GameObject* go, const Frame& parent, float alpha
     }
     const bool clips = n.scroll && n.scroll->enabled() && n.scroll->clip;
     if (clips) p.PushClip(f.rect.Transformed(f.toScreen));
+    const Frame inner{f.toScreen, n.rect ? n.rect->ChildRect(f.rect, canvas->scaleFactor()) : f.rect};
     for (const Transform* child : go->transform()->children())
-        DrawNode(p, child->gameObject(), f, alpha, interactable, false, canvas);
+        DrawNode(p, child->gameObject(), inner, alpha, interactable, false, canvas);
     if (clips) p.PopClip();
 }
 
@@ -88,8 +90,9 @@ bool HitNode(const GameObject* go, const Frame& parent, bool blocks, bool intera
     const bool clips = n.scroll && n.scroll->enabled() && n.scroll->clip;
     if (clips && !f.rect.Contains(local)) return false;
     const auto& children = go->transform()->children();
+    const Frame inner{f.toScreen, n.rect ? n.rect->ChildRect(f.rect, canvas->scaleFactor()) : f.rect};
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (HitNode((*it)->gameObject(), f, blocks, interactable, false, canvas, screen, hit)) {
+        if (HitNode((*it)->gameObject(), inner, blocks, interactable, false, canvas, screen, hit)) {
             if (!hit.button && n.button && n.button->enabled()) hit.button = n.button;
             if (!hit.scrollView && n.scroll && n.scroll->enabled()) hit.scrollView = n.scroll;
             return true;
@@ -110,6 +113,7 @@ float Canvas::scaleFactor() const {
     const Vector2 screen = Input::screenSize();
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
     const float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
+    if (expand) return std::min(sx, sy);
     const float m = math::Clamp01(matchWidthOrHeight);
     return std::exp(std::log(sx) * (1.0f - m) + std::log(sy) * m);
 }

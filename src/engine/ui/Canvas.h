@@ -1,4 +1,4 @@
-// Root of a screen-space interface tree: scaled from the 1920x1080 reference to the screen, drawn after
+// Root of a screen-space interface tree: scaled from its reference size to the screen, drawn after
 // the world in sortingOrder, and hit-tested for pointer input. A canvas below another canvas is just part
 // of the outer tree.
 #pragma once
@@ -27,6 +27,9 @@ class Canvas : public UIBehaviour, public ScreenLayer {
     int sortingOrder = 0;
     Vector2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f; // 0 scales by width, 1 by height, between blends
+    // Scales so the canvas is at least the reference size both ways (a wide screen gains width, a
+    // narrow one height); overrides matchWidthOrHeight.
+    bool expand = false;
 
     float scaleFactor() const;
     Vector2 size() const; // in reference pixels

@@ -46,7 +46,7 @@ void Fill(const Image& img, const Rect& rect, std::vector<MeshVertex>& v, std::v
         // r: the direction the sweep turns toward first; e: where it ends.
         const Vector2 r = img.fillClockwise ? Vector2(u.y, -u.x) : Vector2(-u.y, u.x);
         const float a = f * 2.0f * math::Pi;
-        const Vector2 e = u * std::cos(a) + r * std::sin(a);
+        const Vector2 e = u * engine::fmath::Cos(a) + r * engine::fmath::Sin(a);
         const Vector2 re = img.fillClockwise ? Vector2(e.y, -e.x) : Vector2(-e.y, e.x);
         const Vector2 c = rect.center();
         if (a <= math::Pi) {

@@ -86,6 +86,16 @@ Affine2D RectTransform::LocalMatrix(const Rect& parentRect, float extraScale) co
                          Vector2(t->localScale()) * extraScale);
 }
 
+Rect RectTransform::ChildRect(const Rect& own, float canvasScale) const {
+    if (!safeAreaForChildren || !(canvasScale > 0.0f)) return own;
+    const ScreenInsets in = Screen::safeAreaInsets();
+    Rect r{own.min + Vector2(in.left, in.bottom) / canvasScale,
+           own.max - Vector2(in.right, in.top) / canvasScale};
+    if (r.max.x < r.min.x) r.min.x = r.max.x = own.center().x;
+    if (r.max.y < r.min.y) r.min.y = r.max.y = own.center().y;
+    return r;
+}
+
 RectTransform::Resolved RectTransform::Resolve() const {
     std::vector<const GameObject*> chain;
     for (const Transform* t = transform(); t; t = t->parent())
@@ -115,6 +125,7 @@ RectTransform::Resolved RectTransform::Resolve() const {
         }
         r.toCanvas = r.toCanvas * rt->LocalMatrix(current);
         current = rt->RectIn(current);
+        if (i > 0) current = rt->ChildRect(current, r.canvas ? r.canvas->scaleFactor() : 1.0f);
     }
     r.rect = current;
     return r;

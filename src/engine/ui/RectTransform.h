@@ -23,6 +23,10 @@ class RectTransform : public UIBehaviour {
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100.0f, 100.0f}; // the size when both anchors are equal
     Vector2 anchoredPosition{0.0f};    // pivot relative to the anchors' reference point
+    // A full-screen element whose children keep out of the display's unsafe borders (cut-outs,
+    // rounded corners): its own graphic still covers the whole screen, its children are laid out
+    // in the safe area.
+    bool safeAreaForChildren = false;
 
     // A new interface object (GameObject with a RectTransform) under parent.
     static RectTransform* Create(std::string name, Transform* parent = nullptr);
@@ -38,6 +42,9 @@ class RectTransform : public UIBehaviour {
     Rect RectIn(const Rect& parentRect) const;
     // Maps this element's frame (origin at the pivot) to the parent's frame.
     Affine2D LocalMatrix(const Rect& parentRect, float extraScale = 1.0f) const;
+
+    // The rectangle this element's children are laid out in, for its own rectangle `own`.
+    Rect ChildRect(const Rect& own, float canvasScale) const;
 
     // Resolved through the parents up to the root canvas (or the screen when there is none).
     Rect rect() const;

@@ -67,53 +67,90 @@ bool UI::CanvasToWorldPoint(const Canvas* canvas, Vector2 canvasPoint, Vector3& 
     return true;
 }
 
+int UISystem::_currentFinger = 0;
+
 void UISystem::BeginFrame() {
-    const Vector2 pos = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
-        if (Button* old = _pressed.get()) old->CancelPress();
-        _pressed.Reset();
+    const std::vector<Touch>& touches = Input::touches();
+    // Fingers that are gone without an end (a reset, a lost window) let go of what they held.
+    std::erase_if(_fingers, [&](Finger& f) {
+        const bool live =
+            std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == f.id; });
+        if (live) return false;
+        if (Button* b = f.pressed.get()) b->CancelPress();
+        if (ScrollView* view = f.scroll.get(); view && f.dragging) view->EndDrag();
+        return true;
+    });
+    for (const Touch& t : touches) {
+        _currentFinger = t.fingerId;
+        auto it = std::find_if(_fingers.begin(), _fingers.end(),
+                               [&](const Finger& f) { return f.id == t.fingerId; });
+        if (t.phase == TouchPhase::Began) {
+            if (it != _fingers.end()) {
+                Ended(*it, t.position);
+                _fingers.erase(it);
+            }
+            Began(t);
+        } else if (it != _fingers.end()) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                Ended(*it, t.position);
+                _fingers.erase(it);
+            } else {
+                Held(*it, t.position);
+            }
+        }
+    }
+    _currentFinger = 0;
+}
+
+void UISystem::Began(const Touch& touch) {
+    Finger f;
+    f.id = touch.fingerId;
+    UIRaycastHit hit;
+    const bool any = UI::Raycast(touch.position, hit);
+    f.pressPosition = f.lastPosition = touch.position;
+    f.scroll = any ? hit.scrollView : nullptr;
+    // A button already held by another finger is not pressed twice.
+    const bool taken = any && hit.button &&
+                       std::any_of(_fingers.begin(), _fingers.end(),
+                                   [&](const Finger& other) { return other.pressed.get() == hit.button; });
+    if (any && !taken && hit.button && hit.interactable && hit.button->IsInteractable()) {
+        f.pressed = hit.button;
+        hit.button->PointerDown();
+    }
+    _fingers.push_back(f);
+}
+
+void UISystem::Held(Finger& f, Vector2 pos) {
+    ScrollView* view = f.scroll.get();
+    if (view && !f.dragging && glm::length(pos - f.pressPosition) > view->dragThreshold) {
+        // The press became a drag: the button under it no longer clicks.
+        f.dragging = true;
+        view->BeginDrag();
+        if (Button* b = f.pressed.get()) b->CancelPress();
+        f.pressed.Reset();
+    }
+    if (f.dragging && view) {
+        const Canvas* canvas = view->GetComponentInParent<Canvas>();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        view->Drag((pos - f.lastPosition) / scale, Time::unscaledDeltaTime());
+    }
+    if (Button* b = f.pressed.get()) {
         UIRaycastHit hit;
-        const bool any = UI::Raycast(pos, hit);
-        _pressPosition = _lastPosition = pos;
-        _dragging = false;
-        _scroll = any ? hit.scrollView : nullptr;
-        if (any && hit.button && hit.interactable && hit.button->IsInteractable()) {
-            _pressed = hit.button;
-            hit.button->PointerDown();
-        }
-        return;
+        b->PointerMoved(UI::Raycast(pos, hit) && hit.button == b);
     }
-    if (Input::GetMouseButton(0)) {
-        ScrollView* view = _scroll.get();
-        if (view && !_dragging && glm::length(pos - _pressPosition) > view->dragThreshold) {
-            // The press became a drag: the button under it no longer clicks.
-            _dragging = true;
-            view->BeginDrag();
-            if (Button* b = _pressed.get()) b->CancelPress();
-            _pressed.Reset();
-        }
-        if (_dragging && view) {
-            const Canvas* canvas = view->GetComponentInParent<Canvas>();
-            const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-            view->Drag((pos - _lastPosition) / scale, Time::unscaledDeltaTime());
-        }
-        if (Button* b = _pressed.get()) {
-            UIRaycastHit hit;
-            b->PointerMoved(UI::Raycast(pos, hit) && hit.button == b);
-        }
-        _lastPosition = pos;
+    f.lastPosition = pos;
+}
+
+void UISystem::Ended(Finger& f, Vector2 pos) {
+    if (Button* b = f.pressed.get()) {
+        UIRaycastHit hit;
+        const bool inside = UI::Raycast(pos, hit) && hit.button == b && hit.interactable;
+        f.pressed.Reset();
+        b->PointerUp(inside && b->IsInteractable());
     }
-    if (Input::GetMouseButtonUp(0)) {
-        if (Button* b = _pressed.get()) {
-            UIRaycastHit hit;
-            const bool inside = UI::Raycast(pos, hit) && hit.button == b && hit.interactable;
-            _pressed.Reset();
-            b->PointerUp(inside && b->IsInteractable());
-        }
-        if (ScrollView* view = _scroll.get(); view && _dragging) view->EndDrag();
-        _scroll.Reset();
-        _dragging = false;
-    }
+    if (ScrollView* view = f.scroll.get(); view && f.dragging) view->EndDrag();
+    f.scroll.Reset();
+    f.dragging = false;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 #include <vector>
@@ -37,17 +38,28 @@ class UI {
 class Button;
 class ScrollView;
 
-// Add after the InputSystem so it reads this frame's pointer.
+// Add after the InputSystem so it reads this frame's touches. Each finger presses, drags and releases
+// on its own: one thumb can hold the field while the other presses a button.
 class UISystem : public EngineSystem {
   public:
     void BeginFrame() override;
+    // The finger whose press, move or release is being delivered (buttons that follow a drag keep it).
+    static int currentFingerId() { return _currentFinger; }
 
   private:
-    Ref<Button> _pressed;
-    Ref<ScrollView> _scroll;
-    Vector2 _pressPosition{0.0f};
-    Vector2 _lastPosition{0.0f};
-    bool _dragging = false;
+    struct Finger {
+        int id = 0;
+        Ref<Button> pressed;
+        Ref<ScrollView> scroll;
+        Vector2 pressPosition{0.0f};
+        Vector2 lastPosition{0.0f};
+        bool dragging = false;
+    };
+    void Began(const Touch& touch);
+    void Held(Finger& finger, Vector2 position);
+    void Ended(Finger& finger, Vector2 position);
+    std::vector<Finger> _fingers;
+    static int _currentFinger;
 };
 
 } // namespace engine

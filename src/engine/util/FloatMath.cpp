@@ -176,15 +176,3 @@ float Acos(float x) {
 }
 
 } // namespace engine::fmath
-
-// Under plain C names for FloatMathNames.c, which gives the library names to these functions.
-extern "C" {
-float bowkeep_sinf(float x) { return engine::fmath::Sin(x); }
-float bowkeep_cosf(float x) { return engine::fmath::Cos(x); }
-void bowkeep_sincosf(float x, float* s, float* c) { engine::fmath::SinCos(x, *s, *c); }
-float bowkeep_tanf(float x) { return engine::fmath::Tan(x); }
-float bowkeep_atanf(float x) { return engine::fmath::Atan(x); }
-float bowkeep_atan2f(float y, float x) { return engine::fmath::Atan2(y, x); }
-float bowkeep_asinf(float x) { return engine::fmath::Asin(x); }
-float bowkeep_acosf(float x) { return engine::fmath::Acos(x); }
-}

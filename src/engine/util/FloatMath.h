@@ -1,9 +1,11 @@
 // Float trigonometry that gives the same bits on every build and platform. The C libraries differ in
 // the last bit of sinf, cosf, tanf, atan2f, asinf and acosf (glibc and the browser's musl disagree on
 // about one input in a hundred), and a battle replays from a seed only if physics and game code see
-// the same numbers. FloatMath.cpp also provides these functions under their C names, so Box2D and
-// glm use them too; expf, powf, logf and sqrtf already agree and are left to the library.
+// the same numbers. The program calls these by name (Box2D through Box2DMath.h, glm's rotations
+// through Math.h); expf, powf, logf and sqrtf already agree and are left to the library.
 #pragma once
+
+#include "engine/util/FloatPolicy.h"
 
 namespace engine::fmath {
 

@@ -9,6 +9,10 @@
 #include "game/backend/SaveFormat.h"
 #include "game/backend/Uuid.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
 namespace BackendCore {
 
 using engine::Log;
@@ -34,7 +38,7 @@ std::string BackendProviderLocalSave::BackupKey(int slot) const {
     return slot <= 1 ? _saveKey + "_BACKUP" : _saveKey + "_BACKUP_" + std::to_string(slot);
 }
 
-std::optional<std::string> BackendProviderLocalSave::Backup() {
+std::optional<std::string> BackendProviderLocalSave::Backup(const std::string& notice) {
     std::string key;
     for (int slot = 1; slot <= BackupSlots; ++slot) {
         key = BackupKey(slot);
@@ -48,11 +52,21 @@ std::optional<std::string> BackendProviderLocalSave::Backup() {
         }
         // The value is copied as it is stored, whatever its type.
         if (!_store->Copy(_saveKey, key)) return std::nullopt;
-        _store->SetString(NoticeKey, "Your earlier save was kept as " + key);
+        _store->SetString(NoticeKey, notice);
         return key;
     }
     return std::nullopt;
 }
+
+namespace {
+// What the menu tells the player once; no key or file name a player could not use.
+constexpr const char* kNewGameNotice =
+    "Your save could not be read, so a new game was started. The damaged save is kept.";
+constexpr const char* kMendedNotice = "Your save was damaged and has been mended. The original is kept.";
+
+// An id as it can go into a log line, however long the stored one is.
+std::string Shortened(const std::string& id) { return id.size() <= 40 ? id : id.substr(0, 40) + "..."; }
+} // namespace
 
 bool BackendProviderLocalSave::FixTimers(User& user, std::string& what) {
     const GameDataScriptable& cfg = Config();
@@ -73,24 +87,42 @@ void BackendProviderLocalSave::Repair(User& user, ReadIssues& issues) const {
         inv.items.push_back({type, 0, type == InventoryItemType::Star ? 0 : 1});
     }
     // A box is found by its uid: one without a usable uid could never be opened.
+    std::unordered_set<std::string> uids;
     for (std::size_t i = 0; i < inv.lootBoxes.size(); ++i) {
         LootBox& box = inv.lootBoxes[i];
-        bool clash = box.uid.empty();
-        for (std::size_t j = 0; j < i && !clash; ++j)
-            clash = inv.lootBoxes[j].uid == box.uid;
-        if (!clash) continue;
-        box.uid.clear();
-        box.uid = NewLootBox(box.data, user).uid;
+        if (!box.uid.empty() && uids.insert(box.uid).second) continue;
+        do
+            box.uid = Uuid::NewV4();
+        while (!uids.insert(box.uid).second);
         issues.Add("inventory.lootBoxes[" + std::to_string(i) +
                    "].uid: empty or used twice, a new one given");
+    }
+    // A hero the configuration does not know could never be played, shown or sold.
+    if (!cfg.heroes.empty()) {
+        std::unordered_set<std::string_view> known;
+        for (const HeroData& hero : cfg.heroes)
+            known.insert(hero.id);
+        for (const std::string& id : cfg.defaultHeroes)
+            known.insert(id);
+        std::size_t unknown = 0;
+        std::string first;
+        auto isUnknown = [&](const std::string& id) {
+            if (known.count(id)) return false;
+            if (unknown++ == 0) first = Shortened(id);
+            return true;
+        };
+        inv.heroes.erase(std::remove_if(inv.heroes.begin(), inv.heroes.end(), isUnknown), inv.heroes.end());
+        if (unknown > 0)
+            issues.Add("inventory.heroes: " + std::to_string(unknown) + " unknown hero id(s) left out (" +
+                       first + (unknown > 1 ? ", ..." : "") + ")");
     }
     if (inv.heroes.empty()) {
         issues.Add("inventory.heroes: empty, default heroes added");
         inv.heroes = cfg.defaultHeroes;
     }
     if (!inv.HasHero(inv.currentHeroId) && !inv.heroes.empty()) {
-        issues.Add("inventory.currentHeroId: " + inv.currentHeroId + " not owned, " + inv.heroes.front() +
-                   " selected");
+        issues.Add("inventory.currentHeroId: " + Shortened(inv.currentHeroId) + " not owned, " +
+                   inv.heroes.front() + " selected");
         inv.currentHeroId = inv.heroes.front();
     }
     // Missing lives always have a running refill timer; without one they would never come back.
@@ -121,8 +153,8 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
     if (value.type == Type::Missing || (value.type == Type::Text && value.bytes.empty())) return out;
     // Whatever cannot be taken as it stands is kept before anything may be written over it; when it
     // cannot be kept, nothing is written at all.
-    auto keep = [&](const std::string& why) {
-        const std::optional<std::string> key = Backup();
+    auto keep = [&](const std::string& why, const char* notice) {
+        const std::optional<std::string> key = Backup(notice);
         if (!key) {
             out.state = LoadState::StoreFailed;
             out.store = _store->LastResult().ok()
@@ -137,18 +169,30 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
         return true;
     };
     if (value.type != Type::Text) {
-        if (keep(std::string("is a ") + engine::StoredValue::TypeName(value.type) + ", not a text"))
+        if (keep(std::string("is a ") + engine::StoredValue::TypeName(value.type) + ", not a text",
+                 kNewGameNotice))
             out.state = LoadState::Unreadable;
         return out;
     }
-    SaveReadResult read = SaveFormat::Read(value.bytes);
+    SaveReadResult read = Parse(value.bytes);
     if (!read.user) {
-        if (keep("is unreadable (" + read.error + ")")) out.state = LoadState::Unreadable;
+        // A text cut off or with a bad byte still holds the player's progress: take what reads.
+        if (const std::optional<std::string> mended = SaveFormat::Salvage(value.bytes)) {
+            SaveReadResult salvaged = SaveFormat::Read(*mended);
+            if (salvaged.user) {
+                salvaged.issues.Add("the text was unreadable (" + read.error +
+                                    "), what could be read is taken");
+                read = std::move(salvaged);
+            }
+        }
+    }
+    if (!read.user) {
+        if (keep("is unreadable (" + read.error + ")", kNewGameNotice)) out.state = LoadState::Unreadable;
         return out;
     }
     Repair(*read.user, read.issues);
     if (!read.issues.Empty()) {
-        if (!keep("repaired: " + read.issues.Summary())) return out;
+        if (!keep("repaired: " + read.issues.Summary(), kMendedNotice)) return out;
         out.repaired = true;
     }
     std::string moved;
@@ -184,9 +228,25 @@ void BackendProviderLocalSave::NoteLoadFailure(BaseResponse& response) const {
     response.error = _loadFailure.reason;
 }
 
+SaveReadResult BackendProviderLocalSave::Parse(const std::string& text) {
+    if (!_parsed || text != _parsedText) {
+        _parsedText = text;
+        _parsed = std::make_shared<SaveReadResult>(SaveFormat::Read(text));
+    }
+    // Each request works on a record of its own.
+    SaveReadResult copy = *_parsed;
+    if (copy.user) copy.user = std::make_shared<User>(*copy.user);
+    return copy;
+}
+
 engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user,
                                                               engine::SettingsStore::Completion done) {
-    return _store->SetString(_saveKey, SaveFormat::Write(user),
+    std::string text = SaveFormat::Write(user);
+    // What is written reads back as this record: the next request need not parse it again.
+    _parsed = std::make_shared<SaveReadResult>();
+    _parsed->user = std::make_shared<User>(user);
+    _parsedText = text;
+    return _store->SetString(_saveKey, std::move(text),
                              [done = std::move(done)](const engine::StoreResult& r) {
                                  if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
                                  if (done) done(r);

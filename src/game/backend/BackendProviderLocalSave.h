@@ -1,8 +1,8 @@
 // The on-device backend: every request reads the stored player record, applies its rule, writes the
 // record back durably and answers through its callback once the write is durable (or has failed).
 // With a writer (or a store that keeps its answers for the end of the frame) it is from the store's
-// pump, in the order of the requests; otherwise before the request returns. A request made while another is in flight reads the
-// record that one queued.
+// pump, in the order of the requests; otherwise before the request returns. A request made while another is
+// in flight reads the record that one queued.
 #pragma once
 
 #include "engine/io/SettingsStore.h"
@@ -10,6 +10,7 @@
 #include "game/backend/ClockJumps.h"
 #include "game/backend/IBackendProvider.h"
 #include "game/backend/JsonFields.h"
+#include "game/backend/SaveFormat.h"
 
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ class BackendProviderLocalSave final : public IBackendProvider {
 
     // The stored record, or none when there is no text (or an empty one) or it cannot be read.
     std::shared_ptr<User> LoadPlayerPrefsUser();
+    // The stored text read as a record; the last text read or written is not parsed again.
+    SaveReadResult Parse(const std::string& text);
     // Writes the record; a failure is logged. `done` hears whether it became durable.
     engine::StoreResult SavePlayerPrefs(const User& user, engine::SettingsStore::Completion done = {});
     // Saves and answers once the write is settled: `saved` when it is durable, otherwise `refused`
@@ -119,7 +122,7 @@ class BackendProviderLocalSave final : public IBackendProvider {
     // Load() for every request but initialisation: logs and gives none when there is no usable record.
     std::shared_ptr<User> LoadForRequest(const char* request);
     // Keeps the stored value under a backup key; the key used, or none when it could not be kept.
-    std::optional<std::string> Backup();
+    std::optional<std::string> Backup(const std::string& notice = "Your earlier save is kept.");
     // Starts stopped timers and pulls start times from the future back to now (a clock set back).
     bool FixTimers(User& user, std::string& what);
     void Repair(User& user, ReadIssues& issues) const;
@@ -137,6 +140,8 @@ class BackendProviderLocalSave final : public IBackendProvider {
     engine::StoreResult _loadFailure; // of the last LoadForRequest
     PulledTimers _pulledTimers;       // future timer starts already pulled back in this run
     std::shared_ptr<const IClock> _clock;
+    std::string _parsedText;                 // the text _parsed was read from (or written as)
+    std::shared_ptr<SaveReadResult> _parsed; // kept to be copied, never handed out
 };
 
 } // namespace BackendCore

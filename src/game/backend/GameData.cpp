@@ -3,9 +3,11 @@
 #include "game/backend/GameData.h"
 
 #include "engine/io/Log.h"
+#include "engine/io/SettingsStore.h"
 #include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/ClockJumps.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace BackendCore {
@@ -27,10 +29,35 @@ void GameData::ResetForTests() {
     _user.reset();
     _clock = SystemClock::Shared();
     _store = nullptr;
+    _startupProblem.clear();
     _unsaved.clear();
     _flushing = false;
     _flushWaiting.clear();
     ++_generation;
+}
+
+std::string GameData::StartupProblemText(const BaseResponse& refused) {
+    engine::SettingsStore& store = _store ? *_store : engine::SettingsStore::Main();
+    std::string folder = std::filesystem::path(store.Path()).parent_path().string();
+    if (folder.empty()) folder = store.Path();
+    const engine::StoreStatus status =
+        store.LastResult().ok() ? engine::StoreStatus::IoError : store.LastResult().status;
+    std::string what;
+    switch (status) {
+    case engine::StoreStatus::Full:
+        what = "The device is full: your progress cannot be saved. Free some space.";
+        break;
+    case engine::StoreStatus::ReadOnly:
+        what = "The save folder cannot be written, so your progress cannot be saved.";
+        break;
+    case engine::StoreStatus::Busy:
+        what = "Another program is using your save.";
+        break;
+    default:
+        what = refused.storeFailed ? "Your save cannot be used right now." : "The game cannot start.";
+        break;
+    }
+    return what + "\nFolder: " + folder + "\nThe game keeps trying.";
 }
 
 bool GameData::HasApi(const char* operation) {
@@ -55,7 +82,10 @@ void GameData::InitializeGameData(BackendProviderType provider,
     _api->InitializeRequest([](const InitializeResponse& r) {
         if (r.success) {
             _user = r.user;
+            _startupProblem.clear();
             onServerTimeUpdated(r.serverTime);
+        } else {
+            _startupProblem = StartupProblemText(r);
         }
         onBackendInitialized(r.success);
     });

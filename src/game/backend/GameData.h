@@ -48,6 +48,9 @@ class GameData {
     static BackendCore::User* User() { return _user.get(); }
     static void SetUser(std::shared_ptr<BackendCore::User> user) { _user = std::move(user); }
     static bool Initialized() { return _user != nullptr; }
+    // What keeps the game from starting, in words for the player (the start-up panel shows it while
+    // the game keeps trying); empty once started or while nothing is wrong.
+    static const std::string& StartupProblem() { return _startupProblem; }
 
     // The device clock (local time) and the settings store used by the local provider; tests swap them.
     static const IClock& GetClock() { return *_clock; }
@@ -89,6 +92,7 @@ class GameData {
   private:
     // True when there is a provider; otherwise logs and the caller answers a local failure.
     static bool HasApi(const char* operation);
+    static std::string StartupProblemText(const BaseResponse& refused);
     static void SendFirstUnsaved();
     static void FinishFlush(const SessionResultResponse& last);
 
@@ -98,6 +102,7 @@ class GameData {
     static inline std::shared_ptr<BackendCore::User> _user;
     static inline std::shared_ptr<const IClock> _clock = SystemClock::Shared();
     static inline engine::SettingsStore* _store = nullptr;
+    static inline std::string _startupProblem;
     static inline std::vector<SessionResult> _unsaved;
     static inline bool _flushing = false;
     static inline std::vector<Callback<SessionResultResponse>> _flushWaiting;

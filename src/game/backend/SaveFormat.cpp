@@ -3,6 +3,7 @@
 #include "game/backend/SaveFormat.h"
 
 #include <limits>
+#include <unordered_set>
 
 namespace BackendCore {
 
@@ -20,9 +21,15 @@ Json ItemToJson(const InventoryItem& item) {
     return j;
 }
 
-// A type this version does not know is kept as it stands and written back unchanged.
 InventoryItemType ReadItemType(JsonFields& f, std::string_view key) {
     return static_cast<InventoryItemType>(f.Int(key, -1));
+}
+
+// The items a player can own; anything else in the list is not this game's.
+bool OwnableItem(InventoryItemType type) {
+    const auto v = static_cast<std::int32_t>(type);
+    return v >= static_cast<std::int32_t>(InventoryItemType::WeaponPrimary) &&
+           v <= static_cast<std::int32_t>(InventoryItemType::PowerUpFreeze);
 }
 
 Timer ReadTimer(JsonFields& parent, std::string_view key) {
@@ -48,6 +55,7 @@ void ReadWallet(JsonFields& parent, Wallet& w) {
 void ReadItems(JsonFields& parent, Inventory& inv) {
     const Json* list = parent.Array("items");
     if (!list) return;
+    std::unordered_set<std::int32_t> seen;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const std::string path = "inventory.items[" + std::to_string(i) + "]";
         const Json& e = (*list)[i];
@@ -61,7 +69,12 @@ void ReadItems(JsonFields& parent, Inventory& inv) {
         item.level = f.Int("level", 0, 0, IntMax);
         item.amount = f.Int("amount", 0, 0, IntMax);
         f.NoteUnknownKeys({"type", "level", "amount"});
-        if (inv.GetItem(item.type)) {
+        if (!OwnableItem(item.type)) {
+            parent.Issues().Add(path + ": unknown type " +
+                                std::to_string(static_cast<std::int32_t>(item.type)) + ", left out");
+            continue;
+        }
+        if (!seen.insert(static_cast<std::int32_t>(item.type)).second) {
             parent.Issues().Add(path + ": second item of type " + ToString(item.type) + ", left out");
             continue;
         }
@@ -98,6 +111,7 @@ void ReadInventory(JsonFields& parent, Inventory& inv) {
     if (!obj) return;
     JsonFields f(*obj, "inventory", parent.Issues(), true);
     if (const Json* heroes = f.Array("heroes")) {
+        std::unordered_set<std::string> seen;
         for (std::size_t i = 0; i < heroes->size(); ++i) {
             const std::string path = "inventory.heroes[" + std::to_string(i) + "]";
             if (!(*heroes)[i].is_string()) {
@@ -105,7 +119,7 @@ void ReadInventory(JsonFields& parent, Inventory& inv) {
                 continue;
             }
             std::string id = (*heroes)[i].get<std::string>();
-            if (inv.HasHero(id)) {
+            if (!seen.insert(id).second) {
                 f.Issues().Add(path + ": listed twice, left out");
                 continue;
             }

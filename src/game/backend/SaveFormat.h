@@ -6,6 +6,7 @@
 #include "game/backend/User.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ class SaveFormat {
 
     // Never throws and never crashes, whatever the text; see SaveReadResult.
     static SaveReadResult Read(std::string_view text);
+    // A text the reader rejects, mended as far as it can be (bytes that are not UTF-8, NUL bytes, NaN
+    // and numbers out of range, a text cut off); none when too little is left to read.
+    static std::optional<std::string> Salvage(std::string_view text);
     // Fields of a loot-box rule object (shared with the configuration loader).
     static LootBoxData ReadLootBoxData(JsonFields& fields);
 };

@@ -37,7 +37,8 @@ void BasePowerUp::Throw(engine::Vector3 target, const BackendCore::UpgradableIte
         const engine::Quaternion look = glm::quatLookAtLH(glm::normalize(d), engine::Vector3(0, 1, 0));
         right = look * engine::Vector3(1, 0, 0);
         if (d.x * d.x + d.y * d.y > 1e-12f)
-            transform()->SetRotation(engine::math::RotationZ(std::atan2(d.y, d.x) * engine::math::Rad2Deg));
+            transform()->SetRotation(
+                engine::math::RotationZ(engine::fmath::Atan2(d.y, d.x) * engine::math::Rad2Deg));
     }
     _thrown = true;
     if (rb) {

@@ -28,7 +28,7 @@ engine::Vector3 BaseProjectile::Facing() const { return transform()->right(); }
 void BaseProjectile::LookAt(engine::Vector3 target) {
     const engine::Vector3 d = target - transform()->position();
     if (d.x * d.x + d.y * d.y < 1e-12f) return;
-    transform()->SetRotation(engine::math::RotationZ(std::atan2(d.y, d.x) * engine::math::Rad2Deg));
+    transform()->SetRotation(engine::math::RotationZ(engine::fmath::Atan2(d.y, d.x) * engine::math::Rad2Deg));
 }
 
 void BaseProjectile::Shoot(engine::Vector3 target, int arrowDamage, float pushForcePower, bool isCritical) {

@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BaseWeapon.h"
+#include "game/battle/FieldTouch.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -106,7 +107,7 @@ void PlayerController::Update() {
     if (glm::dot(_targetRotation, identity) > 0.999999f) return;
     engine::Transform* aim = playerAim->transform();
     const float t = engine::math::Clamp01(engine::Time::deltaTime() * 30.0f);
-    aim->SetRotation(glm::slerp(aim->rotation(), _targetRotation, t));
+    aim->SetRotation(engine::math::Slerp(aim->rotation(), _targetRotation, t));
 }
 
 bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {
@@ -116,7 +117,7 @@ bool PlayerController::HandleTouches(std::span<const engine::Touch> touches) {
         if (engine::UI::IsPointerOverUI(touch.position)) return false;
         if (!camera) continue;
         engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(camera->ScreenPointToRay(touch.position), hit, TOUCH_RAY_LENGTH,
+        if (!engine::Physics::Raycast(FieldTouch::RayAt(*camera, touch.position), hit, TOUCH_RAY_LENGTH,
                                       touchLayer))
             continue;
         if (hit.collider->CompareTag("Collectible")) {

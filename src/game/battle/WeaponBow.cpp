@@ -24,14 +24,14 @@ float WeaponBow::AimAngle(engine::Vector3 target) const {
     float angle = 0.0f;
     if (sq * 1.0f >= 1e-15f) {
         const float cosine = engine::math::Clamp(v.x / std::sqrt(sq), -1.0f, 1.0f);
-        angle = std::acos(cosine) * 57.29578f;
+        angle = engine::fmath::Acos(cosine) * 57.29578f;
     }
     return target.y >= origin.y ? angle : -angle;
 }
 
 engine::Vector3 WeaponBow::AimPoint(float angle) const {
-    return SpawnPosition() + engine::Vector3(std::cos(angle * 0.017453292f) * 10.0f,
-                                             std::sin(angle * 0.017453292f) * 10.0f, 0.0f);
+    return SpawnPosition() + engine::Vector3(engine::fmath::Cos(angle * 0.017453292f) * 10.0f,
+                                             engine::fmath::Sin(angle * 0.017453292f) * 10.0f, 0.0f);
 }
 
 BaseProjectile* WeaponBow::CreateArrow() {

@@ -76,6 +76,13 @@ void GameManager::Start() {
     }
 }
 
+void GameManager::StartOver() {
+    _backendInitialized = BackendCore::GameData::onBackendInitialized.Subscribe(
+        [this](bool ok) { OnInitializeGameResult(ok); });
+    BackendCore::GameData::InitializeGameData(BackendCore::BackendProviderType::LocalSave,
+                                              BackendCore::GameData::ConfigPtr());
+}
+
 void GameManager::OnInitializeGameResult(bool success) {
     _backendInitialized.Reset();
     if (!success) {

@@ -27,6 +27,9 @@ class GameManager : public Veltrano::Singleton<GameManager> {
     void Resume();
     void CancelGameAndLoadMenu();
     void OnInitializeGameResult(bool success);
+    // After the stored data was erased: the backend starts again from a fresh record, and the game
+    // goes on as on a first start.
+    void StartOver();
 
     void Awake() override;
     // The start-up sequence: configuration, then the backend 3 seconds later.

@@ -15,6 +15,8 @@ void DestroyDelayed::Schedule() {
     // Once: a second release neither shortens nor repeats the removal.
     if (_scheduled) return;
     _scheduled = true;
+    // Drawn even when nothing is shown, so that a drawn and an undrawn run keep one sequence.
     _delay = engine::Random::Range(kMinSeconds, kMaxSeconds);
-    engine::Destroy(gameObject(), _delay);
+    const engine::Engine* e = engine::Engine::TryCurrent();
+    engine::Destroy(gameObject(), e && !e->presentationShown() ? 0.0f : _delay);
 }

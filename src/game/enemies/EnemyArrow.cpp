@@ -27,7 +27,7 @@ void EnemyArrow::Update() {
         const engine::Vector3 v = rb->velocity();
         if (v.x != 0.0f || v.y != 0.0f) {
             // The art points along +x: turn it about z onto the path.
-            const float angle = std::atan2(v.y, v.x) * engine::math::Rad2Deg;
+            const float angle = engine::fmath::Atan2(v.y, v.x) * engine::math::Rad2Deg;
             visualArrow->transform()->SetRotation(engine::math::Euler(engine::Vector3(0, 0, angle)));
         }
     }

@@ -8,6 +8,13 @@ void RagDollController::ActivateRagDoll(engine::Vector3 force, float destroyTime
     _activated = true;
     if (bipedIK) bipedIK->SetEnabled(false);
     if (animator) animator->SetEnabled(false);
+    const engine::Engine* e = engine::Engine::TryCurrent();
+    if (destroyTime > 0.0f && e && !e->presentationShown()) {
+        // A body that only lies there to be seen: it goes without ever falling. It lives into the
+        // next frame, so what it does in its first frame limp happens as in a drawn run.
+        engine::Destroy(gameObject(), kUnseenSeconds);
+        return;
+    }
     for (auto& c : colliders)
         if (c) c->SetEnabled(true);
     for (auto& rb : rbs)

@@ -29,6 +29,8 @@ class RagDollController : public engine::Component {
     bool activated() const { return _activated; }
 
     static constexpr float kSinkSeconds = 2.0f;
+    // How long a body that nobody sees stays after going limp: into the next frame only.
+    static constexpr float kUnseenSeconds = 1e-4f;
 
   private:
     bool _activated = false;

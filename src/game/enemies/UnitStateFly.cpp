@@ -66,7 +66,7 @@ void UnitStateFly::HandleFixedUpdate() {
     const engine::Vector3 p = rb->position();
     switch (_fallingReason) {
     case UnitFallingReason::None: {
-        const float bob = 2.0f * std::sin(1.5f * engine::Time::time() + _flyInitialSin);
+        const float bob = 2.0f * engine::fmath::Sin(1.5f * engine::Time::time() + _flyInitialSin);
         rb->MovePosition(p + engine::Vector3(-flyingSpeed * dt, bob * dt, 0.0f));
         break;
     }

@@ -1,8 +1,10 @@
 // The effect requests of the whole game, turned into template instances.
 #include "game/fx/FxManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
+#include "engine/util/Random.h"
 #include "game/core/CameraController.h"
 #include "game/core/LevelManager.h"
 #include "game/fx/CrossPlatformVibration.h"
@@ -44,8 +46,19 @@ void FxManager::ShakeCamera(ShakeType type) {
     if (camera) camera->Shake(type);
 }
 
+bool FxManager::Unseen() {
+    const Engine* e = Engine::TryCurrent();
+    return e && !e->presentationShown();
+}
+
 void FxManager::CreateLabel(const std::string& templ, const std::string& msg, Vector3 pos, Color color,
                             bool randomRotation, int size, float delay) {
+    if (Unseen() && !templ.empty() && Prefabs::Find(templ)) {
+        // Nobody reads it, so it is not made; its tilt is still drawn, as the label would draw it,
+        // so the battle's sequence goes on as in a drawn run.
+        if (randomRotation) Random::Range(-10, 10);
+        return;
+    }
     GameObject* go = Spawn(templ, pos);
     if (!go) return;
     auto* label = go->GetComponent<FxLabel>();
@@ -133,9 +146,15 @@ void FxManager::CreateCoinFx(const std::string& msg, Vector3 pos, int size, floa
     CreateLabel(config.fxCoinLabel, msg, pos, config.GetColor(FxLabelColorType::Yellow), true, size, delay);
 }
 
-void FxManager::CreateAttackSlashFx(Vector3 pos) { Spawn(Config().fxAttackSlash, pos); }
-void FxManager::CreateAttackSparksFx(Vector3 pos) { Spawn(Config().fxAttackSpark, pos); }
-void FxManager::CreateHitGroundFx(Vector3 pos) { Spawn(Config().fxEnemyHitGround, pos); }
+void FxManager::CreateAttackSlashFx(Vector3 pos) {
+    if (!Unseen()) Spawn(Config().fxAttackSlash, pos);
+}
+void FxManager::CreateAttackSparksFx(Vector3 pos) {
+    if (!Unseen()) Spawn(Config().fxAttackSpark, pos);
+}
+void FxManager::CreateHitGroundFx(Vector3 pos) {
+    if (!Unseen()) Spawn(Config().fxEnemyHitGround, pos);
+}
 
 void FxManager::PlayExplosion(const std::string& templ, Vector3 pos, float scale) {
     CrossPlatformVibration::SingleVibration(VibrationIntensity::Medium);

@@ -89,6 +89,8 @@ class FxManager : public Veltrano::Singleton<FxManager> {
     // nullptr and a warning when no template has that name.
     engine::GameObject* Spawn(const std::string& name, engine::Vector3 pos,
                               engine::Transform* parent = nullptr);
+    // True in a run that draws nothing: labels and sparks are then not made.
+    static bool Unseen();
     void CreateLabel(const std::string& templ, const std::string& msg, engine::Vector3 pos,
                      engine::Color color, bool randomRotation, int size, float delay);
     void PlayExplosion(const std::string& templ, engine::Vector3 pos, float scale);

@@ -1,5 +1,6 @@
 #include "game/services/AdScreen.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 
@@ -13,6 +14,8 @@ void AdScreen::Begin(Kind kind, std::function<void(AdsShowCompletionState)> done
     _elapsed = 0.0f;
     _finished = false;
     _done = std::move(done);
+    // The ad has the speaker: the game's music steps back until it closes.
+    engine::AudioListener::SetDuck(kDuckGain);
     Redraw();
 }
 
@@ -68,6 +71,7 @@ void AdScreen::Finish(AdsShowCompletionState state) {
 }
 
 void AdScreen::OnDestroy() {
+    engine::AudioListener::SetDuck(1.0f);
     if (_finished) return;
     _finished = true;
     auto done = std::move(_done);

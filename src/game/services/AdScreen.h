@@ -12,6 +12,7 @@
 
 class AdScreen : public engine::Component {
   public:
+    static constexpr float kDuckGain = 0.15f; // about -16 dB under an ad
     enum class Kind { Interstitial, Rewarded };
     static constexpr float INTERSTITIAL_CLOSABLE_AFTER = 5.0f;
     static constexpr float REWARDED_SECONDS = 15.0f;

@@ -1,5 +1,6 @@
 #include "game/services/AnalyticsJsonLines.h"
 
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 #include "game/backend/ServerTimeSimulator.h"
 
@@ -23,7 +24,8 @@ AnalyticsJsonLines::AnalyticsJsonLines(std::string path) : _path(std::move(path)
 void AnalyticsJsonLines::Initialize() {
     if (_initialized) return;
     _initialized = true;
-    _out.open(_path, std::ios::app);
+    // A pipe in the file's place would stop the game until someone reads it.
+    if (engine::DataFile::MakeRoomForFile(_path)) _out.open(_path, std::ios::app);
     if (!_out) {
         _failed = true;
         engine::Log::Error("Analytics: cannot write " + _path + "; events are dropped for this run");

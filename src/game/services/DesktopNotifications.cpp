@@ -1,5 +1,6 @@
 #include "game/services/DesktopNotifications.h"
 
+#include "engine/io/DataFile.h"
 #include "engine/io/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -7,7 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -49,23 +51,56 @@ ordered_json EntryJson(const DesktopNotifications::Entry& e) {
     if (e.desktopId != 0) j["desktopId"] = e.desktopId;
     return j;
 }
+// A member of an object, or none: lookups never throw, whatever the file holds.
+const ordered_json* Member(const ordered_json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+std::string Text(const ordered_json& j, const char* key) {
+    const ordered_json* v = Member(j, key);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+// A whole number in the range of T, or none.
+template <typename T> std::optional<T> Whole(const ordered_json& j, const char* key) {
+    const ordered_json* v = Member(j, key);
+    if (!v) return std::nullopt;
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+        return static_cast<T>(u);
+    }
+    if (v->is_number_integer()) {
+        const auto i = v->get<std::int64_t>();
+        if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return std::nullopt;
+        if (std::numeric_limits<T>::is_signed && i > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        return static_cast<T>(i);
+    }
+    return std::nullopt;
+}
 // Entries of a list in the file; anything malformed is skipped with a line.
-std::vector<DesktopNotifications::Entry> ReadEntries(const ordered_json& list, const std::string& path) {
+std::vector<DesktopNotifications::Entry> ReadEntries(const ordered_json* list, const std::string& path) {
     std::vector<DesktopNotifications::Entry> out;
-    if (!list.is_array()) return out;
-    for (const ordered_json& j : list) {
+    if (!list) return out;
+    if (!list->is_array()) {
+        engine::Log::Warning("Notifications: a list in " + path + " is not a list; ignored");
+        return out;
+    }
+    for (const ordered_json& j : *list) {
         DesktopNotifications::Entry e;
-        if (!j.is_object() || !j.value("title", ordered_json()).is_string() ||
-            !j.value("fireTime", ordered_json()).is_number_integer()) {
+        const ordered_json* title = Member(j, "title");
+        const auto fireTime = Whole<BackendCore::Ticks>(j, "fireTime");
+        if (!title || !title->is_string() || !fireTime) {
             engine::Log::Warning("Notifications: skipping a malformed entry in " + path);
             continue;
         }
-        e.id = j.value("id", std::int64_t{0});
-        e.channel = j.value("channel", std::string());
-        e.title = j["title"].get<std::string>();
-        e.text = j.value("text", std::string());
-        e.fireTime = j["fireTime"].get<BackendCore::Ticks>();
-        e.desktopId = j.value("desktopId", std::uint32_t{0});
+        e.id = Whole<std::int64_t>(j, "id").value_or(0);
+        e.channel = Text(j, "channel");
+        e.title = title->get<std::string>();
+        e.text = Text(j, "text");
+        e.fireTime = *fireTime;
+        e.desktopId = Whole<std::uint32_t>(j, "desktopId").value_or(0);
         out.push_back(e);
     }
     return out;
@@ -82,28 +117,32 @@ void DesktopNotifications::Initialize() {
 }
 
 void DesktopNotifications::Load() {
-    std::error_code ec;
-    if (_path.empty() || !fs::exists(_path, ec)) return;
-    std::ifstream in(_path);
-    std::stringstream text;
-    text << in.rdbuf();
-    ordered_json root = ordered_json::parse(text.str(), nullptr, false);
+    if (_path.empty() || !engine::DataFile::MakeRoomForFile(_path)) return;
+    // A schedule is a few hundred bytes; anything far bigger is not one.
+    const std::optional<std::string> text = engine::DataFile::Read(_path, kMaxFileBytes);
+    if (!text) {
+        // Kept, never written over by the next schedule.
+        if (engine::DataFile::KindOf(_path) == engine::DataFile::Kind::Regular)
+            if (const auto aside = engine::DataFile::MoveAside(_path, ".unreadable"))
+                engine::Log::Error("Notifications: " + _path + " kept as " + *aside +
+                                   ", starting with an empty schedule");
+        return;
+    }
+    ordered_json root = ordered_json::parse(*text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         // Kept aside rather than overwritten, under a name that is free.
-        std::string aside = _path + ".unreadable";
-        for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
-            aside = _path + ".unreadable-" + std::to_string(n);
-        fs::rename(_path, aside, ec);
-        engine::Log::Error("Notifications: " + _path + " is unreadable; kept as " + aside +
+        const auto aside = engine::DataFile::MoveAside(_path, ".unreadable");
+        engine::Log::Error("Notifications: " + _path + " is unreadable; kept as " +
+                           aside.value_or("it is (it cannot be moved)") +
                            ", starting with an empty schedule");
         return;
     }
-    _scheduled = ReadEntries(root.value("scheduled", ordered_json::array()), _path);
-    _displayed = ReadEntries(root.value("displayed", ordered_json::array()), _path);
+    _scheduled = ReadEntries(Member(root, "scheduled"), _path);
+    _displayed = ReadEntries(Member(root, "displayed"), _path);
     for (const Entry& e : _scheduled)
-        _nextId = std::max(_nextId, e.id + 1);
+        if (e.id < std::numeric_limits<std::int64_t>::max()) _nextId = std::max(_nextId, e.id + 1);
     for (const Entry& e : _displayed)
-        _nextId = std::max(_nextId, e.id + 1);
+        if (e.id < std::numeric_limits<std::int64_t>::max()) _nextId = std::max(_nextId, e.id + 1);
 }
 
 void DesktopNotifications::Save() {
@@ -135,6 +174,7 @@ void DesktopNotifications::Save() {
 
     // Whole or not at all: a new file, then a rename over the old one.
     const std::string temp = _path + ".tmp";
+    if (!engine::DataFile::MakeRoomForFile(temp)) return;
     {
         std::ofstream out(temp, std::ios::trunc);
         out << root.dump(2) << '\n';

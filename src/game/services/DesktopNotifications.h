@@ -49,6 +49,7 @@ class DesktopNotifications final : public ILocalNotificationService {
     const std::string& path() const { return _path; }
 
   private:
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
     void Load();
     void Save();
 

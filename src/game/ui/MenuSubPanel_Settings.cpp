@@ -4,6 +4,7 @@
 #include "engine/io/SettingsStore.h"
 #include "game/backend/BackendProviderRemote.h"
 #include "game/ui/UiCalls.h"
+#include "game/core/GameManager.h"
 #include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
 
@@ -17,6 +18,7 @@ void MenuSubPanel_Settings::UpdateLabels() {
 
 void MenuSubPanel_Settings::Show(int direction) {
     SubPanel::Show(direction);
+    OnBtnCancelReset();
     UpdateLabels();
     if (labelTransferCode && _code.empty()) OnBtnNewTransferCode();
     ShowCode();
@@ -45,7 +47,10 @@ void MenuSubPanel_Settings::OnBtnNewTransferCode() {
     });
 }
 
-void MenuSubPanel_Settings::Hide() { SubPanel::Hide(); }
+void MenuSubPanel_Settings::Hide() {
+    OnBtnCancelReset();
+    SubPanel::Hide();
+}
 
 void MenuSubPanel_Settings::OnBtnChangeAudio() {
     SoundManager* sound = SoundManager::Find();
@@ -63,6 +68,21 @@ void MenuSubPanel_Settings::OnBtnChangeVibration() {
 }
 
 void MenuSubPanel_Settings::OnBtnResetAllData() {
+    if (!confirmReset) return;
+    if (switches) switches->SetActive(false);
+    confirmReset->SetActive(true);
+}
+
+void MenuSubPanel_Settings::OnBtnCancelReset() {
+    if (confirmReset) confirmReset->SetActive(false);
+    if (switches) switches->SetActive(true);
+}
+
+void MenuSubPanel_Settings::OnBtnConfirmReset() {
+    OnBtnCancelReset();
     engine::SettingsStore::Main().DeleteAll();
     engine::Log::Info("All stored data deleted");
+    // The game in memory still holds the old record: start over from a fresh one, as a first start
+    // would, instead of refusing every request until a restart.
+    if (GameManager* gm = GameManager::Instance()) gm->StartOver();
 }

@@ -1,6 +1,8 @@
-// The menu's settings: the audio and vibration switches and the button that erases every stored key.
+// The menu's settings: the audio and vibration switches and the button that erases every stored key,
+// after the player confirms it; the game then starts over as on a first start.
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "game/ui/SubPanel.h"
 
@@ -10,6 +12,8 @@ class MenuSubPanel_Settings : public SubPanel {
     engine::Ref<engine::Label> labelVibration;
     // Against a game server: the code that moves this player to another device.
     engine::Ref<engine::Label> labelTransferCode;
+    engine::Ref<engine::GameObject> switches;     // the three buttons
+    engine::Ref<engine::GameObject> confirmReset; // asks before anything is erased
 
     std::string SubPanelId() const override { return "Settings"; }
     void Show(int direction) override;
@@ -17,11 +21,15 @@ class MenuSubPanel_Settings : public SubPanel {
 
     void OnBtnChangeAudio();
     void OnBtnChangeVibration();
+    // Asks first; OnBtnConfirmReset erases, OnBtnCancelReset keeps everything.
     void OnBtnResetAllData();
     // A new transfer code; the one shown before stops working.
     void OnBtnNewTransferCode();
     // "ABCD-EFGH": the code in two halves, easier to read out and type.
     static std::string CodeText(const std::string& code);
+    void OnBtnConfirmReset();
+    void OnBtnCancelReset();
+    bool confirming() const { return confirmReset && confirmReset->activeSelf(); }
 
     // The labels name what a press will do.
     static std::string AudioText(int masterVolume) { return masterVolume == 1 ? "AUDIO OFF" : "AUDIO ON"; }

@@ -1,5 +1,6 @@
 #include "game/ui/PanelInGame.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/backend/GameData.h"
@@ -40,6 +41,12 @@ void PanelInGame::Show() {
         LevelController::onSessionCurrencyUpdated.Subscribe([this] { OnSessionCurrencyUpdated(); });
     _progressUpdates = LevelController::onGameProgressUpdated.Subscribe([this] { OnWaveUpdated(); });
     _gameEvents = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
+    // A battle left for another app, tab or a phone held upright waits on its pause screen.
+    _background = engine::Engine::Current().applicationPaused.Subscribe([](bool away) {
+        LevelManager* level = LevelManager::Instance();
+        if (away && level && level->InGame())
+            if (GameManager* gm = GameManager::Instance()) gm->Pause();
+    });
 
     LevelController* lc = _levelController.get();
     if (hpBar) hpBar->fillAmount = lc ? lc->CastleHpPercent() : 1.0f;
@@ -66,6 +73,7 @@ void PanelInGame::Hide() {
     _currencyUpdates.Reset();
     _progressUpdates.Reset();
     _gameEvents.Reset();
+    _background.Reset();
     if (weaponSwitch) weaponSwitch->Deinitialize();
 }
 
@@ -76,6 +84,7 @@ void PanelInGame::OnDestroy() {
     _currencyUpdates.Reset();
     _progressUpdates.Reset();
     _gameEvents.Reset();
+    _background.Reset();
 }
 
 void PanelInGame::OnBtnPause() {

@@ -78,4 +78,5 @@ class PanelInGame : public Veltrano::BaseUiPanel {
     engine::Subscription _currencyUpdates;
     engine::Subscription _progressUpdates;
     engine::Subscription _gameEvents;
+    engine::Subscription _background;
 };

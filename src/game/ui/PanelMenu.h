@@ -4,6 +4,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/backend/BackendTime.h"
 #include "game/ui/BaseUiPanel.h"
@@ -33,6 +34,7 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     engine::Ref<engine::Label> livesLabel;
     engine::Ref<engine::Label> livesTimer;
     engine::Ref<engine::GameObject> rewardedBtn;
+    engine::Ref<engine::Button> btnPlay;
     engine::Ref<engine::Label> rewardedLabel;
 
     // " 4m 7s": minutes and seconds of a duration, hours left out.

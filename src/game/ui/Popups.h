@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -21,6 +22,7 @@
 
 class Popup_NoLives : public engine::Component {
   public:
+    engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Label> livesTimer;
     engine::Ref<engine::GameObject> btnWatchAd;
     engine::Ref<engine::GameObject> btnRefill;
@@ -47,6 +49,7 @@ class Popup_NoLives : public engine::Component {
 
 class Popup_NewItem : public engine::Component {
   public:
+    engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Label> itemName;
     engine::Ref<engine::Label> itemDescription;
@@ -91,6 +94,7 @@ struct Popup_AbilityData {
 
 class Popup_Ability : public engine::Component {
   public:
+    engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Label> descriptionLabel;
     std::vector<Popup_AbilityData> data;
 

@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "game/backend/GameData.h"
 #include "game/battle/BasePowerUp.h"
+#include "game/battle/FieldTouch.h"
 #include "game/core/CameraController.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -57,6 +58,7 @@ void PowerUpBtn::OnPointerDown() {
     Veltrano::CrossPlatformVibration::SingleVibration(Veltrano::VibrationIntensity::Selection);
     InUse = true;
     _dragging = true;
+    _finger = UISystem::currentFingerId();
 }
 
 void PowerUpBtn::ResetIcon() {
@@ -71,13 +73,23 @@ void PowerUpBtn::Cancel() {
 
 void PowerUpBtn::Update() {
     if (_inactive || !_dragging) return;
-    if (Input::GetMouseButton(0) && icon) {
+    // The finger that picked the power-up up drags it; another finger's touches leave it alone.
+    const std::vector<Touch>& touches = Input::touches();
+    const auto finger = std::find_if(touches.begin(), touches.end(),
+                                     [this](const Touch& t) { return t.fingerId == _finger; });
+    if (finger == touches.end()) {
+        Cancel(); // gone without a release (a reset, a lost window)
+        return;
+    }
+    const Vector2 at = finger->position;
+    const bool released = finger->phase == TouchPhase::Ended || finger->phase == TouchPhase::Canceled;
+    if (!released && icon) {
         RectTransform* rt = icon->GetComponent<RectTransform>();
         RectTransform* parent = rt && rt->transform()->parent()
                                     ? rt->transform()->parent()->gameObject()->GetComponent<RectTransform>()
                                     : nullptr;
         if (rt && parent) {
-            const Vector2 target = UI::ScreenToCanvasPoint(parentCanvas.get(), Input::mousePosition());
+            const Vector2 target = UI::ScreenToCanvasPoint(parentCanvas.get(), at);
             const Vector2 current = rt->LocalToCanvas().Apply(Vector2(0.0f));
             const Vector2 next = current + (target - current) * math::Clamp01(Time::deltaTime() * 15.0f);
             // The step in the parent's frame (the pressed button is scaled down).
@@ -86,21 +98,20 @@ void PowerUpBtn::Update() {
             icon->transform()->SetLocalPosition(Vector3(local.x + step.x, local.y + step.y, local.z));
         }
     }
-    if (Input::GetMouseButtonUp(0)) {
+    if (released) {
         LevelManager* lm =
             LevelManager::InstanceIfAlive() ? LevelManager::InstanceIfAlive() : LevelManager::Instance();
         if (!lm || !lm->InGame()) {
             Cancel();
             return;
         }
-        if (Input::touchCount() > 0 && UI::IsPointerOverUI(Input::GetTouch(0).position)) {
+        if (UI::IsPointerOverUI(at)) {
             Cancel();
             return;
         }
         Camera* camera = Camera::main();
         RaycastHit hit;
-        if (!camera || !Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit,
-                                         DROP_RAY_LENGTH, touchLayer)) {
+        if (!camera || !Physics::Raycast(FieldTouch::RayAt(*camera, at), hit, DROP_RAY_LENGTH, touchLayer)) {
             Cancel();
             return;
         }

@@ -46,6 +46,7 @@ class PowerUpBtn : public engine::Component {
     BackendCore::InventoryItem* Data() const;
 
     bool _dragging = false;
+    int _finger = 0; // the finger that drags the icon
     const ItemInGameData* _powerUpData = nullptr;
     const BackendCore::UpgradableItem* _upgradableItem = nullptr;
     bool _inactive = false;

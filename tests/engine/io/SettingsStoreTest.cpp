@@ -6,9 +6,12 @@
 
 #include "TestSupport/StoreFaults.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using engine::SettingsStore;
@@ -173,6 +176,24 @@ TEST_F(SettingsStoreTest, ALockedDatabaseIsWaitedForAndNeverTakenForCorruption) 
     EXPECT_EQ(v.bytes, "{\"lastUnlockedLevel\": 12}");
     EXPECT_TRUE(s.SetInt("MUSIC", 0));
     EXPECT_EQ(s.GetInt("MUSIC", 7), 0);
+}
+
+// A write lock held by another process a little longer than one wait is outlasted by the next attempts.
+TEST_F(SettingsStoreTest, ALockHeldForAFewWaitsIsOutlasted) {
+    Healthy(path);
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetLockWait(20, 50);
+    auto lock = std::make_unique<Locker>(path, false);
+    ASSERT_TRUE(lock->ok());
+    std::thread release([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        lock->Release();
+    });
+    const StoreResult r = s.SetInt("MUSIC", 3);
+    release.join();
+    EXPECT_TRUE(r) << r.reason;
+    EXPECT_EQ(s.GetInt("MUSIC"), 3);
 }
 
 // Every kind of write says whether it reached the disk; a refused one changes nothing.

@@ -376,8 +376,23 @@ TEST_F(SettingsStoreWriterTest, AnswersComeAtTheSamePumpsWithAndWithoutAWriter) 
     };
     const std::vector<std::string> without = run(false, "plain.db");
     const std::vector<std::string> with = run(true, "writer.db");
-    const std::vector<std::string> expected = {"-- before the first pump", "a", "b", "after a and b",
-                                               "-- first pump", "c from b", "-- second pump"};
+    const std::vector<std::string> expected = {
+        "-- before the first pump", "a", "b", "after a and b", "-- first pump", "c from b", "-- second pump"};
     EXPECT_EQ(without, expected);
     EXPECT_EQ(with, expected);
+}
+
+// Closing hands every answer still waiting for the end of the frame to its caller, in both modes.
+TEST_F(SettingsStoreWriterTest, CloseDeliversAnswersWaitingForTheEndOfTheFrame) {
+    for (const bool writer : {false, true}) {
+        SettingsStore store;
+        if (writer) store.StartWriter(SettingsStore::Delivery::EndOfFrame);
+        store.SetDelivery(SettingsStore::Delivery::EndOfFrame);
+        ASSERT_TRUE(store.Open((dir / (writer ? "writer.db" : "plain.db")).string()).ok());
+        int answered = 0;
+        store.SetInt("a", 1, [&](const StoreResult& r) { answered += r.ok(); });
+        store.AfterWrites([&](const StoreResult& r) { answered += r.ok(); });
+        store.Close();
+        EXPECT_EQ(answered, 2) << (writer ? "with a writer" : "without one");
+    }
 }

@@ -140,3 +140,17 @@ TEST_F(PhysicsTest, NamedLayers) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 12));
     EXPECT_EQ(Physics::GetLayerCollisionMask(12), 0xFFFF & ~(1 << 3));
 }
+
+// Without a distance a ray reaches as far as the world goes, in the plane and along depth, and says
+// how far it went.
+TEST_F(QueryTest, RayWithoutADistanceReachesFarColliders) {
+    GameObject* far = MakeBox("far", Vector3(900, 40, 0), Vector2(2, 2), Kind::Static, false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(Vector3(0, 40, 0), Vector3(1, 0, 0)), hit));
+    EXPECT_EQ(hit.collider->gameObject(), far);
+    EXPECT_NEAR(hit.distance, 899.0f, 0.1f);
+    EXPECT_TRUE(Physics::Raycast(Ray(Vector3(0, 40, 0), Vector3(1, 0, 0))));
+    ASSERT_TRUE(Physics::Raycast(Ray(Vector3(900, 40, -5000), Vector3(0, 0, 1)), hit));
+    EXPECT_EQ(hit.collider->gameObject(), far);
+    EXPECT_FLOAT_EQ(hit.distance, 5000.0f);
+}

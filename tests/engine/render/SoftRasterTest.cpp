@@ -24,15 +24,15 @@ class Canvas {
   public:
     Canvas(int w, int h, int logicalW = 0, int logicalH = 0) : w(w), h(h), _stride(w + 2 * kBorder) {
         _memory.assign(static_cast<std::size_t>(_stride) * static_cast<std::size_t>(h + 2 * kBorder), kGuard);
-        raster.SetTarget(&_memory[static_cast<std::size_t>(kBorder) * _stride + kBorder], w, h,
-                         _stride * 4);
+        raster.SetTarget(&_memory[static_cast<std::size_t>(kBorder) * _stride + kBorder], w, h, _stride * 4);
         raster.SetLogicalSize(logicalW > 0 ? logicalW : w, logicalH > 0 ? logicalH : h);
         raster.Clear({0, 0, 0, 255});
     }
     // Reading or writing pixels draws what is queued first.
     std::uint32_t& At(int x, int y) {
         raster.Finish();
-        return _memory[static_cast<std::size_t>(y + kBorder) * _stride + static_cast<std::size_t>(x + kBorder)];
+        return _memory[static_cast<std::size_t>(y + kBorder) * _stride +
+                       static_cast<std::size_t>(x + kBorder)];
     }
     bool GuardIntact() {
         raster.Finish();
@@ -106,7 +106,9 @@ TEST(SoftRasterFillRule, SharedEdgesCoverEveryPixelExactlyOnce) {
     };
     const std::vector<Case> cases = {
         {"quad split on its diagonal", {{3.3f, 2.7f}, {40.6f, 5.1f}, {37.2f, 30.9f}, {6.1f, 27.4f}}, false},
-        {"edges through pixel centres", {{10.5f, 4.5f}, {30.5f, 4.5f}, {30.5f, 20.5f}, {10.5f, 20.5f}}, false},
+        {"edges through pixel centres",
+         {{10.5f, 4.5f}, {30.5f, 4.5f}, {30.5f, 20.5f}, {10.5f, 20.5f}},
+         false},
         {"edges on pixel corners", {{10, 4}, {30, 4}, {30, 20}, {10, 20}}, false},
         {"slivers from a far point", {{0.2f, 0.3f}, {47.9f, 1.1f}, {47.5f, 1.6f}, {0.4f, 0.9f}}, false},
         {"circle fan, many thin slices", {}, true},
@@ -173,7 +175,7 @@ TEST(SoftRasterFillRule, TopLeftRuleOnRects) {
         PixelRect covered;
     };
     const Case cases[] = {
-        {10, 5, 20, 9, {10, 5, 10, 4}},            // whole pixels
+        {10, 5, 20, 9, {10, 5, 10, 4}},             // whole pixels
         {10.5f, 5.5f, 20.5f, 9.5f, {10, 5, 10, 4}}, // centres on the edges: left/top in, right/bottom out
         {10.49f, 5.49f, 20.51f, 9.51f, {10, 5, 11, 5}},
         {10.51f, 5.51f, 20.49f, 9.49f, {11, 6, 9, 3}},
@@ -231,8 +233,8 @@ TEST(SoftRasterBounds, OffscreenHugeAndBrokenTrianglesStayInsideTheSurfaceAndCli
 
 TEST(SoftRasterBounds, BadIndicesAndClipsOutsideTheSurfaceAreHarmless) {
     Canvas canvas(20, 10);
-    const PaintVertex v[3] = {{0, 0, {255, 0, 0, 255}, 0, 0}, {20, 0, {255, 0, 0, 255}, 0, 0},
-                              {0, 10, {255, 0, 0, 255}, 0, 0}};
+    const PaintVertex v[3] = {
+        {0, 0, {255, 0, 0, 255}, 0, 0}, {20, 0, {255, 0, 0, 255}, 0, 0}, {0, 10, {255, 0, 0, 255}, 0, 0}};
     const int bad[] = {0, 1, 3, -1, 0, 1, 0, 1}; // out of range, negative, and a trailing partial triangle
     canvas.raster.DrawTriangles(v, 3, bad, 8);
     EXPECT_EQ(canvas.Touched(kBlack), PixelRect{});
@@ -271,8 +273,9 @@ TEST(SoftRasterBlend, SpansOfEveryLengthBlendEachPixelTheSameWay) {
         for (int len = 1; len <= 11; ++len) {
             Canvas canvas(16, 4);
             for (int x = 0; x < 16; ++x)
-                canvas.At(x, 1) = PackPixel({static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(255 - x * 13),
-                                             static_cast<std::uint8_t>(x * 7 + 30), static_cast<std::uint8_t>(x * 15)});
+                canvas.At(x, 1) =
+                    PackPixel({static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(255 - x * 13),
+                               static_cast<std::uint8_t>(x * 7 + 30), static_cast<std::uint8_t>(x * 15)});
             const std::vector<std::uint32_t> before = [&] {
                 std::vector<std::uint32_t> row;
                 for (int x = 0; x < 16; ++x)
@@ -306,8 +309,10 @@ TEST(SoftRasterBlend, OpaqueStoresTransparentSkipsAndColoursInterpolate) {
 
     // A ramp from red at the left to blue at the right, over the full width, with opaque and
     // translucent ends: the middle is halfway, no channel wraps around at the extremes.
-    const PaintVertex ramp[4] = {{0, 16, {255, 0, 0, 255}, 0, 0}, {64, 16, {0, 0, 255, 255}, 0, 0},
-                                 {64, 24, {0, 0, 255, 255}, 0, 0}, {0, 24, {255, 0, 0, 255}, 0, 0}};
+    const PaintVertex ramp[4] = {{0, 16, {255, 0, 0, 255}, 0, 0},
+                                 {64, 16, {0, 0, 255, 255}, 0, 0},
+                                 {64, 24, {0, 0, 255, 255}, 0, 0},
+                                 {0, 24, {255, 0, 0, 255}, 0, 0}};
     const int quad[6] = {0, 1, 2, 0, 2, 3};
     canvas.raster.DrawTriangles(ramp, 4, quad, 6);
     const std::uint32_t mid = canvas.At(32, 20);
@@ -319,8 +324,10 @@ TEST(SoftRasterBlend, OpaqueStoresTransparentSkipsAndColoursInterpolate) {
 
     // Alpha fading from 255 to 0 across: the left end is the colour, the right end the destination.
     canvas.Fill(kBlack);
-    const PaintVertex fade[4] = {{0, 0, {255, 255, 255, 255}, 0, 0}, {64, 0, {255, 255, 255, 0}, 0, 0},
-                                 {64, 8, {255, 255, 255, 0}, 0, 0}, {0, 8, {255, 255, 255, 255}, 0, 0}};
+    const PaintVertex fade[4] = {{0, 0, {255, 255, 255, 255}, 0, 0},
+                                 {64, 0, {255, 255, 255, 0}, 0, 0},
+                                 {64, 8, {255, 255, 255, 0}, 0, 0},
+                                 {0, 8, {255, 255, 255, 255}, 0, 0}};
     canvas.raster.DrawTriangles(fade, 4, quad, 6);
     EXPECT_GE(Red(canvas.At(0, 4)), 250u);
     EXPECT_NEAR(static_cast<int>(Red(canvas.At(32, 4))), 126, 4);
@@ -334,7 +341,8 @@ TEST(SoftRasterPlacement, LetterboxAndClipMatchSdl) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1000, 1000}, {1280, 720}, {1000, 300}, {333, 777}, {641, 360}, {500, 283}, {1000, 1001}};
+    const Size sizes[] = {{1000, 1000}, {1280, 720}, {1000, 300}, {333, 777},
+                          {641, 360},   {500, 283},  {1000, 1001}};
     const SDL_Rect logicalClip{301, 207, 555, 333};
     for (const Size s : sizes) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
@@ -353,8 +361,9 @@ TEST(SoftRasterPlacement, LetterboxAndClipMatchSdl) {
             SDL_RenderFlush(sdl);
             int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
             for (int y = 0; y < s.h; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                         static_cast<std::ptrdiff_t>(y) * surface->pitch);
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
                 for (int x = 0; x < s.w; ++x)
                     if (row[x] != kBlack) {
                         x0 = std::min(x0, x);
@@ -385,22 +394,23 @@ TEST(SoftRasterPlacement, LetterboxAndClipMatchSdl) {
     }
 }
 
-// Text images are placed and sampled as SDL_RenderCopy does with the same rect, scaled or not, so text
-// keeps its exact look.
+// Text images are placed and sampled as SDL_RenderCopy does with the same rect, scaled or not, with
+// nearest sampling: a screenshot's text has the pixels of SDL's own copy.
 TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
     const int tw = 13, th = 7;
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(tw * th));
     for (int i = 0; i < tw * th; ++i)
-        coverage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 40 + (i * 37) % 216);
+        coverage[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(i % 5 == 0 ? 0 : 40 + (i * 37) % 216);
     struct Case {
-        int w, h;         // surface (logical 1920x1080)
-        SDL_FRect rect;   // logical
+        int w, h;       // surface (logical 1920x1080)
+        SDL_FRect rect; // logical
     };
     const Case cases[] = {
-        {1920, 1080, {100.7f, 50.2f, 13.0f, 7.0f}},   // one to one at a fractional place
-        {1920, 1080, {300.5f, 20.9f, 29.4f, 11.3f}},  // stretched
-        {1920, 1080, {-4.5f, -2.2f, 13.0f, 7.0f}},    // cut by the screen's edge
-        {1000, 700, {800.3f, 500.6f, 40.0f, 21.0f}},  // letterboxed and scaled down
+        {1920, 1080, {100.7f, 50.2f, 13.0f, 7.0f}},  // one to one at a fractional place
+        {1920, 1080, {300.5f, 20.9f, 29.4f, 11.3f}}, // stretched
+        {1920, 1080, {-4.5f, -2.2f, 13.0f, 7.0f}},   // cut by the screen's edge
+        {1000, 700, {800.3f, 500.6f, 40.0f, 21.0f}}, // letterboxed and scaled down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.rect.x << "," << c.rect.y);
@@ -409,14 +419,17 @@ TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
         ASSERT_TRUE(surface && image);
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x)
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image->pixels) + y * image->pitch)[x] =
-                    0x00FFFFFFu | static_cast<std::uint32_t>(coverage[static_cast<std::size_t>(y * tw + x)]) << 24;
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image->pixels) +
+                                                 y * image->pitch)[x] =
+                    0x00FFFFFFu | static_cast<std::uint32_t>(coverage[static_cast<std::size_t>(y * tw + x)])
+                                      << 24;
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr);
         SDL_RenderSetLogicalSize(sdl, 1920, 1080);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, image);
         ASSERT_NE(texture, nullptr);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         SDL_SetTextureColorMod(texture, 250, 200, 40);
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
@@ -428,13 +441,15 @@ TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
         canvas.raster.DrawImage(view, c.rect.x, c.rect.y, c.rect.w, c.rect.h, {250, 200, 40, 255});
         int drawn = 0, mismatched = 0;
         for (int y = 0; y < c.h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * surface->pitch);
             for (int x = 0; x < c.w; ++x) {
                 const std::uint32_t want = row[x], got = canvas.At(x, y);
                 if (got != kBlack) ++drawn;
                 for (int ch = 0; ch < 3; ++ch) // SDL's blend rounds down; ours to the nearest
-                    if (std::abs(static_cast<int>((want >> (8 * ch)) & 0xFF) - static_cast<int>((got >> (8 * ch)) & 0xFF)) > 2) {
+                    if (std::abs(static_cast<int>((want >> (8 * ch)) & 0xFF) -
+                                 static_cast<int>((got >> (8 * ch)) & 0xFF)) > 2) {
                         ++mismatched;
                         break;
                     }
@@ -484,8 +499,8 @@ TEST(SoftRasterThreads, PictureIsTheSameForAnyNumberOfThreads) {
                     idx.push_back(base + k);
                 }
             }
-            canvas.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()),
-                                        batch % 9 == 4 ? &image : nullptr);
+            canvas.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(),
+                                        static_cast<int>(idx.size()), batch % 9 == 4 ? &image : nullptr);
             canvas.raster.DrawImage(image, next(-20, 300), next(-10, 220), next(5, 90), next(3, 40),
                                     {byte(), byte(), byte(), byte()});
             if (batch == 25) canvas.raster.Clear({90, 10, 10, 255});
@@ -507,5 +522,6 @@ TEST(SoftRasterThreads, PictureIsTheSameForAnyNumberOfThreads) {
         EXPECT_EQ(differing, 0);
         EXPECT_TRUE(shared.GuardIntact());
     }
-    EXPECT_NE(alone.Touched(PackPixel({90, 10, 10, 255})), PixelRect{}) << "the scene draws over the second clear";
+    EXPECT_NE(alone.Touched(PackPixel({90, 10, 10, 255})), PixelRect{})
+        << "the scene draws over the second clear";
 }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -28,32 +29,53 @@ void Click(int x, int y, Uint32 type) {
 }
 } // namespace
 
-TEST(WindowTest, LetterboxedMouseLandsOnTheGameScreen) {
+// The game's screen takes the window's shape: a 4:3 window shows a 1440x1080 screen edge to edge; a
+// window wider than 21:9 keeps the 21:9 picture between bars at the sides. Clicks land on the
+// game's screen either way.
+TEST(WindowTest, MouseLandsOnTheGameScreenOfTheWindowsShape) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    Input::Reset();
-    Input::SetScreenSize({1920, 1080});
-    Engine engine;
-    engine.AddSystem<InputSystem>(true);
-    RenderSystem::Options options;
-    options.width = 1280;
-    options.height = 960; // 4:3: the 16:9 game shows 1280x720 with 120 px bars above and below
-    auto& render = engine.AddSystem<RenderSystem>(RenderSystem::Backend::Window, options);
-    if (!render.ok()) GTEST_SKIP() << "no dummy video driver";
-    engine.RunFrames(1);
-    EXPECT_EQ(render.framesDrawn(), 1) << "a window draws every frame";
-
     struct Case {
         int x, y;
         Vector2 screen;
-    } cases[] = {{640, 480, {960, 540}}, {0, 120, {0, 1080}}, {1280, 840, {1920, 0}}, {320, 300, {480, 810}}};
-    for (const Case& c : cases) {
-        Click(c.x, c.y, SDL_MOUSEBUTTONDOWN);
-        engine.RunFrames(1);
-        EXPECT_TRUE(Input::GetMouseButtonDown(0));
-        EXPECT_NEAR(Input::mousePosition().x, c.screen.x, 2.0f) << c.x << "," << c.y;
-        EXPECT_NEAR(Input::mousePosition().y, c.screen.y, 2.0f) << c.x << "," << c.y;
-        Click(c.x, c.y, SDL_MOUSEBUTTONUP);
-        engine.RunFrames(1);
+    };
+    struct Window {
+        int width, height;
+        Vector2 screen;
+        std::vector<Case> cases;
+    } windows[] = {
+        {1280,
+         960,
+         {1440, 1080},
+         {{640, 480, {720, 540}}, {0, 0, {0, 1080}}, {1280, 960, {1440, 0}}, {320, 300, {360, 742.5f}}}},
+        // 32:9: the 2520x1080 picture is drawn 1260 wide with 330 px bars each side.
+        {1920, 540, {2520, 1080}, {{960, 270, {1260, 540}}, {330, 0, {0, 1080}}, {1590, 540, {2520, 0}}}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.width);
+        Input::Reset();
+        Engine engine;
+        engine.AddSystem<InputSystem>(true);
+        RenderSystem::Options options;
+        options.width = w.width;
+        options.height = w.height;
+        auto& render = engine.AddSystem<RenderSystem>(RenderSystem::Backend::Window, options);
+        if (!render.ok()) GTEST_SKIP() << "no dummy video driver";
+        engine.RunFrames(2);
+        EXPECT_GE(render.framesDrawn(), 1) << "a window draws every frame";
+        // The window picks its textures' scaling itself and leaves SDL's process-wide defaults alone,
+        // which every other renderer in the process (the offscreen one included) would inherit.
+        EXPECT_EQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), nullptr);
+        EXPECT_EQ(Input::screenSize(), w.screen);
+        for (const Case& c : w.cases) {
+            Click(c.x, c.y, SDL_MOUSEBUTTONDOWN);
+            engine.RunFrames(1);
+            EXPECT_TRUE(Input::GetMouseButtonDown(0));
+            EXPECT_NEAR(Input::mousePosition().x, c.screen.x, 2.0f) << c.x << "," << c.y;
+            EXPECT_NEAR(Input::mousePosition().y, c.screen.y, 2.0f) << c.x << "," << c.y;
+            Click(c.x, c.y, SDL_MOUSEBUTTONUP);
+            engine.RunFrames(1);
+        }
     }
     Input::Reset();
+    Screen::Reset();
 }

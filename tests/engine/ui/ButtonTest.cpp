@@ -148,3 +148,56 @@ TEST_F(ButtonTest, DestroyedWhileHeldIsForgotten) {
     engine.RunFrames(2);
     EXPECT_EQ(clicks, 0);
 }
+
+// Each finger presses and releases on its own: a thumb held on the field does not stop the other
+// thumb's tap, and neither finger's release clicks what the other pressed.
+TEST_F(ButtonTest, EveryFingerPressesOnItsOwn) {
+    Button* second = MakeButton("Second", canvasObject->transform(), {-700, -400}, {200, 140});
+    int secondClicks = 0; // `clicks` counts both buttons
+    second->AddOnClick([&] { ++secondClicks; });
+    const Vector2 field(200, 900), onButton(960, 540), onSecond(260, 140);
+    struct Case {
+        const char* what;
+        bool holdField;    // finger 0 held on the field throughout
+        bool releaseFirst; // finger 0 (held on Second) lets go before finger 1 does
+        int clicks, secondClicks;
+    } cases[] = {
+        {"a second finger taps while the first holds the field", true, false, 1, 0},
+        {"both fingers press a button each", false, false, 1, 1},
+        {"the first lets go first", false, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = secondClicks = 0;
+        ScriptedPointer::Press(c.holdField ? field : onSecond);
+        engine.RunFrames(2);
+        Input::FeedExtraTouch(1, TouchPhase::Began, onButton);
+        engine.RunFrames(2);
+        Input::FeedExtraTouch(1, TouchPhase::Moved, onButton + Vector2(10, 5));
+        engine.RunFrames(1);
+        if (c.releaseFirst) {
+            ScriptedPointer::Release(c.holdField ? field : onSecond);
+            engine.RunFrames(2);
+        }
+        Input::FeedExtraTouch(1, TouchPhase::Ended, onButton + Vector2(10, 5));
+        engine.RunFrames(2);
+        EXPECT_EQ(clicks - secondClicks, c.clicks);
+        if (!c.releaseFirst) {
+            EXPECT_EQ(secondClicks, 0) << "still held";
+            ScriptedPointer::Release(c.holdField ? field : onSecond);
+            engine.RunFrames(2);
+        }
+        EXPECT_EQ(secondClicks, c.secondClicks);
+    }
+    // A finger that slides off before letting go clicks nothing, whatever the other finger does.
+    clicks = secondClicks = 0;
+    Input::FeedExtraTouch(1, TouchPhase::Began, onButton);
+    engine.RunFrames(2);
+    ScriptedPointer::Tap(onSecond);
+    Input::FeedExtraTouch(1, TouchPhase::Moved, field);
+    engine.RunFrames(3);
+    Input::FeedExtraTouch(1, TouchPhase::Ended, field);
+    engine.RunFrames(2);
+    EXPECT_EQ(clicks - secondClicks, 0);
+    EXPECT_EQ(secondClicks, 1);
+}

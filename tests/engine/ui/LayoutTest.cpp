@@ -63,6 +63,49 @@ TEST_F(LayoutTest, CanvasScalesToOtherScreens) {
     Input::SetScreenSize({1920, 1080});
 }
 
+TEST_F(LayoutTest, TheScreenTakesTheDisplaysShapeWithin4To3And21To9) {
+    const struct {
+        Vector2 display, screen;
+    } cases[] = {
+        {{1920, 1080}, {1920, 1080}}, {{2340, 1080}, {2340, 1080}}, {{915, 412}, {2399, 1080}},
+        {{2520, 1080}, {2520, 1080}}, {{1024, 768}, {1440, 1080}},  {{3840, 1080}, {2520, 1080}},
+        {{1000, 1000}, {1440, 1080}}, {{0, 1080}, {1920, 1080}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Screen::SizeFor(c.display.x, c.display.y), c.screen) << c.display.x << "x" << c.display.y;
+    Screen::FitDisplay(2340, 1080);
+    canvas->expand = true;
+    EXPECT_EQ(canvas->size(), Vector2(2340, 1080)) << "a wide screen gains width";
+    Screen::FitDisplay(1024, 768);
+    EXPECT_EQ(canvas->size(), Vector2(1920, 1440)) << "a narrow one gains height";
+    Screen::Reset();
+}
+
+TEST_F(LayoutTest, ChildrenOfASafeAreaKeepOutOfTheDisplaysCutOuts) {
+    Screen::FitDisplay(2340, 1080);
+    canvas->matchWidthOrHeight = 1.0f;
+    RectTransform* root = RectTransform::Create("Root", canvasObject->transform());
+    root->Stretch();
+    root->safeAreaForChildren = true;
+    Button* corner = MakeButton("Corner", root->transform(), {0, 0}, {120, 120});
+    RectTransform* rt = corner->GetComponent<RectTransform>();
+    rt->Place({0, 1}, {60, -60}, {120, 120}); // top-left corner
+    EXPECT_EQ(rt->screenRect().min, Vector2(0, 960));
+    // A cut-out along the left (5 % of the width) and a rounded top (2 % of the height).
+    Screen::SetSafeAreaInsets({0.05f, 0.0f, 0.02f, 0.0f});
+    const Rect moved = rt->screenRect();
+    EXPECT_NEAR(moved.min.x, 117.0f, 1e-3f);
+    EXPECT_NEAR(moved.max.y, 1080.0f - 21.6f, 1e-3f);
+    Tap({60, 1020});
+    EXPECT_EQ(clicks, 0) << "under the cut-out nothing is pressed";
+    Tap(moved.center());
+    EXPECT_EQ(clicks, 1) << "the touch follows the drawn place";
+    // On a display wider than 21:9 the bars beside the picture already cover the cut-out.
+    Screen::FitDisplay(3200, 1080);
+    EXPECT_NEAR(Screen::safeAreaInsets().left, 0.0f, 1e-3f);
+    Screen::Reset();
+}
+
 TEST_F(LayoutTest, WorldAndCanvasPointsRoundTripThroughTheMainCamera) {
     Vector2 p;
     EXPECT_FALSE(UI::WorldToCanvasPoint(canvas, {0, 0, 0}, p)) << "no camera yet";

@@ -1,5 +1,5 @@
 // The float trigonometry every build shares: accurate, exact where the C standard says so, and the
-// one the whole program (Box2D included) calls under the C library's names.
+// one Box2D's rotations and the engine's quaternion helpers compute with.
 #include "engine/util/FloatMath.h"
 #include "engine/util/Math.h"
 
@@ -81,28 +81,38 @@ TEST(FloatMathTest, ExactAndSpecialValues) {
     EXPECT_LE(std::fabs(fmath::Sin(3.0e30f)), 1.0f);
 }
 
-// The program's sinf, cosf and atan2f are these functions: the game's own calls, glm's and Box2D's
-// rotations all see the same bits on every platform.
-TEST(FloatMathTest, TheCLibraryNamesAreThisImplementation) {
+// Box2D (through its forced header) and the rotation helpers that stand in for glm's compute with
+// fmath: the same bits on every platform, whatever its C library rounds.
+TEST(FloatMathTest, Box2DAndRotationHelpersUseThisImplementation) {
     std::mt19937 gen(5u);
-    std::uniform_real_distribution<float> angle(-50.0f, 50.0f);
+    std::uniform_real_distribution<float> angle(-50.0f, 50.0f), unit(-1.0f, 1.0f);
     b2World world(b2Vec2(0.0f, -9.81f));
     b2BodyDef def;
     b2Body* body = world.CreateBody(&def);
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
     for (int i = 0; i < 20000; ++i) {
-        volatile float a = angle(gen), b = angle(gen);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::sin(a)), std::bit_cast<std::uint32_t>(fmath::Sin(a)))
-            << a;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::cos(a)), std::bit_cast<std::uint32_t>(fmath::Cos(a)))
-            << a;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(std::atan2(a, b)),
-                  std::bit_cast<std::uint32_t>(fmath::Atan2(a, b)));
+        const float a = angle(gen);
         body->SetTransform(b2Vec2(0.0f, 0.0f), a); // the rotation is computed inside the Box2D library
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(body->GetTransform().q.s),
-                  std::bit_cast<std::uint32_t>(fmath::Sin(a)))
-            << a;
+        const b2Rot rot = body->GetTransform().q;
+        ASSERT_EQ(bits(rot.s), bits(fmath::Sin(a))) << a;
+        ASSERT_EQ(bits(rot.c), bits(fmath::Cos(a))) << a;
+        ASSERT_EQ(bits(rot.GetAngle()), bits(fmath::Atan2(rot.s, rot.c))) << a;
         const Quaternion q = math::RotationZ(a);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(q.z),
-                  std::bit_cast<std::uint32_t>(fmath::Sin(a * math::Deg2Rad * 0.5f)));
+        ASSERT_EQ(bits(q.z), bits(fmath::Sin(a * math::Deg2Rad * 0.5f))) << a;
+        ASSERT_EQ(bits(q.w), bits(fmath::Cos(a * math::Deg2Rad * 0.5f))) << a;
+    }
+    // The helpers agree with glm's own to rounding, so they are the same rotations.
+    for (int i = 0; i < 2000; ++i) {
+        const Vector3 e(angle(gen), angle(gen), angle(gen));
+        const Quaternion ours = math::Euler(e), theirs = glm::quat(e * math::Deg2Rad);
+        ASSERT_NEAR(std::fabs(glm::dot(ours, theirs)), 1.0f, 1e-5f);
+        const Vector3 back = math::EulerAngles(ours), glmBack = glm::eulerAngles(ours) * math::Rad2Deg;
+        ASSERT_NEAR(back.x, glmBack.x, 1e-3f);
+        ASSERT_NEAR(back.y, glmBack.y, 1e-3f);
+        ASSERT_NEAR(back.z, glmBack.z, 1e-3f);
+        const Quaternion other = math::Euler(Vector3(angle(gen), angle(gen), angle(gen)));
+        const float t = unit(gen) * 0.5f + 0.5f;
+        ASSERT_NEAR(std::fabs(glm::dot(math::Slerp(ours, other, t), glm::slerp(ours, other, t))), 1.0f,
+                    1e-5f);
     }
 }

@@ -46,20 +46,33 @@ TEST_F(ConfigAssetTest, HeroesDefaultAndForSale) {
     EXPECT_TRUE(coins && gems);
 }
 
-TEST_F(ConfigAssetTest, UpgradeTablesRise) {
+// A player who keeps buying must still find a next step after 150 levels, and the stats must stay
+// sane all the way up the table (a reload time that reaches zero would break a bow).
+TEST_F(ConfigAssetTest, UpgradeTablesReachPastLevel150AndRise) {
     for (auto type :
          {InventoryItemType::WeaponPrimary, InventoryItemType::WeaponSecondary, InventoryItemType::Castle,
           InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
         const UpgradableItem* item = cfg->GetUpgradableItemData(type);
         ASSERT_TRUE(item) << ToString(type);
-        EXPECT_GE(item->upgradePrices.size(), 8u) << ToString(type);
-        EXPECT_LE(item->upgradePrices.size(), 15u) << ToString(type);
+        const int steps = static_cast<int>(item->upgradePrices.size());
+        EXPECT_GT(steps, 150) << ToString(type);
+        EXPECT_GT(item->upgradePrices.front(), 0) << ToString(type);
         for (std::size_t i = 1; i < item->upgradePrices.size(); ++i)
-            EXPECT_GT(item->upgradePrices[i], item->upgradePrices[i - 1]) << ToString(type);
+            EXPECT_GT(item->upgradePrices[i], item->upgradePrices[i - 1]) << ToString(type) << " step " << i;
+        for (const auto& p : item->properties) {
+            EXPECT_GT(p.GetValue(0, steps), 0.0f) << ToString(type) << " " << p.key;
+            EXPECT_GT(p.GetValue(steps, steps), 0.0f) << ToString(type) << " " << p.key;
+        }
+    }
+    for (auto type : {InventoryItemType::WeaponPrimary, InventoryItemType::WeaponSecondary}) {
+        const UpgradableItem* bow = cfg->GetUpgradableItemData(type);
+        const int steps = static_cast<int>(bow->upgradePrices.size());
+        EXPECT_GE(bow->GetProperty("ReloadTime")->GetValue(steps, steps), 0.3f) << ToString(type);
+        EXPECT_GT(bow->GetProperty("Damage")->GetValue(steps, steps), bow->GetProperty("Damage")->GetValue(0, steps));
     }
     // The dynamite lesson's dummy has 15 hit points: one throw must break it.
     const auto* dynamite = cfg->GetUpgradableItemData(InventoryItemType::PowerUpDynamite);
-    EXPECT_GE(dynamite->GetProperty("Damage")->GetValue(0, 8), 15.0f);
+    EXPECT_GE(dynamite->GetProperty("Damage")->GetValue(0, static_cast<int>(dynamite->upgradePrices.size())), 15.0f);
 }
 
 TEST_F(ConfigAssetTest, DynamiteArrivesForItsLessonAndFreezeLater) {
@@ -74,13 +87,24 @@ TEST_F(ConfigAssetTest, DynamiteArrivesForItsLessonAndFreezeLater) {
     EXPECT_TRUE(cfg->GetPurchasableItemData(InventoryItemType::PowerUpFreeze));
 }
 
+// Every regular kind arrives once, one every few levels; later entries only list known kinds again, so
+// that the late levels draw the heavier kinds more often.
 TEST_F(ConfigAssetTest, EnemyKindsArriveOneEveryFewLevels) {
     std::set<int> seen;
+    int firstRepeat = -1;
     for (std::size_t i = 0; i < cfg->unitUnlockData.size(); ++i) {
         const auto& u = cfg->unitUnlockData[i];
-        EXPECT_TRUE(seen.insert(static_cast<int>(u.unit)).second) << ToString(u.unit);
         EXPECT_NE(u.unit, UnitType::SkeletonBoss) << "bosses come by scene, never as regular units";
         EXPECT_NE(u.unit, UnitType::GoblinBoss);
+        if (i > 0) {
+            EXPECT_GE(u.lvl, cfg->unitUnlockData[i - 1].lvl) << "the designer stops at the first later entry";
+        }
+        const bool fresh = seen.insert(static_cast<int>(u.unit)).second;
+        if (!fresh) {
+            if (firstRepeat < 0) firstRepeat = static_cast<int>(i);
+            continue;
+        }
+        EXPECT_LT(firstRepeat, 0) << ToString(u.unit) << " arrives after the repeats began";
         if (i > 0) {
             const int gap = u.lvl - cfg->unitUnlockData[i - 1].lvl;
             EXPECT_GE(gap, 2);
@@ -94,7 +118,7 @@ TEST_F(ConfigAssetTest, LevelsStartShortAndGrow) {
     const auto& p = cfg->proceduralLevelConfig;
     EXPECT_LE(static_cast<int>(p.levelDurationCurve.Evaluate(0)), 12);
     float previousWaves = 0, previousDps = 0;
-    for (int level = 0; level <= 120; ++level) {
+    for (int level = 0; level <= 150; ++level) {
         const float waves = p.levelDurationCurve.Evaluate(static_cast<float>(level));
         const float dps = p.playerMinimumDpsCurve.Evaluate(static_cast<float>(level));
         EXPECT_GE(waves, previousWaves) << level;

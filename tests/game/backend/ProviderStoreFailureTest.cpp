@@ -199,8 +199,10 @@ TEST_P(OddStoredValueTest, IsKeptUnderTheBackupKeyBeforeANewRecord) {
     ASSERT_TRUE(store.Read("PLAYER_SAVE_BACKUP", kept));
     EXPECT_EQ(kept.type, GetParam().type);
     EXPECT_EQ(ErrorLinesNaming("kept under PLAYER_SAVE_BACKUP"), 1);
-    EXPECT_NE(store.GetString(BackendProviderLocalSave::NoticeKey).find("PLAYER_SAVE_BACKUP"),
-              std::string::npos);
+    // Told in words a player can use: no key names.
+    const std::string notice = store.GetString(BackendProviderLocalSave::NoticeKey);
+    EXPECT_NE(notice.find("The damaged save is kept"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("PLAYER_SAVE"), std::string::npos) << notice;
     // The next start finds its own record and keeps nothing more.
     engine::Log::ClearCaptured();
     Init();
@@ -214,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    engine::StoredValue::Type::Blob},
                       OddValueCase{"Integer", "42", engine::StoredValue::Type::Integer},
                       OddValueCase{"Real", "4.5", engine::StoredValue::Type::Real},
-                      OddValueCase{"NotJson", "'{\"lastUnlockedLevel\": 50'",
-                                   engine::StoredValue::Type::Text}),
+                      OddValueCase{"NotJson", "'not a record at all'", engine::StoredValue::Type::Text}),
     [](const ::testing::TestParamInfo<OddValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProviderStoreFailureTest, DuplicateKeysAreKeptBeforeTheRecordIsRewritten) {
@@ -246,6 +247,21 @@ TEST_F(ProviderStoreFailureTest, BackupThatCannotBeWrittenLeavesTheOriginalAlone
     lock.Release();
     EXPECT_EQ(store.GetString("PLAYER_SAVE"), "{ not json");
     EXPECT_FALSE(store.HasKey("PLAYER_SAVE_BACKUP"));
+}
+
+// With every backup key taken by other values, the last one is given to the newest unreadable record
+// (and says so); the older ones stay as they are. The same record again takes no further key.
+TEST_F(ProviderStoreFailureTest, WithAllBackupKeysTakenTheLastIsReused) {
+    for (int slot = 1; slot <= BackendProviderLocalSave::BackupSlots; ++slot)
+        store.SetString(provider->BackupKey(slot), "kept " + std::to_string(slot));
+    store.SetString("PLAYER_SAVE", "{ not json");
+    auto r = Ask<InitializeResponse>([&](auto cb) { provider->InitializeRequest(cb); });
+    EXPECT_TRUE(r.success) << "a new player, the unreadable record kept";
+    const std::string last = provider->BackupKey(BackendProviderLocalSave::BackupSlots);
+    EXPECT_EQ(store.GetString(last), "{ not json");
+    for (int slot = 1; slot < BackendProviderLocalSave::BackupSlots; ++slot)
+        EXPECT_EQ(store.GetString(provider->BackupKey(slot)), "kept " + std::to_string(slot));
+    EXPECT_EQ(ErrorLinesNaming("All backup keys are used; " + last + " is replaced by the newer record"), 1);
 }
 
 TEST_F(ProviderStoreFailureTest, RestoreBackupKeepsTheCurrentRecordFirst) {
@@ -379,9 +395,9 @@ TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannot
         // Past the start stored before the correction, too.
         for (int minutes : {0, 10, 20}) {
             clock->Set(real + minutes * ticks::PerMinute);
-            EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>(
-                             [&](auto cb) { provider->ClaimLootBoxReward("chest", cb); })
-                             .success)
+            EXPECT_FALSE(Ask<ClaimLootBoxRewardResponse>([&](auto cb) {
+                             provider->ClaimLootBoxReward("chest", cb);
+                         }).success)
                 << "still counting down at minute " << minutes;
         }
     }
@@ -389,4 +405,155 @@ TEST_F(ProviderStoreFailureTest, TimersPulledBackStayPutWhileTheCorrectionCannot
     EXPECT_TRUE(
         Ask<ClaimLootBoxRewardResponse>([&](auto cb) { provider->ClaimLootBoxReward("chest", cb); }).success)
         << "runs out 30 minutes after the first correction, not after the last read";
+}
+
+// What keeps a new player from starting is told in words with the folder, until it goes away.
+TEST_F(ProviderStoreFailureTest, StartUpProblemsAreToldWithTheFolderUntilTheyGoAway) {
+    store.Close();
+    struct Case {
+        const char* name;
+        const char* words;
+        std::function<bool(store_faults::ScratchMount&, const std::string& db)> harm;
+        std::function<void(store_faults::ScratchMount&, const std::string& db)> mend;
+    };
+    const Case cases[] = {
+        {"disk full", "The device is full",
+         [](store_faults::ScratchMount& m, const std::string&) {
+             m.Fill();
+             return true;
+         },
+         [](store_faults::ScratchMount& m, const std::string&) { m.Free(); }},
+        {"read-only", "cannot be written",
+         [](store_faults::ScratchMount& m, const std::string&) { return m.SetReadOnly(true); },
+         [](store_faults::ScratchMount& m, const std::string&) { m.SetReadOnly(false); }},
+        {"another layout", "cannot be used",
+         [](store_faults::ScratchMount&, const std::string& db) {
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             const bool ok =
+                 sqlite3_exec(other, "CREATE TABLE prefs(a, b);", nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(other);
+             return ok;
+         },
+         [](store_faults::ScratchMount&, const std::string& db) {
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             sqlite3_exec(other, "DROP TABLE prefs;", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dir / "mnt";
+        store_faults::ScratchMount mount(folder, "400k");
+        if (!mount.ok()) GTEST_SKIP() << "needs root to mount a small disk";
+        const std::string db = (folder / "settings.db").string();
+        ASSERT_TRUE(c.harm(mount, db)) << c.name;
+        engine::SettingsStore s;
+        s.SetLockWait(10, 1);
+        s.Open(db);
+        GameData::SetSettingsStore(&s);
+        bool started = true;
+        auto sub = GameData::onBackendInitialized.Subscribe([&](bool ok) { started = ok; });
+        GameData::InitializeGameData(BackendProviderType::LocalSave, config);
+        EXPECT_FALSE(started) << c.name;
+        const std::string& words = GameData::StartupProblem();
+        EXPECT_NE(words.find(c.words), std::string::npos) << c.name << ": " << words;
+        EXPECT_NE(words.find("Folder: " + folder.string()), std::string::npos) << c.name << ": " << words;
+        EXPECT_NE(words.find("keeps trying"), std::string::npos) << c.name;
+        c.mend(mount, db);
+        GameData::InitializeGameData(BackendProviderType::LocalSave, config);
+        EXPECT_TRUE(started) << c.name;
+        EXPECT_EQ(GameData::StartupProblem(), "") << c.name;
+        s.Close();
+        GameData::SetSettingsStore(&store);
+    }
+}
+
+// Ids the configuration does not know, and entries listed many times over, are left out with a note
+// (the original kept first); a record swollen by them reads in one pass.
+TEST_F(ProviderStoreFailureTest, UnknownAndRepeatedIdsAreLeftOutAndNoted) {
+    Init();
+    const std::string huge(100000, 'x');
+    Edit([&](User& u) {
+        u.inventory.heroes.push_back("ghost");
+        u.inventory.heroes.push_back(huge);
+        u.inventory.items.push_back({static_cast<InventoryItemType>(99), 0, 1});
+        u.inventory.currentHeroId = huge;
+    });
+    const std::string original = store.GetString("PLAYER_SAVE");
+    engine::Log::ClearCaptured();
+    auto user = Init();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->inventory.heroes, (std::vector<std::string>{"archer", "ranger"}));
+    EXPECT_EQ(user->inventory.items.size(), 4u);
+    EXPECT_EQ(user->inventory.currentHeroId, "archer");
+    EXPECT_EQ(store.GetString("PLAYER_SAVE_BACKUP"), original);
+    EXPECT_EQ(ErrorLinesNaming("2 unknown hero id(s) left out (ghost, ...)"), 1);
+    EXPECT_EQ(ErrorLinesNaming("unknown type 99, left out"), 1);
+    for (const auto& line : engine::Log::Lines())
+        EXPECT_LT(line.text.size(), 4000u) << "no stored id is logged whole";
+
+    Edit([&](User& u) {
+        for (int i = 0; i < 50000; ++i) {
+            u.inventory.heroes.push_back("archer");
+            u.inventory.items.push_back({InventoryItemType::Star, 0, 1});
+        }
+    });
+    engine::Log::ClearCaptured();
+    user = Init();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->inventory.heroes, (std::vector<std::string>{"archer", "ranger"}));
+    EXPECT_EQ(user->inventory.items.size(), 4u);
+    EXPECT_EQ(ErrorLinesNaming("listed twice, left out"), 1);
+    EXPECT_EQ(Stored()->inventory.heroes.size(), 2u) << "written back repaired";
+}
+
+// A record the reader rejects for a bad byte, a number JSON has no word for or a cut-off end still
+// holds the player's progress: what reads is taken, the original is kept, and the player is told in
+// words.
+TEST_F(ProviderStoreFailureTest, AnUnreadableRecordIsMendedNotReplacedByANewPlayer) {
+    Init();
+    Edit([](User& u) {
+        u.lastUnlockedLevel = 7;
+        u.wallet.softCurrency = 120;
+    });
+    const std::string good = store.GetString("PLAYER_SAVE");
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string text = good;
+        const auto at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return text.replace(at, what.size(), with);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int coins;
+    };
+    const Case cases[] = {
+        {"NaN", replaced("\"dynamicDPSMultiplier\": 0.95", "\"dynamicDPSMultiplier\": NaN"), 120},
+        {"1e999", replaced("\"hardCurrency\": 0", "\"hardCurrency\": 1e999"), 120},
+        {"NUL byte", replaced("\"currentHeroId\": \"", std::string("\"currentHeroId\": \"\0", 19)), 120},
+        {"not UTF-8",
+         replaced("\"archer\"", "\"arch\xff\xfe"
+                                "er\""),
+         120},
+        {"cut off", good.substr(0, good.size() * 6 / 10), 120},
+        {"cut off early", good.substr(0, good.find("\"softCurrency\"") + 15), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(SaveFormat::Read(c.text).user) << "the reader takes it as it stands";
+        store.SetString("PLAYER_SAVE", c.text);
+        store.DeleteKey("PLAYER_SAVE_BACKUP");
+        auto user = Init();
+        ASSERT_TRUE(user);
+        EXPECT_FALSE(user->isNew);
+        EXPECT_EQ(user->lastUnlockedLevel, 7);
+        EXPECT_EQ(user->wallet.softCurrency, c.coins);
+        EXPECT_EQ(store.GetString("PLAYER_SAVE_BACKUP"), c.text);
+        EXPECT_EQ(store.GetString(BackendProviderLocalSave::NoticeKey),
+                  "Your save was damaged and has been mended. The original is kept.");
+        ASSERT_TRUE(Stored()) << "written back readable";
+        store.SetString("PLAYER_SAVE", good);
+    }
 }

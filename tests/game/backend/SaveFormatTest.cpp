@@ -132,7 +132,7 @@ TEST_F(SaveFormatTest, WhitespaceCarriesNoMeaning) {
 struct HostileCase {
     const char* name;
     std::string text;
-    bool keepsProgress; // false: a new player is started
+    bool keepsProgress; // false: a new player is started (true: what could be read is taken)
     std::function<void(const User&)> check;
 };
 
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileSaveTest,
     ::testing::Values(
         HostileCase{"NotJson", "not json at all", false, {}},
-        HostileCase{"Truncated", std::string(NewPlayerText).substr(0, 300), false, {}},
+        HostileCase{"Truncated", std::string(NewPlayerText).substr(0, 300), true, {}},
         HostileCase{"OpenBrace", "{", false, {}}, HostileCase{"Whitespace", "   \n", false, {}},
         HostileCase{"Array", "[]", false, {}}, HostileCase{"Number", "42", false, {}},
         HostileCase{"Null", "null", false, {}}, HostileCase{"DeepNesting", Deep(100000), false, {}},
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(u.userLives.timer.timerEnd, ticks::Max);
                         EXPECT_EQ(u.userLives.timer.timerStart, 0);
                     }},
-        HostileCase{"NumberBeyondDouble", Replace(NewPlayerText, "0.95", "1e400"), false, {}},
+        HostileCase{"NumberBeyondDouble", Replace(NewPlayerText, "0.95", "1e400"), true, {}},
         HostileCase{
             "MultiplierBeyondFloat", Replace(NewPlayerText, "0.95", "3e143"), true,
             [](const User& u) { EXPECT_FLOAT_EQ(u.dynamicDPSMultiplier, 1.2f) << "top of the range"; }},

@@ -230,7 +230,46 @@ TEST_F(DamageModelTest, StunnedWalkerMovedIntoOrOutOfTheCastleZoneFollowsTheZone
     p.unit->PerformDamage(1, 0, Vector3(0), false, 1);
     ASSERT_EQ(p.unit->CurrentStateId(), "Stun");
     p.root->transform()->SetPosition(Vector3(12, 0, 0));
-    Seconds(1.2f);
+    Seconds(0.3f);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Stun") << "leaving the zone keeps the stun";
+    Seconds(0.9f);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Walk");
+}
+
+namespace {
+// A walker that counts what its zones tell it.
+class CountingWalker : public UnitSkeletonWalk {
+  public:
+    int enters = 0;
+    int exits = 0;
+    void OnEnterZone(ZoneType zone) override {
+        ++enters;
+        UnitSkeletonWalk::OnEnterZone(zone);
+    }
+    void OnExitZone(ZoneType zone) override {
+        ++exits;
+        UnitSkeletonWalk::OnExitZone(zone);
+    }
+};
+} // namespace
+
+// A unit of several colliders enters a zone once and leaves it once, however many of them overlap it.
+TEST_F(DamageModelTest, ZoneIsEnteredAndLeftOnceWhateverTheColliders) {
+    StartBattle();
+    MakeCastleZone();
+    UnitParts p = Make<CountingWalker>(Kind::Walker, Vector3(12, 0, 0), {.walkSpeed = 2});
+    auto* second = p.root->AddComponent<BoxCollider>();
+    second->SetSize(Vector2(0.4f, 0.4f));
+    second->SetOffset(Vector2(0, 1.4f));
+    auto* walker = static_cast<CountingWalker*>(p.unit);
+    Frames(1);
+    p.root->transform()->SetPosition(Vector3(4.2f, 0, 0));
+    Frames(3);
+    EXPECT_EQ(walker->enters, 1);
+    EXPECT_EQ(p.unit->CurrentStateId(), "Attack");
+    p.root->transform()->SetPosition(Vector3(12, 0, 0));
+    Frames(3);
+    EXPECT_EQ(walker->exits, 1);
     EXPECT_EQ(p.unit->CurrentStateId(), "Walk");
 }
 

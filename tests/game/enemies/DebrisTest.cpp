@@ -114,6 +114,36 @@ TEST_F(DebrisTest, DelayedRemovalRunsOnceWithinItsWindow) {
     }
 }
 
+TEST_F(DebrisTest, NothingDrawnRemovesDebrisAtOnceWithTheSameDraws) {
+    // The same delay is drawn as in a drawn run, so the battle's sequence goes on alike.
+    auto drawnDelay = [&](bool shown) {
+        Engine::Current().SetPresentationShown(shown);
+        Random::InitState(11);
+        GameObject* go = GameObject::Create("Plate");
+        auto* dd = go->AddComponent<DestroyDelayed>();
+        dd->autoDestroy = false;
+        Ref<GameObject> ref = go;
+        Frames(1);
+        dd->Initialize();
+        const float delay = dd->delay();
+        Frames(1);
+        EXPECT_EQ(static_cast<bool>(ref), shown);
+        if (ref) Destroy(ref.get());
+        Frames(1);
+        return delay;
+    };
+    EXPECT_EQ(drawnDelay(true), drawnDelay(false));
+
+    Engine::Current().SetPresentationShown(false);
+    ragdoll->ActivateRagDoll(Vector3(3, 2, 0), 5.0f);
+    EXPECT_FALSE(ragdoll->colliders[0]->enabled()); // never falls: nobody sees it
+    EXPECT_TRUE(ragdoll->rbs[0]->isKinematic());
+    Ref<GameObject> body = ragdoll->gameObject();
+    Frames(1); // its first limp frame, as in a drawn run
+    EXPECT_FALSE(body);
+    Engine::Current().SetPresentationShown(true);
+}
+
 TEST_F(DebrisTest, CollectingRemovesTheItemAtOnce) {
     GameObject* go = GameObject::Create("Collectible_Dynamite");
     auto* item = go->AddComponent<Collectible>();

@@ -219,3 +219,25 @@ TEST_F(AdsTest, WithoutAServiceNothingIsEverAvailableAndShowsEndAtOnce) {
 }
 
 } // namespace services_test
+
+namespace services_test {
+// A rewarded video that failed to load is asked for again after its wait, and again after each
+// further failure, so the button comes back once the network does.
+TEST_F(AdsTest, RewardedRetriesEveryFailedLoad) {
+    Ready();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const double t0 = Time::timeAsDouble();
+        rewarded->OnAdsFailedToLoad("Rewarded_Android", AdsLoadError::NoFill, "none");
+        EXPECT_FALSE(rewarded->IsAdAvailable);
+        engine.RunSeconds(AdsRewarded::RELOAD_AFTER_FAILURE - 0.2f);
+        EXPECT_TRUE(LoadsOf("Rewarded_Android", t0).empty()) << "asked again too early";
+        engine.RunSeconds(0.4f);
+        const auto loads = LoadsOf("Rewarded_Android", t0);
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NEAR(loads[0], AdsRewarded::RELOAD_AFTER_FAILURE, 0.05);
+    }
+    rewarded->OnAdsAdLoaded("Rewarded_Android");
+    EXPECT_TRUE(rewarded->IsAdAvailable);
+}
+} // namespace services_test

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -234,6 +235,61 @@ TEST_F(NotificationsTest, MalformedEntriesAreSkippedWithALine) {
     EXPECT_EQ(service2.scheduled()[0].title, "ok");
     EXPECT_TRUE(
         Log::Contains("Notifications: skipping a malformed entry in " + path, engine::LogLevel::Warning));
+}
+
+} // namespace services_test
+
+namespace services_test {
+
+// Whatever a field holds, reading the schedule never throws: a field of the wrong type is the
+// field's default, an entry without a usable title or time is skipped.
+TEST_F(NotificationsTest, WronglyTypedFieldsNeverStopTheGame) {
+    struct Case {
+        const char* entry;
+        bool kept;
+    };
+    const Case cases[] = {
+        {R"({"id": "x", "channel": 5, "title": "a", "text": [], "fireTime": 12, "desktopId": -1})", true},
+        {R"({"id": 1e300, "title": "b", "fireTime": 12, "desktopId": 99999999999})", true},
+        {R"({"title": "c", "fireTime": "12"})", false},
+        {R"({"title": "d", "fireTime": 1.5})", false},
+        {R"({"title": "e", "fireTime": 18446744073709551615})", false},
+        {R"({"title": {}, "fireTime": 12})", false},
+        {R"([1, 2])", false},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path, std::ios::trunc);
+            out << R"({"scheduled": [)" << c.entry << R"(], "displayed": {"x": 1}})";
+        }
+        DesktopNotifications service2(path);
+        service2.Initialize();
+        EXPECT_EQ(service2.scheduled().size(), c.kept ? 1u : 0u) << c.entry;
+        EXPECT_TRUE(service2.displayed().empty()) << c.entry;
+    }
+}
+
+TEST_F(NotificationsTest, APipeOrAHugeFileIsNotRead) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    {
+        DesktopNotifications service2(path); // would wait for ever on the pipe
+        service2.Initialize();
+        EXPECT_TRUE(service2.scheduled().empty());
+        EXPECT_TRUE(fs::is_regular_file(path + ".not-a-file") || fs::is_fifo(path + ".not-a-file"));
+    }
+    fs::remove(path);
+    {
+        std::ofstream out(path);
+        out << R"({"scheduled": [], "pad": ")" << std::string(2 * 1024 * 1024, 'x') << "\"}";
+    }
+    DesktopNotifications service3(path);
+    service3.Initialize();
+    EXPECT_TRUE(service3.scheduled().empty());
+    EXPECT_TRUE(fs::exists(path + ".unreadable")) << "kept, not written over";
+    bool logged = false;
+    for (const auto& line : Log::Lines())
+        logged = logged || line.text.find("more than the") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 } // namespace services_test

@@ -1,18 +1,23 @@
 // Every panel, sub-panel and popup in each of its states, measured as the player sees it: each label's
 // text (measured with the real font) fits its rectangle and stays on the screen, runs into no other text
 // and no button; it stands out from what is drawn behind it by WCAG 2.1's contrast minimum; and every
-// button offers a finger-sized hit area. Walked on a 16:9 screen and on a 19.5:9 phone. With
+// button offers a finger-sized hit area. Walked on a 16:9 screen, a 19.5:9 phone and a 21:9 one. With
 // BOWKEEP_UI_SHOTS set to a folder, every state is also written there as a PNG.
 #include "UiScenarioFixture.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Fonts.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UINode.h"
+#include "game/services/AdScreen.h"
+#include "game/services/OfflineAdNetwork.h"
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
+#include "game/ui/MenuSubPanel_Settings.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/Popups.h"
 #include "game/ui/TooltipController.h"
@@ -33,6 +38,8 @@ constexpr float kDesignHeight = 1080.0f;
 constexpr float kPxPerPoint = kDesignHeight / 390.0f;
 // The platforms' smallest touch target, 44 points: 122 px.
 constexpr float kMinHit = 122.0f;
+// A control drawn at least 9 mm on a phone: 120 of 1080 rows.
+constexpr float kMinArt = 120.0f;
 // WCAG's large text is 18 pt, or 14 pt bold, in CSS points of 4/3 px: 18.66 CSS px bold. Every label
 // is DejaVu Sans Bold, so large text starts at 18.66 * 1080 / 390 = 51.7 design px.
 constexpr float kLargeBold = 14.0f * 4.0f / 3.0f * kPxPerPoint;
@@ -262,6 +269,14 @@ class ScreenLayout : public UiScenario, public ::testing::WithParamInterface<Vec
                       << std::lround(size.y) << " design px, under " << kMinHit << "x" << kMinHit;
                     faults.push_back(s.str());
                 }
+                // The drawn control is thumb-sized too: a finger aims at what it sees.
+                const Vector2 art = h.art.Intersect(onScreen).size() * toDesign;
+                if (art.x < kMinArt - 0.5f || art.y < kMinArt - 0.5f) {
+                    std::ostringstream s;
+                    s << "button " << h.path << " drawn " << std::lround(art.x) << "x" << std::lround(art.y)
+                      << " design px, under " << kMinArt << "x" << kMinArt;
+                    faults.push_back(s.str());
+                }
                 // The touch path agrees: a button a finger can reach at its centre is pressed at every
                 // corner of its hit area too (nothing drawn over it swallows part of it).
                 UIRaycastHit probe;
@@ -377,6 +392,11 @@ TEST_P(ScreenLayout, EveryPanelAndPopupInEachState) {
         engine.RunSeconds(0.6f);
         Audit(std::string("menu ") + id);
     }
+    auto* settings = Panel<MenuSubPanel_Settings>();
+    settings->OnBtnResetAllData();
+    engine.RunFrames(2);
+    Audit("menu Settings asking to reset");
+    settings->OnBtnCancelReset();
 
     PopupController* popups = PopupController::Instance();
     for (HeroSkillType skill :
@@ -511,7 +531,111 @@ TEST_P(ScreenLayout, FirstScreens) {
     Audit("menu shop first levels");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, ::testing::Values(Vector2(1920, 1080), Vector2(2340, 1080)),
+// The ad screens: their parts apart (SKIP beside the progress, not on it), a house ad that offers
+// only heroes the player lacks, and the game's sound stepping back while an ad is up.
+TEST_P(ScreenLayout, AdScreensInEachState) {
+    const Ticks now = clock->Now();
+    StartAs(9, 3, 2, [now](User& u) { Veteran(u, now); });
+    struct Shown {
+        const char* prefab;
+        AdScreen::Kind kind;
+        const char* state;
+    };
+    for (const Shown& ad :
+         {Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                "ad house heroes"},
+          Shown{services::OfflineAdNetwork::INTERSTITIAL_SCREEN, AdScreen::Kind::Interstitial,
+                "ad house chests"},
+          Shown{services::OfflineAdNetwork::REWARDED_SCREEN, AdScreen::Kind::Rewarded, "ad rewarded"}}) {
+        const Prefab* prefab = Prefabs::Find(ad.prefab);
+        ASSERT_NE(prefab, nullptr);
+        Ref<GameObject> go = Instantiate(*prefab);
+        auto* screen = go->GetComponent<AdScreen>();
+        screen->Begin(ad.kind, nullptr);
+        engine.RunSeconds(1.0f);
+        EXPECT_LT(AudioListener::OutputGain(), 0.2f) << ad.state << ": the game steps back";
+        for (Label* label : go->GetComponentsInChildren<Label>())
+            EXPECT_NE(label->text, "Warden") << "the player has the Warden";
+        Audit(ad.state);
+        engine.RunSeconds(AdScreen::REWARDED_SECONDS);
+        Audit(std::string(ad.state) + " done");
+        screen->OnBtnClose();
+        engine.RunFrames(2);
+        EXPECT_FALSE(go);
+        EXPECT_FLOAT_EQ(AudioListener::OutputGain(), 1.0f) << "and comes back";
+    }
+}
+
+// The battle's HUD leaves in sight what the player must watch: the wall, the gate, the hero and the
+// hit-point bars of the enemies, walking at any height a unit reaches, fighting at the gate, or
+// floating in under balloons. Checked in every state of the HUD: with both power-ups, and with each
+// lesson's hint and pointer shown.
+TEST_P(ScreenLayout, BattleHudLeavesTheFightInSight) {
+    StartAs(9, 3, 5, [](User& u) { u.inventory.AddItem(InventoryItemType::PowerUpFreeze, 4, 0); });
+    EmptyWaves(30);
+    PlayToBattle();
+    auto* hud = Panel<PanelInGame>();
+    ASSERT_NE(hud, nullptr);
+    const Canvas* canvas = hud->GetComponentInParent<Canvas>();
+    struct Sight {
+        const char* what;
+        Rect world;
+    };
+    const Sight sights[] = {
+        {"the wall and the gate", {{-2.0f, 0.0f}, {3.4f, 5.0f}}},
+        {"the hero", {{0.5f, 5.0f}, {2.8f, 7.0f}}},
+        {"the fight at the gate", {{3.4f, 0.0f}, {6.5f, 4.3f}}},
+        {"the walkers' bars", {{3.4f, 0.0f}, {31.0f, 4.3f}}},
+        {"the flyers' bars", {{9.5f, 3.0f}, {31.0f, 10.5f}}},
+    };
+    auto toCanvas = [canvas](const Rect& w) {
+        Vector2 a, b;
+        UI::WorldToCanvasPoint(canvas, Vector3(w.min, 0.0f), a);
+        UI::WorldToCanvasPoint(canvas, Vector3(w.max, 0.0f), b);
+        return Rect{glm::min(a, b), glm::max(a, b)};
+    };
+    auto check = [&](const std::string& state) {
+        std::vector<std::string> faults;
+        for (Graphic* g : FindObjectsOfType<Graphic>()) {
+            if (!g->enabled() || g->color.a < 0.02f) continue;
+            bool inHud = false, gesture = false;
+            float alpha = g->color.a;
+            for (const Transform* t = g->transform(); t; t = t->parent()) {
+                if (const auto* group = t->gameObject()->GetComponent<CanvasGroup>();
+                    group && group->enabled())
+                    alpha *= group->alpha;
+                inHud = inHud || t == hud->transform();
+                // The lessons' hands show a gesture over the field on purpose.
+                gesture = gesture || t->gameObject()->name() == "HandTutorial" ||
+                          t->gameObject()->name() == "DragHand";
+            }
+            auto* rt = g->GetComponent<RectTransform>();
+            if (!inHud || gesture || !rt || alpha < 0.02f) continue;
+            const Rect drawn = rt->canvasRect();
+            for (const Sight& sight : sights)
+                if (Clash(drawn, toCanvas(sight.world)))
+                    faults.push_back(PathOf(g->gameObject()) + " " + Str(drawn) + " hides " + sight.what);
+        }
+        std::string list;
+        for (const std::string& f : faults)
+            list += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << state << " at " << Input::screenSize().x << " px wide:" << list;
+    };
+    check("battle");
+    for (const auto& hint : hud->uiTutorial) {
+        if (!hint.tutorial) continue;
+        hint.tutorial->SetActive(true);
+        engine.RunFrames(3);
+        check("hint " + hint.tutorial->name());
+        hint.tutorial->SetActive(false);
+    }
+    ASSERT_TRUE(Tap("WeaponSwitchButton"));
+    engine.RunSeconds(0.5f);
+    check("fire bow");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
+                         ::testing::Values(Vector2(1920, 1080), Vector2(2340, 1080), Vector2(2520, 1080)),
                          [](const ::testing::TestParamInfo<Vector2>& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

@@ -154,20 +154,32 @@ TEST_F(UiShop, SettingsTogglesNameTheNextPressAndPersist) {
     EXPECT_EQ(Text(settings->labelAudio), "AUDIO OFF");
 }
 
-TEST_F(UiShop, ResetDeletesEveryKeyAndLaterRequestsFailVisibly) {
+// One tap erases nothing: the player confirms, or keeps everything. Once erased, the game starts over
+// from a fresh record as on a first start, instead of refusing every request until a restart.
+TEST_F(UiShop, ResetAsksFirstThenStartsOverFromAFreshRecord) {
     StartAs(3, 6);
     SettingsStore::Main().SetInt(GameManager::KEY_NEW_HERO, 1);
     Panel<PanelMenu>()->ActivateSubPanel("Settings");
     engine.RunFrames(2);
+    auto* settings = Panel<MenuSubPanel_Settings>();
     ASSERT_TRUE(Tap("ResetDataButton"));
-    EXPECT_FALSE(SettingsStore::Main().HasKey("PLAYER_SAVE"));
+    EXPECT_TRUE(settings->confirming());
+    EXPECT_TRUE(SettingsStore::Main().HasKey("PLAYER_SAVE")) << "nothing erased yet";
+    ASSERT_TRUE(Tap("CancelResetButton"));
+    EXPECT_FALSE(settings->confirming());
+    EXPECT_TRUE(SettingsStore::Main().HasKey(GameManager::KEY_NEW_HERO));
+    EXPECT_EQ(GameData::User()->lastUnlockedLevel, 3);
+
+    ASSERT_TRUE(Tap("ResetDataButton"));
+    ASSERT_TRUE(Tap("ConfirmResetButton"));
     EXPECT_FALSE(SettingsStore::Main().HasKey(GameManager::KEY_NEW_HERO));
-    // Until the next start the game still holds the old record; the provider refuses, the player is told.
-    OpenShop();
-    ASSERT_TRUE(Tap("UpgradeButton_WeaponPrimary"));
-    EXPECT_FALSE(WaitingScreen::instance()->IsShown());
-    EXPECT_EQ(Toast(), "Check your internet connection..");
-    EXPECT_EQ(Item(InventoryItemType::WeaponPrimary)->level, 0);
+    ASSERT_NE(GameData::User(), nullptr);
+    EXPECT_EQ(GameData::User()->lastUnlockedLevel, 0) << "the game holds the fresh record";
+    auto stored = SaveFormat::Read(SettingsStore::Main().GetString("PLAYER_SAVE", ""));
+    ASSERT_TRUE(stored.user) << "and so does the store";
+    EXPECT_EQ(stored.user->lastUnlockedLevel, 0);
+    EXPECT_TRUE(RunUntil([this] { return Saw(GameEventType::OnGameStart); }, 12.0f))
+        << "a new player goes into the first lesson";
 }
 
 TEST_F(UiShop, NoLivesPopupRefillsForGemsOrRefusesWithTooFew) {

@@ -146,6 +146,45 @@ TEST_F(UiScenario, WeaponSwitchSwapsBowsAndShowsReadiness) {
     EXPECT_EQ(switched, 2);
 }
 
+// Two thumbs: one held on the field keeps aiming while the other switches the bow, then drags a
+// power-up out; the field finger's release throws nothing.
+TEST_F(UiScenario, OneThumbHoldsTheFieldWhileTheOtherUsesTheButtons) {
+    StartAs(1, 6, 2);
+    EmptyWaves(30);
+    PlayToBattle();
+    PlayerController* player = Battle()->GetPlayerController();
+    ASSERT_NE(player, nullptr);
+    Camera* camera = Camera::main();
+    const Vector2 field(camera->WorldToScreenPoint(Vector3(16.0f, 3.0f, 0.0f)));
+    ASSERT_FALSE(UI::IsPointerOverUI(field));
+    ScriptedPointer::Press(field);
+    engine.RunFrames(3);
+    const Vector2 sw = CenterOf("WeaponSwitchButton");
+    Input::FeedExtraTouch(1, TouchPhase::Began, sw);
+    engine.RunFrames(2);
+    Input::FeedExtraTouch(1, TouchPhase::Ended, sw);
+    engine.RunFrames(3);
+    EXPECT_EQ(player->CurrentWeapon()->ItemType(), InventoryItemType::WeaponSecondary);
+
+    const Vector2 button = CenterOf("PowerUpButton_PowerUpDynamite");
+    const Vector2 drop(camera->WorldToScreenPoint(Vector3(14.0f, 1.0f, 0.0f)));
+    Input::FeedExtraTouch(2, TouchPhase::Began, button);
+    engine.RunFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        Input::FeedExtraTouch(2, TouchPhase::Moved,
+                              button + (drop - button) * (static_cast<float>(i) / 10.0f));
+        engine.RunFrames(1);
+    }
+    ScriptedPointer::Release(field); // the field finger lets go mid-drag
+    engine.RunFrames(2);
+    EXPECT_TRUE(FindObjectsOfType<BasePowerUp>().empty()) << "only the dragging finger drops it";
+    Input::FeedExtraTouch(2, TouchPhase::Ended, drop);
+    engine.RunFrames(2);
+    std::vector<BasePowerUp*> thrown = FindObjectsOfType<BasePowerUp>();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_NEAR(thrown[0]->target().x, 14.0f, 0.05f);
+}
+
 TEST_F(UiScenario, PowerUpDraggedOntoTheFieldIsThrownAndConsumedThroughTheBackend) {
     StartAs(1, 6, 2);
     EmptyWaves(30);
@@ -172,7 +211,7 @@ TEST_F(UiScenario, PowerUpDraggedOntoTheFieldIsThrownAndConsumedThroughTheBacken
     EXPECT_TRUE(FindObjectsOfType<BasePowerUp>().empty());
 
     // Onto the field, aimed at x = 2 on the wall: thrown to x = 3.5.
-    const Vector2 field(camera->WorldToScreenPoint(Vector3(2.0f, 9.0f, 0.0f)));
+    const Vector2 field(camera->WorldToScreenPoint(Vector3(2.0f, 12.0f, 0.0f)));
     ASSERT_FALSE(UI::IsPointerOverUI(field));
     Drag(button, field);
     std::vector<BasePowerUp*> thrown = FindObjectsOfType<BasePowerUp>();
