@@ -322,24 +322,39 @@ class AutoplaySystem : public EngineSystem {
                p.y < view.max.y - 0.3f;
     }
 
+    // The tracks of the units seen this frame, sorted by instance id; the last frame's are kept
+    // in a second buffer so that neither is allocated again once a battle has had its crowd.
     void UpdateTracks(const std::vector<BaseUnit*>& units) {
         const double now = Time::timeAsDouble();
-        std::unordered_map<std::uint64_t, Track> next;
+        std::swap(_tracks, _lastTracks);
+        _tracks.clear();
         for (const BaseUnit* u : units) {
             Track t;
             t.position = u->transform()->position();
             t.seen = now;
-            auto it = _tracks.find(u->GetInstanceID());
-            if (it != _tracks.end() && now > it->second.seen) {
-                const Vector3 v =
-                    (t.position - it->second.position) / static_cast<float>(now - it->second.seen);
-                t.velocity = it->second.fresh ? v : it->second.velocity * 0.6f + v * 0.4f;
+            if (const Track* last = FindTrack(_lastTracks, u->GetInstanceID()); last && now > last->seen) {
+                const Vector3 v = (t.position - last->position) / static_cast<float>(now - last->seen);
+                t.velocity = last->fresh ? v : last->velocity * 0.6f + v * 0.4f;
                 t.fresh = false;
             }
-            next.emplace(u->GetInstanceID(), t);
+            _tracks.emplace_back(u->GetInstanceID(), t);
         }
-        _tracks = std::move(next);
+        std::sort(_tracks.begin(), _tracks.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         std::erase_if(_pending, [now](const Pending& p) { return !p.unit || p.until < now; });
+    }
+
+    using Tracks = std::vector<std::pair<std::uint64_t, Track>>;
+    static const Track* FindTrack(const Tracks& tracks, std::uint64_t id) {
+        auto it = std::lower_bound(tracks.begin(), tracks.end(), id,
+                                   [](const auto& e, std::uint64_t key) { return e.first < key; });
+        return it != tracks.end() && it->first == id ? &it->second : nullptr;
+    }
+    // Every unit of this frame's lookup has a track.
+    const Track& TrackOf(const BaseUnit* u) const {
+        static const Track kNone;
+        const Track* t = FindTrack(_tracks, u->GetInstanceID());
+        return t ? *t : kNone;
     }
 
     float PendingDamage(const BaseUnit* u) const {
@@ -420,7 +435,7 @@ class AutoplaySystem : public EngineSystem {
         float bestScore = 1e9f;
         Vector3 aim(0.0f);
         for (BaseUnit* u : units) {
-            const Track& t = _tracks[u->GetInstanceID()];
+            const Track& t = TrackOf(u);
             if (!OnScreen(camera, t.position)) continue;
             if (PendingDamage(u) >= static_cast<float>(u->CurrentHp())) continue;
             // Nearest to the gate first; archers shoot from afar, so they count as closer.
@@ -432,7 +447,7 @@ class AutoplaySystem : public EngineSystem {
             }
         }
         if (!target) return;
-        const Track& t = _tracks[target->GetInstanceID()];
+        const Track& t = TrackOf(target);
         Vector3 point = AimPointOf(target, glm::length(t.velocity));
         const Vector3 offset = point - t.position;
         // Lead the target: where it will be when the arrow gets there.
@@ -573,7 +588,7 @@ class AutoplaySystem : public EngineSystem {
     } _career;
     long long _coinsEarned = 0, _coinsSpent = 0, _lastCoins = 0;
     BackendCore::Ticks _startTicks = BackendCore::GameData::GetClock().Now();
-    std::unordered_map<std::uint64_t, Track> _tracks;
+    Tracks _tracks, _lastTracks;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
     std::deque<Step> _gesture;
