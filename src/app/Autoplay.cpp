@@ -316,8 +316,9 @@ class AutoplaySystem : public EngineSystem {
         _cooldown = 2; // press and release before the next touch
     }
 
-    static bool OnScreen(const Camera* camera, Vector3 p) {
-        const Rect view = camera->ViewRect();
+    // Against the camera's view as it was when this frame's play began (nothing here moves it).
+    bool OnScreen(Vector3 p) const {
+        const Rect& view = _view;
         return p.x > view.min.x + 0.3f && p.x < view.max.x - 0.3f && p.y > view.min.y &&
                p.y < view.max.y - 0.3f;
     }
@@ -384,6 +385,7 @@ class AutoplaySystem : public EngineSystem {
         LevelController* lc = Controller();
         Camera* camera = Camera::main();
         if (!lm || !lm->InGame() || !lc || !lc->inGame() || !camera) return;
+        _view = camera->ViewRect();
         PlayerController* player = lc->GetPlayerController();
         if (!player || !player->enabled()) return;
         if (Time::timeAsDouble() - _battleStart > kBattleStuckSeconds) {
@@ -408,7 +410,7 @@ class AutoplaySystem : public EngineSystem {
         for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
             const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
-            if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
+            if (!OnScreen(p) || UI::IsPointerOverUI(s)) continue;
             auto seen = _pickUps.find(c->GetInstanceID());
             if (seen == _pickUps.end()) {
                 const bool noticed = Chance(_options.skill.pickUpChance);
@@ -436,7 +438,7 @@ class AutoplaySystem : public EngineSystem {
         Vector3 aim(0.0f);
         for (BaseUnit* u : units) {
             const Track& t = TrackOf(u);
-            if (!OnScreen(camera, t.position)) continue;
+            if (!OnScreen(t.position)) continue;
             if (PendingDamage(u) >= static_cast<float>(u->CurrentHp())) continue;
             // Nearest to the gate first; archers shoot from afar, so they count as closer.
             float score = t.position.x;
@@ -466,7 +468,7 @@ class AutoplaySystem : public EngineSystem {
         const Vector3 dir = glm::normalize(aim - origin);
         for (float k : {1.0f, 0.8f, 1.25f, 0.65f, 1.5f}) {
             const Vector3 p = origin + dir * glm::length(aim - origin) * k;
-            if (p.x < PlayerController::MIN_AIM_X || !OnScreen(camera, p)) continue;
+            if (p.x < PlayerController::MIN_AIM_X || !OnScreen(p)) continue;
             const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (UI::IsPointerOverUI(s)) continue;
             Tap(s);
@@ -487,7 +489,7 @@ class AutoplaySystem : public EngineSystem {
         bool tough = false;
         for (BaseUnit* u : units) {
             const Vector3 p = u->transform()->position();
-            if (!OnScreen(camera, p)) continue;
+            if (!OnScreen(p)) continue;
             if (p.x < 18.0f) ++near;
             if (static_cast<float>(u->CurrentHp()) > primary->BaseWeaponStats.damage * 3.0f) tough = true;
         }
@@ -533,7 +535,7 @@ class AutoplaySystem : public EngineSystem {
             int bestCount = 0;
             for (BaseUnit* u : units) {
                 const Vector3 p = u->transform()->position();
-                if (!OnScreen(camera, p) || p.x < PlayerController::MIN_AIM_X) continue;
+                if (!OnScreen(p) || p.x < PlayerController::MIN_AIM_X) continue;
                 if (freeze && p.x > 9.0f) continue;
                 int count = 0;
                 Vector3 sum(0.0f);
@@ -589,6 +591,7 @@ class AutoplaySystem : public EngineSystem {
     long long _coinsEarned = 0, _coinsSpent = 0, _lastCoins = 0;
     BackendCore::Ticks _startTicks = BackendCore::GameData::GetClock().Now();
     Tracks _tracks, _lastTracks;
+    Rect _view;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
     std::deque<Step> _gesture;
