@@ -218,7 +218,7 @@ class ChestOpeningLook : public Component {
         if (chest && lid && body) {
             const float opened = _openedAt < 0.0f ? 0.0f : _time - _openedAt;
             const float shake =
-                _openedAt < 0.0f ? fmath::Sin(_time * 42.0f) * 6.0f * math::Clamp01(_time * 3.0f) : 0.0f;
+                _openedAt < 0.0f ? engine::fmath::Sin(_time * 42.0f) * 6.0f * math::Clamp01(_time * 3.0f) : 0.0f;
             body->transform()->SetLocalRotation(math::RotationZ(shake));
             const float drop = 1.0f - math::Clamp01(_time / 0.25f);
             body->anchoredPosition = Vector2(0.0f, 10.0f + 120.0f * drop * drop);

@@ -8,6 +8,7 @@
 #include "game/backend/GameData.h"
 #include "game/ui/MenuSubPanel_Goodies.h"
 #include "game/ui/MenuSubPanel_Settings.h"
+#include "game/backend/BackendProviderRemote.h"
 #include "game/ui/PanelMenu.h"
 #include "game/ui/UiGoodiesItem.h"
 
@@ -258,25 +259,40 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     RectTransform* root = Fill("SubPanel_Settings", room);
     auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
     Ref<MenuSubPanel_Settings> ref = panel;
-    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 560.0f), palette::Panel,
-             28.0f);
+    // Against a game server the panel has a second column: the transfer code to another device.
+    const bool remote = BackendCore::BackendProviderRemote::Active() != nullptr;
+    const float x = remote ? -270.0f : 0.0f;
+    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(remote ? 1100.0f : 560.0f, 560.0f),
+             palette::Panel, 28.0f);
     RectTransform* switches = Fill("Switches", root->transform());
     panel->switches = switches->gameObject();
     Transform* t = switches->transform();
-    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 150.0f),
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(x, 150.0f),
                               Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
                               });
     panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, 0.0f),
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(x, 0.0f),
                                   Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                       if (ref) ref->OnBtnChangeVibration();
                                   });
     panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, -150.0f),
+    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(x, -150.0f),
               Vector2(440.0f, 120.0f), palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });
+    if (remote) {
+        AddText(t, "TransferTitle", "TRANSFER CODE", Vector2(0.5f), Vector2(270.0f, 180.0f), Vector2(440.0f, 60.0f),
+                34.0f);
+        panel->labelTransferCode = AddText(t, "TransferCode", "----", Vector2(0.5f), Vector2(270.0f, 95.0f),
+                                           Vector2(440.0f, 90.0f), 56.0f);
+        AddText(t, "TransferHint", "Enter it on your other device", Vector2(0.5f), Vector2(270.0f, 20.0f),
+                Vector2(440.0f, 50.0f), 26.0f);
+        AddButton(t, "NewTransferCodeButton", "NEW CODE", Vector2(0.5f), Vector2(270.0f, -150.0f),
+                  Vector2(440.0f, 120.0f), palette::PanelLight, 34.0f, [ref] {
+                      if (ref) ref->OnBtnNewTransferCode();
+                  });
+    }
     // Nothing is erased on one tap: the player confirms first.
     RectTransform* confirm = Fill("ResetConfirm", root->transform());
     Transform* c = confirm->transform();
