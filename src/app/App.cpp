@@ -276,7 +276,8 @@ int RunGame(const CommandLine& o) {
     }
     if (lock == platform::FolderLock::State::Failed)
         Log::Warning("Data folder cannot be locked: " + folderLock.Error());
-        // A file size limit makes writes fail like a full disk instead of ending the game.
+
+    // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/Log.h"
+#include "game/backend/GameData.h"
 #include "game/ui/MenuSubPanel_Goodies.h"
 #include "game/ui/MenuSubPanel_Settings.h"
 #include "game/backend/BackendProviderRemote.h"
@@ -12,6 +13,7 @@
 #include "game/ui/UiGoodiesItem.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace engine;
@@ -46,6 +48,30 @@ class PipRow : public Component {
 
   private:
     int _laidOut = -1;
+};
+
+// A shop button the wallet cannot pay for looks spent (grey, not green); a tap still says why.
+class AffordLook : public Component {
+  public:
+    struct Face {
+        Ref<Image> image;
+        Ref<Label> price;
+        Color normal;
+    };
+    std::vector<Face> faces;
+    void LateUpdate() override {
+        const BackendCore::User* user = BackendCore::GameData::User();
+        for (Face& f : faces) {
+            if (!f.image || !f.price) continue;
+            int price = 0;
+            const std::string& text = f.price->text;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
+            const bool known = ec == std::errc() && end == text.data() + text.size();
+            const bool affordable = !user || !known || user->wallet.softCurrency >= price;
+            f.image->color = affordable ? f.normal : kSpent;
+        }
+    }
+    static inline const Color kSpent = Color::RGB8(0x4A, 0x50, 0x63);
 };
 
 void RegisterPipPrefab() {
@@ -154,6 +180,9 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(14.0f, 30.0f),
                                Vector2(50.0f, 28.0f), 21.0f, palette::Coins);
     item->btnBuy = buyRow->gameObject();
+    auto* afford = card->gameObject()->AddComponent<AffordLook>();
+    afford->faces.push_back({upgrade->GetComponent<Image>(), item->labelItemUpgradeCost, palette::Primary});
+    afford->faces.push_back({buy->GetComponent<Image>(), item->priceLabel, palette::PanelLight});
     item->buyAnimator = AddBuyAnimator(buyRow->gameObject(), nullptr);
     item->contentUnlocked = on->gameObject();
     if (!sells) buyRow->gameObject()->SetActive(false);
