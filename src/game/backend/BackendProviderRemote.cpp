@@ -336,7 +336,7 @@ void BackendProviderRemote::Link(const std::string& code, std::function<void(boo
     }
     _linkCode = code;
     _refusedDevice = false;
-    Register([this, done](bool ok) {
+    Register([done](bool ok) {
         if (done) done(ok, ok ? "Linked" : "Code not accepted");
     });
 }
