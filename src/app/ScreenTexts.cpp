@@ -8,6 +8,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/backend/ServerTimeSimulator.h"
+#include "game/battle/LevelController.h"
+#include "game/core/LevelManager.h"
 
 #include <emscripten.h>
 
@@ -41,6 +43,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bowkeep_screen_texts() {
                               static_cast<double>(BackendCore::ticks::PerSecond)},
         {"gameTime", engine::Time::timeAsDouble()},
         {"timeScale", engine::Time::timeScale()}};
-    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}, {"clocks", clocks}}, false);
+    LevelManager* level = LevelManager::Instance();
+    LevelController* lc = level ? level->GetLevelController() : nullptr;
+    const bool battle = level && level->InGame() && lc && lc->inGame();
+    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}, {"clocks", clocks}, {"battle", battle}}, false);
     return out.c_str();
 }

@@ -75,17 +75,20 @@ def launch(profile):
 class Page:
     """One tab over the DevTools protocol: commands, console lines, errors."""
 
-    def __init__(self, port, target_id=None):
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
-        url = next(t["webSocketDebuggerUrl"] for t in targets
-                   if t["type"] == "page" and (target_id is None or t["id"] == target_id))
+    def __init__(self, port, target_id=None, browser=False):
+        if browser:
+            url = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/version" % port))["webSocketDebuggerUrl"]
+        else:
+            targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+            url = next(t["webSocketDebuggerUrl"] for t in targets
+                       if t["type"] == "page" and (target_id is None or t["id"] == target_id))
         self.ws = websocket.create_connection(url, suppress_origin=True, timeout=PATIENCE)
         self.next_id = 0
         self.console = []
         self.errors = []
         self.expected_errors = set()
         self.expected_prefixes = []
-        for method in ["Runtime.enable", "Log.enable", "Page.enable"]:
+        for method in [] if browser else ["Runtime.enable", "Log.enable", "Page.enable"]:
             self.send(method)
 
     def _event(self, msg):
@@ -151,7 +154,8 @@ class Page:
         return png
 
     def screen(self):
-        return json.loads(self.eval("Module.ccall('bowkeep_screen_texts', 'string', [], [])"))
+        return json.loads(self.eval("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall("
+                                    "'bowkeep_screen_texts', 'string', [], []) : '{\"texts\": [], \"buttons\": []}'"))
 
     def button(self, name):
         return next((b for b in self.screen()["buttons"] if name in b["name"] and b["interactable"]), None)
@@ -246,7 +250,7 @@ def site_budget(site, budget):
 
 def step_hidden(page, seconds):
     """A battle left in a hidden tab: paused on its pause screen, the server's time moved on."""
-    page.wait("the battle's pause button", lambda: page.button("PauseButton") or page.button("Pause"))
+    page.wait("the battle under way", lambda: page.screen().get("battle"))
     before = page.screen()["clocks"]
     wall = time.time()
     other = page.send("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -345,7 +349,7 @@ def step_quota(page, base, seed):
     page.send("Page.navigate", {"url": base})
     page.wait("the menu after the reload", lambda: page.button("PlayButton"))
     after, texts = menu_level(page)
-    won = json.loads(result["report"].splitlines()[0])["won"] if result["report"] else None
+    won = json.loads(result["report"].splitlines()[0])["result"] == "win" if result["report"] else None
     check(after is not None and before is not None and
           int(after.split()[-1]) == int(before.split()[-1]) + (1 if won else 0),
           "after a reload nothing is lost: %s before, %s after (won: %s)" % (before, after, won))
@@ -374,17 +378,18 @@ def step_two_tabs(port, page, base, out, level):
         page.send("Target.closeTarget", {"targetId": target})
 
 
-def step_no_storage(port, base, out):
+def step_no_storage(port, base, out, seed, expected_errors):
     """No IndexedDB at all: the game starts, says progress cannot be kept, and plays."""
-    context = Page(port).send("Target.createBrowserContext")["browserContextId"]
-    root = Page(port)
+    root = Page(port, browser=True)
+    context = root.send("Target.createBrowserContext")["browserContextId"]
     target = root.send("Target.createTarget", {"url": "about:blank", "browserContextId": context})["targetId"]
     page = Page(port, target)
+    page.expected_errors = expected_errors
     try:
         page.send("Page.addScriptToEvaluateOnNewDocument", {
             "source": "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"})
         page.send("Emulation.setDeviceMetricsOverride", PHONE)
-        page.send("Page.navigate", {"url": base + "?seed=3&autoplay=1&battles=1"})
+        page.send("Page.navigate", {"url": base + "?seed=%d&autoplay=1&battles=1" % seed})
         page.wait("the first frame without storage", lambda: page.line("Bowkeep: first frame"))
         check(page.shown("banner") and "cannot be kept" in page.eval("document.getElementById('banner').textContent"),
               "without IndexedDB the page says progress cannot be kept")
@@ -448,6 +453,9 @@ def main():
         page.wait("the save to reach browser storage", lambda: page.eval(
             "Module.bowkeepStore.state.written > 0 && Module.bowkeepStore.idle()"))
         check(not page.errors, "no console error during the autoplay run")
+        print("   the battle's saves: %s" % page.eval(
+            "JSON.stringify({records: Module.bowkeepStore.state.written, transactions: Module.bowkeepStore.state.transactions})"),
+            flush=True)
 
         # 2. A reload shows the menu with the progress saved before it; a touch on PLAY starts a battle.
         page.console.clear()
@@ -495,7 +503,7 @@ def main():
         # 5. Storage: too little room, another tab, none at all.
         step_quota(page, base, a.seed)
         step_two_tabs(port, page, base, out, menu_level(page)[0])
-        step_no_storage(port, base, out)
+        step_no_storage(port, base, out, a.seed, native_errors)
         print("browser test passed; screenshots in", out, flush=True)
         return 0
     except Failure as e:

@@ -41,10 +41,12 @@ void PanelInGame::Show() {
         LevelController::onSessionCurrencyUpdated.Subscribe([this] { OnSessionCurrencyUpdated(); });
     _progressUpdates = LevelController::onGameProgressUpdated.Subscribe([this] { OnWaveUpdated(); });
     _gameEvents = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
-    // A battle left for another app, tab or a phone held upright waits on its pause screen.
-    _background = engine::Engine::Current().applicationPaused.Subscribe([](bool away) {
+    // A battle left for another app, tab or a phone held upright waits on its pause screen (once it
+    // has started: the level's title card runs on game time and would stand over the pause screen).
+    _background = engine::Engine::Current().applicationPaused.Subscribe([this](bool away) {
         LevelManager* level = LevelManager::Instance();
-        if (away && level && level->InGame())
+        LevelController* lc = _levelController.get();
+        if (away && level && level->InGame() && lc && lc->inGame())
             if (GameManager* gm = GameManager::Instance()) gm->Pause();
     });
 
