@@ -169,11 +169,13 @@ class Page:
         return self.eval("getComputedStyle(document.getElementById('%s')).display" % element) != "none"
 
     def touch(self, game_point):
-        """A finger down and up on a point of the game's screen (1920x1080, origin bottom-left)."""
+        """A finger down and up on a point of the game's screen (1080 rows, as wide as the window's shape
+        allows, origin bottom-left)."""
         w, h = self.eval("[innerWidth, innerHeight]")
-        scale = min(w / GAME[0], h / GAME[1])
-        x = (w - GAME[0] * scale) / 2 + game_point[0] * scale
-        y = (h - GAME[1] * scale) / 2 + (GAME[1] - game_point[1]) * scale
+        game = self.screen().get("screen") or GAME
+        scale = min(w / game[0], h / game[1])
+        x = (w - game[0] * scale) / 2 + game_point[0] * scale
+        y = (h - game[1] * scale) / 2 + (game[1] - game_point[1]) * scale
         point = [{"x": x, "y": y, "id": 1, "radiusX": 6, "radiusY": 6, "force": 1}]
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
         for _ in range(6):
