@@ -199,6 +199,37 @@ def plot_battle_length(careers, config, out):
     save(fig, out, "battle_length.png")
 
 
+def castle_hp(config, level):
+    item = next((i for i in config.get("upgradableItems", []) if i.get("type") == "Castle"), None)
+    prop = next((p for p in (item or {}).get("properties", []) if p.get("key") == "HP"), None)
+    if not prop:
+        return None
+    n = len(item.get("upgradePrices", []))
+    x, y = prop["value"]["x"], prop["value"]["y"]
+    return x if n == 0 else x + (y - x) / n * min(level, n)
+
+
+def plot_castle(careers, config, out):
+    fig, ax = plt.subplots(figsize=(11, 4))
+    for skill in PROFILES:
+        first = True
+        for c in careers[skill]:
+            wins = [b for b in c["battles"] if b["result"] == "win"]
+            ax.plot([b["level"] for b in wins], [b["castleHpLeft"] for b in wins], ".", color=COLORS[skill],
+                    alpha=0.35, ms=3, label=f"{skill}: left after a win" if first else None)
+            full = [(b["level"], castle_hp(config, b.get("castleLevel", 0))) for b in c["battles"]]
+            if full and full[0][1] is not None:
+                ax.plot([f[0] for f in full], [f[1] for f in full], "-", color=COLORS[skill], lw=1, alpha=0.8,
+                        label=f"{skill}: castle's hit points (before hero)" if first else None)
+            first = False
+    ax.set_xlim(0, None)
+    ax.set_xlabel("level")
+    ax.set_ylabel("castle hit points")
+    ax.set_title("Castle hit points left after a win, against the castle's full hit points")
+    legend(ax, fontsize=8, loc="upper left")
+    save(fig, out, "castle_hp.png")
+
+
 def plot_economy(careers, out):
     fig, (ax1, ax2) = plt.subplots(1, 2, figsize=(13, 4.5))
     for skill in PROFILES:
@@ -384,8 +415,7 @@ def main():
     bands = bands_played(careers)
 
     plot_win_rate(careers, bands, out)
-    plot_series(careers, out, lambda b: b["castleHpLeft"], "castle hit points left", "Castle HP left at the end",
-                "castle_hp.png")
+    plot_castle(careers, config, out)
     plot_battle_length(careers, config, out)
     plot_series(careers, out, lambda b: b.get("dDPS", 0), "multiplier at the start", "Difficulty multiplier",
                 "multiplier.png")

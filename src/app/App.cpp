@@ -282,7 +282,8 @@ int RunGame(const CommandLine& o) {
     }
     if (lock == platform::FolderLock::State::Failed)
         Log::Warning("Data folder cannot be locked: " + folderLock.Error());
-        // A file size limit makes writes fail like a full disk instead of ending the game.
+
+    // A file size limit makes writes fail like a full disk instead of ending the game.
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
@@ -383,7 +384,14 @@ int RunGame(const CommandLine& o) {
         s.backendClock = std::make_shared<BackendCore::ManualClock>(s.backendStart);
         BackendCore::GameData::SetClock(s.backendClock);
     }
-    if (!o.server.empty()) InstallRemoteBackend(o.server, o.link, store);
+    if (!o.server.empty()) {
+        // A headless run's clock is virtual; against a server the rules keep real time, the server's.
+        InstallRemoteBackend(o.server, o.link, store,
+                             s.fixedClock ? std::make_shared<BackendCore::OffsetClock>(
+                                                BackendCore::SystemClock::Shared(),
+                                                BackendCore::ticks::FromSeconds(o.clockOffsetSeconds))
+                                          : BackendCore::GameData::ClockPtr());
+    }
     InstallServices(o, dataDir, seed, headless);
     RenderSystem* render = s.render;
     ScreenShoot::capture = [render](const std::string& path, int) { return render->SaveScreenshot(path); };

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Log.h"
 #include "engine/ui/Button.h"
+#include "game/backend/BackendProviderRemote.h"
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
 #include "game/ui/MenuSubPanel_Hero.h"
@@ -144,7 +145,9 @@ class MenuErrands final : public ScreenHandler {
     }
 
     bool Chests(MenuDriver& driver, const User& user) {
-        const Ticks now = ServerTimeSimulator::ServerTime();
+        // Against a game server the rules' clock is the server's real time, which a headless run's
+        // running clock outpaces: a chest is ready when the rules say so.
+        const Ticks now = BackendProviderRemote::Active() ? GameData::GetClock().Now() : ServerTimeSimulator::ServerTime();
         const LootBox* ready = nullptr;
         const LootBox* waiting = nullptr;
         bool running = false;

@@ -93,8 +93,8 @@ void MenuDriver::Stall(const std::string& reason) {
         _stalled = true;
         if (_hooks.stall)
             _hooks.stall("the save could not be written for " +
-                         std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s (" +
-                         _storeWhy + "); then " + reason);
+                         std::to_string(static_cast<int>(WallSeconds() - _storeDownSince)) + " s (" + _storeWhy +
+                         "); then " + reason);
         return;
     }
     _stalled = true;

@@ -10,14 +10,15 @@
 #include "app/CurlHttpClient.h"
 #endif
 
-void InstallRemoteBackend(const std::string& serverUrl, const std::string& linkCode, engine::SettingsStore& store) {
+void InstallRemoteBackend(const std::string& serverUrl, const std::string& linkCode, engine::SettingsStore& store,
+                          std::shared_ptr<const BackendCore::IClock> deviceClock) {
     using namespace BackendCore;
 #ifdef __EMSCRIPTEN__
     auto http = std::make_shared<FetchHttpClient>(serverUrl);
 #else
     auto http = std::make_shared<CurlHttpClient>(serverUrl);
 #endif
-    auto remote = std::make_shared<BackendProviderRemote>(http, &store, GameData::ClockPtr(), linkCode);
+    auto remote = std::make_shared<BackendProviderRemote>(http, &store, std::move(deviceClock), linkCode);
     GameData::SetClock(remote->Clock());
     GameData::UseProvider(remote);
     engine::Log::Info("Backend: game server " + serverUrl + (remote->Registered() ? "" : " (new on this device)"));

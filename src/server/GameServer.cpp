@@ -126,6 +126,8 @@ void GameServer::Routes() {
     http.set_write_timeout(10, 0);
     http.set_keep_alive_max_count(10000);
     http.set_keep_alive_timeout(30);
+    // Small answers go out at once, not after the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
 
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string why = "unknown";
@@ -170,9 +172,26 @@ void GameServer::Routes() {
             return std::nullopt;
         }
         const std::string hash = secrets::Hash(token);
+        auto matches = [&hash](const std::vector<std::string>& hashes) {
+            bool known = false;
+            for (const std::string& stored : hashes)
+                known = secrets::SameHash(hash, stored) || known;
+            return known;
+        };
+        // Known devices are kept in memory; a device linked through another process is looked up.
         bool known = false;
-        for (const std::string& stored : _storage->TokenHashes(id))
-            known = secrets::SameHash(hash, stored) || known;
+        {
+            std::lock_guard lock(_tokensMutex);
+            auto it = _tokens.find(id);
+            known = it != _tokens.end() && matches(it->second);
+        }
+        if (!known) {
+            std::vector<std::string> stored = _storage->TokenHashes(id);
+            known = matches(stored);
+            std::lock_guard lock(_tokensMutex);
+            if (_tokens.size() > 100000) _tokens.clear();
+            _tokens[id] = std::move(stored);
+        }
         if (!known) {
             Fail(res, 401, "unknown player or token");
             return std::nullopt;
@@ -183,6 +202,21 @@ void GameServer::Routes() {
         }
         return id;
     };
+
+    // The browser game calls from the page's own origin: that origin, and only it, may read answers.
+    if (!_settings.allowOrigin.empty()) {
+        const std::string origin = _settings.allowOrigin;
+        http.set_post_routing_handler([origin](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+        });
+        http.Options(R"(/v1/.*)", [origin](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+            res.status = 204;
+        });
+    }
 
     http.Get("/health", [this](const httplib::Request&, httplib::Response& res) {
         Reply(res, 200, Json{{"ok", true}, {"storage", _storage->Kind()}, {"schema", _storage->StoredSchemaVersion()}});

@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 #include <string>
 
 namespace httplib {
@@ -32,6 +35,7 @@ struct ServerSettings {
     int codeMinutes = 60;                            // how long a transfer code is good for
     bool allowDebug = false;                         // the debug requests grant for free: off on a real server
     std::string tlsCert, tlsKey;                     // both set: HTTPS directly
+    std::string allowOrigin;                         // the web game's origin (CORS); empty: none
 };
 
 class GameServer {
@@ -59,6 +63,8 @@ class GameServer {
     SessionLimits _limits;
     RateLimiter _perPlayer, _perAddress, _signups, _links, _linkFailures;
     std::unique_ptr<httplib::Server> _http;
+    std::mutex _tokensMutex;
+    std::unordered_map<std::string, std::vector<std::string>> _tokens; // token hashes by player
     int _port = 0;
     std::atomic<bool> _finished{false};
 };

@@ -26,6 +26,7 @@ const char* UsageText() {
            "  --tls-cert FILE --tls-key FILE   serve HTTPS directly\n"
            "  --rate-player R  --rate-address R  --rate-signup R   requests per second allowed\n"
            "  --port-file FILE     write the port served to FILE once listening\n"
+           "  --allow-origin URL   the origin of the web game's page (lets the browser read answers)\n"
            "  --allow-debug        answer the debug requests (a test server only)\n";
 }
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
             settings.signupRate = n, settings.signupBurst = std::max(20.0, n * 10);
             continue;
         } else if (a == "--port-file" && value(portFile)) {
+            continue;
+        } else if (a == "--allow-origin" && value(settings.allowOrigin)) {
             continue;
         } else if (a == "--allow-debug") {
             settings.allowDebug = true;

@@ -209,4 +209,16 @@ std::vector<std::pair<std::string, long long>> Storage::CountRequests(const std:
     return out;
 }
 
+std::vector<std::tuple<std::string, std::string, long long>> Storage::CountRequestsByPlayer(const std::string& op) {
+    Lease c(*this);
+    SqlResult r = c->Run("request_count_player",
+                         "SELECT player_id, request_id, COUNT(*) FROM requests WHERE op = $1 "
+                         "GROUP BY player_id, request_id",
+                         {op});
+    std::vector<std::tuple<std::string, std::string, long long>> out;
+    for (auto& row : r.rows)
+        out.emplace_back(std::move(row[0]), std::move(row[1]), std::stoll(row[2]));
+    return out;
+}
+
 } // namespace server

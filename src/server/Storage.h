@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace server {
@@ -56,6 +57,8 @@ class Storage {
     std::optional<std::string> TakeTransferCode(const std::string& codeHash, std::int64_t now);
     // How many times each request id of an operation is stored (checks of the load test).
     std::vector<std::pair<std::string, long long>> CountRequests(const std::string& op);
+    // (player, request id, how many times stored) of every request of an operation.
+    std::vector<std::tuple<std::string, std::string, long long>> CountRequestsByPlayer(const std::string& op);
 
   private:
     Storage(std::string kind, std::function<std::unique_ptr<SqlConnection>()> open, int connections);

@@ -132,7 +132,8 @@ Signal MenuTheme() {
     FoldLoop(pad, loop);
     FoldLoop(bass, loop);
     mix.Mix(pad, 1.0f).Mix(bass, 1.0f);
-    mix.Normalize(0.8f);
+    // Gentle glue, so the bed carries on a phone's small speaker without louder peaks.
+    mix.Normalize(1.0f).Drive(1.6f).Normalize(0.8f);
     return mix;
 }
 
@@ -289,7 +290,7 @@ Signal BattleTheme() {
     Signal mix = drums;
     mix.Mix(bass, 1.0f).Mix(strings, 1.0f).Mix(horns, 1.0f);
     // A touch of glue: the loudest hits lean into each other instead of poking out.
-    mix.Normalize(1.0f).Drive(1.2f).Normalize(0.8f);
+    mix.Normalize(1.0f).Drive(2.0f).Normalize(0.8f);
     return mix;
 }
 

@@ -174,6 +174,11 @@ void PrepareSounds() {
 
 namespace {
 
+// The whole mix's trim: the clips are saturated gently (more body at the same peak), so the mix is
+// louder than a plain one while the pile-up of a kill over the loudest music still peaks under
+// -1 dBFS; the sound bank test measures both.
+constexpr float kMixGain = 0.85f;
+
 struct SfxTuning {
     Vector2 volume{0.8f, 0.8f};
     Vector2 pitch{1.0f, 1.0f};
@@ -278,9 +283,9 @@ void BuildSound(GameObject* services) {
     const SoundBank& bank = Sounds();
     sound->menu = MusicSource(services, "Music_Menu", bank.menuMusic);
     // The two beds sit at the same loudness, low enough for every effect to read over them.
-    sound->menuVolume = 0.21f;
+    sound->menuVolume = 0.21f * kMixGain;
     sound->game = MusicSource(services, "Music_Game", bank.battleMusic);
-    sound->gameVolume = 0.25f;
+    sound->gameVolume = 0.25f * kMixGain;
     GameObject* effects = GameObject::Create("Sfx", services->transform());
     sound->singleSfxData.clear();
     for (int i = 0; i < kSfxTypeCount; ++i) {
@@ -291,7 +296,7 @@ void BuildSound(GameObject* services) {
         sfx->source = go->AddComponent<AudioSource>();
         sfx->clips = bank.Clips(type);
         const SfxTuning tuning = Tuning(type);
-        sfx->rVolume = tuning.volume;
+        sfx->rVolume = tuning.volume * kMixGain;
         sfx->rPitch = tuning.pitch;
         sfx->cooldown = tuning.cooldown;
         sound->singleSfxData.emplace_back(sfx);

@@ -302,7 +302,8 @@ inline Signal& RemoveOffset(Signal& s) {
 // Centres, normalises and makes the clip, starting from and returning to silence so that neither
 // end clicks.
 inline engine::AudioClipRef Finish(Signal& s, const std::string& name, float peak = 0.9f) {
-    RemoveOffset(s).FadeIn(0.002f).Normalize(peak).FadeOut(0.012f);
+    // A soft saturation of the loudest instant: a little more body at the same peak.
+    RemoveOffset(s).FadeIn(0.002f).Normalize(1.0f).Drive(1.4f).Normalize(peak).FadeOut(0.012f);
     return s.ToClip(name);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "game/core/CameraController.h"
+#include "game/core/GameManager.h"
 
 #include <cmath>
 
@@ -43,6 +44,15 @@ CameraView FitAspect(const CameraView& v, float aspect, bool keepRightEdge) {
 class CameraRigPose : public Component {
 public:
     Ref<Camera> camera;
+    // Back in the menu the rig glides to the menu view from wherever the battle left it, so the
+    // menu looks the same after a win, a loss or a quit.
+    void Awake() override {
+        _events = GameManager::onGameEvent.Subscribe([this](GameEventType e) {
+            if (e != GameEventType::OnGameCancel) return;
+            _from = _last;
+            if (auto* anim = GetComponent<Animator>()) anim->Play("BackToMenu", 0, 0.0f);
+        });
+    }
     void LateUpdate() override {
         auto* anim = GetComponent<Animator>();
         if (!anim) return;
@@ -58,10 +68,18 @@ public:
             view = Blend(battle, menu, s.phase);
         } else if (s.IsName("GameFail")) {
             view = Blend(battle, fail, s.phase);
+        } else if (s.IsName("BackToMenu")) {
+            view = Blend(_from, menu, s.phase);
         }
+        _last = view;
         transform()->SetPosition(Vector3(view.center, 0.0f));
         if (camera) camera->orthographicSize = view.halfHeight;
     }
+
+  private:
+    Subscription _events;
+    CameraView _from = kMenuView;
+    CameraView _last = kMenuView;
 };
 } // namespace
 
@@ -79,6 +97,7 @@ GameObject* BuildCameraRig() {
     anim->AddState("ZoomIn", kZoomInSeconds, false);
     anim->AddState("GameWin", 2.0f, false);
     anim->AddState("GameFail", 2.5f, false);
+    anim->AddState("BackToMenu", 0.8f, false);
     auto* controller = rig->AddComponent<CameraController>();
     controller->cameraShake = shake;
     Ref<CameraController> ref = controller;

@@ -144,7 +144,8 @@ GameObject* BuildRewarded() {
     s.screen->progressFill = fill;
     RectTransform* banner =
         Node("RewardBanner", t, Vector2(0.5f), Vector2(-135.0f, -280.0f), Vector2(830.0f, 80.0f));
-    AddIcon(banner->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-330.0f, 0.0f), 70.0f);
+    // The same video pays gems or lives: the banner names no currency.
+    AddIcon(banner->transform(), "Star", "icon_star", Vector2(0.5f), Vector2(-330.0f, 0.0f), 70.0f);
     AddText(banner->transform(), "Text", "Close to collect your reward", Vector2(0.5f), Vector2(40.0f, 0.0f),
             Vector2(680.0f, 70.0f), 40.0f, palette::Coins);
     s.screen->rewardBanner = banner->gameObject();

@@ -187,8 +187,9 @@ void BuildMenuPanel(Transform* panels) {
                                      if (ref) ref->OnBtnWatchRewardedVdo();
                                  });
     AddIcon(rewarded->transform(), "Gem", "gem", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);
-    panel->rewardedLabel = AddText(rewarded->transform(), "Label", "FREE GEMS", Vector2(0.5f),
-                                   Vector2(30.0f, 0.0f), Vector2(220.0f, 80.0f), 34.0f, palette::Gems);
+    // The label starts clear of the gem.
+    panel->rewardedLabel = AddText(rewarded->transform(), "Label", "FREE GEMS", Vector2(0.0f, 0.5f),
+                                   Vector2(192.0f, 0.0f), Vector2(196.0f, 80.0f), 30.0f, palette::Gems);
     panel->rewardedBtn = rewardedRoot->gameObject();
     rewardedRoot->gameObject()->SetActive(false);
 

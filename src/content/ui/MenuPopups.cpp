@@ -5,9 +5,19 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UI.h"
+#include "engine/util/FloatMath.h"
+#include "game/backend/GameData.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/Popups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace engine;
 using BackendCore::HeroSkillType;
@@ -15,6 +25,41 @@ using BackendCore::HeroSkillType;
 namespace content::ui {
 
 namespace {
+// A tap on the dim backdrop around a popup closes it, when the popup offers a close.
+class CloseOnTapOutside : public Component {
+  public:
+    Ref<Image> backdrop;
+    std::function<bool()> canClose;
+    std::function<void()> close;
+    void Update() override {
+        for (const Touch& t : Input::touches()) {
+            UIRaycastHit hit;
+            const bool outside = backdrop && UI::Raycast(t.position, hit) && hit.graphic == backdrop.get();
+            if (t.phase == TouchPhase::Began) {
+                if (outside) _fingers.push_back(t.fingerId);
+            } else if (t.phase == TouchPhase::Ended) {
+                const auto it = std::find(_fingers.begin(), _fingers.end(), t.fingerId);
+                if (it == _fingers.end()) continue;
+                _fingers.erase(it);
+                if (outside && canClose && canClose() && close) {
+                    close();
+                    return;
+                }
+            }
+        }
+    }
+
+  private:
+    std::vector<int> _fingers;
+};
+
+void CloseOutside(GameObject* root, std::function<bool()> canClose, std::function<void()> close) {
+    auto* c = root->AddComponent<CloseOnTapOutside>();
+    c->backdrop = root->GetComponent<Image>();
+    c->canClose = std::move(canClose);
+    c->close = std::move(close);
+}
+
 // A full-screen root with a dim backdrop that swallows touches, and the popup's card in the middle.
 // Only the card and what is on it pop in: the backdrop covers the whole screen from the first frame.
 Transform* Frame(const char* name, GameObject*& rootOut, Vector2 size) {
@@ -53,12 +98,39 @@ Animator* Opening(GameObject* root, float seconds) {
 
 template <typename T> void CloseButton(Transform* parent, Vector2 cardSize, T* popup) {
     Ref<T> ref = popup;
+    CloseOutside(
+        popup->gameObject(),
+        [ref] { return ref && ref->closeButton && ref->closeButton->isActiveAndEnabled(); },
+        [ref] {
+            if (ref) ref->OnBtnClose();
+        });
     popup->closeButton = AddButton(parent, "PopupCloseButton", "X", Vector2(0.5f),
                                    Vector2(cardSize.x * 0.5f - kCloseInset, cardSize.y * 0.5f - kCloseInset),
                                    Vector2(kMinTouchTarget), palette::Danger, 40.0f, [ref] {
                                        if (ref) ref->OnBtnClose();
                                    });
 }
+
+// The no-lives choice: what the player can use is the bright button. The free video when one is
+// ready; the gem refill when the gems are there (grey when they are not: a tap says why); a button
+// left alone sits in the middle.
+class NoLivesChoiceLook : public Component {
+  public:
+    Ref<RectTransform> ad, refill;
+    Ref<Image> adFace, refillFace;
+    void LateUpdate() override {
+        const bool adShown = ad && ad->gameObject()->activeSelf();
+        const bool refillShown = refill && refill->gameObject()->activeSelf();
+        const BackendCore::User* user = BackendCore::GameData::User();
+        const BackendCore::GameDataScriptable* config = BackendCore::GameData::Config();
+        const bool affordable = user && config && user->wallet.hardCurrency >= config->refillAllLivesCost;
+        if (adFace) adFace->color = palette::Primary;
+        if (refillFace) refillFace->color = affordable && !adShown ? palette::Primary : palette::PanelLight;
+        const float x = adShown && refillShown ? 170.0f : 0.0f;
+        if (ad) ad->anchoredPosition.x = -x;
+        if (refill) refill->anchoredPosition.x = x;
+    }
+};
 
 GameObject* BuildNoLives() {
     GameObject* go = nullptr;
@@ -98,6 +170,11 @@ GameObject* BuildNoLives() {
     popup->btnRefillAllLabel = AddText(refillButton->transform(), "Cost", "", Vector2(0.5f),
                                        Vector2(30.0f, -24.0f), Vector2(80.0f, 40.0f), 32.0f, palette::Gems);
     popup->btnRefill = refill->gameObject();
+    auto* choice = go->AddComponent<NoLivesChoiceLook>();
+    choice->ad = ad;
+    choice->refill = refill;
+    choice->adFace = adButton->GetComponent<Image>();
+    choice->refillFace = refillButton->GetComponent<Image>();
     CloseButton(t, size, popup);
     return go;
 }
@@ -124,6 +201,45 @@ GameObject* BuildNewItem() {
     AddHapticCue(opening, "Open", 0.0f, HapticCue::Light);
     return go;
 }
+
+// The chest opens before the reward shows: it drops in and shakes while the card fades in, its lid
+// flies off as the reward appears, and a chest of coins alone shows them big in the middle.
+class ChestOpeningLook : public Component {
+  public:
+    Ref<GameObject> content, chest;
+    Ref<RectTransform> lid, body;
+    Ref<GameObject> gem, skin, powerUp;
+    Ref<RectTransform> coinIcon, coinLabel;
+    void OnEnable() override { _time = 0.0f; }
+    void LateUpdate() override {
+        _time += Time::unscaledDeltaTime();
+        const bool revealed = content && content->activeSelf();
+        if (revealed && _openedAt < 0.0f) _openedAt = _time;
+        if (chest && lid && body) {
+            const float opened = _openedAt < 0.0f ? 0.0f : _time - _openedAt;
+            const float shake =
+                _openedAt < 0.0f ? engine::fmath::Sin(_time * 42.0f) * 6.0f * math::Clamp01(_time * 3.0f) : 0.0f;
+            body->transform()->SetLocalRotation(math::RotationZ(shake));
+            const float drop = 1.0f - math::Clamp01(_time / 0.25f);
+            body->anchoredPosition = Vector2(0.0f, 10.0f + 120.0f * drop * drop);
+            const float k = math::Clamp01(opened / 0.45f);
+            lid->anchoredPosition = body->anchoredPosition + Vector2(80.0f * k, 260.0f * k);
+            lid->transform()->SetLocalRotation(math::RotationZ(shake - 70.0f * k));
+            chest->SetActive(opened < 0.45f);
+        }
+        const bool coinsOnly = !(gem && gem->activeSelf()) && !(skin && skin->activeSelf()) &&
+                               !(powerUp && powerUp->activeSelf());
+        if (coinsOnly && coinIcon && coinLabel) {
+            coinIcon->anchoredPosition = Vector2(-160.0f, 0.0f);
+            coinIcon->transform()->SetLocalScale(Vector3(1.8f));
+            coinLabel->anchoredPosition = Vector2(130.0f, 0.0f);
+        }
+    }
+
+  private:
+    float _time = 0.0f;
+    float _openedAt = -1.0f;
+};
 
 GameObject* BuildLootBox() {
     GameObject* go = nullptr;
@@ -155,6 +271,19 @@ GameObject* BuildLootBox() {
     popup->rewardNameLabel =
         AddText(c, "RewardName", "", Vector2(0.5f), Vector2(0.0f, -120.0f), Vector2(600.0f, 70.0f), 46.0f);
     popup->content = content->gameObject();
+    RectTransform* chest = Node("Chest", t, Vector2(0.5f), Vector2(0.0f, -10.0f), Vector2(300.0f));
+    Image* body = AddIcon(chest->transform(), "Body", "chest_body", Vector2(0.5f), Vector2(0.0f), 280.0f);
+    Image* lid = AddIcon(chest->transform(), "Lid", "chest_lid", Vector2(0.5f), Vector2(0.0f), 280.0f);
+    auto* look = go->AddComponent<ChestOpeningLook>();
+    look->content = content->gameObject();
+    look->chest = chest->gameObject();
+    look->body = body->GetComponent<RectTransform>();
+    look->lid = lid->GetComponent<RectTransform>();
+    look->gem = popup->reward_Gem;
+    look->skin = popup->reward_Skin;
+    look->powerUp = popup->reward_Powerup;
+    look->coinIcon = content->transform()->Find("Coin")->gameObject()->GetComponent<RectTransform>();
+    look->coinLabel = popup->coinLabel->GetComponent<RectTransform>();
     Ref<Popup_LootBox> ref = popup;
     RectTransform* close = Node("Close", t, Vector2(0.5f), Vector2(0.0f, -240.0f), Vector2(320.0f, 100.0f));
     AddButton(close->transform(), "LootBoxCollectButton", "COLLECT", Vector2(0.5f), Vector2(0.0f),
@@ -162,6 +291,11 @@ GameObject* BuildLootBox() {
                   if (ref) ref->OnBtnClose();
               });
     popup->btnClose = close->gameObject();
+    CloseOutside(
+        go, [ref] { return ref && ref->btnClose && ref->btnClose->activeInHierarchy(); },
+        [ref] {
+            if (ref) ref->OnBtnClose();
+        });
     // The lid creaks open; as the reward shows (half a second in) it lands with a "ta-da".
     const float seconds = 3.0f, reveal = 0.5f / seconds;
     Animator* opening = Opening(go, seconds);

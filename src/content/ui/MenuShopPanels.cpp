@@ -5,12 +5,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/Log.h"
+#include "game/backend/GameData.h"
 #include "game/ui/MenuSubPanel_Goodies.h"
 #include "game/ui/MenuSubPanel_Settings.h"
+#include "game/backend/BackendProviderRemote.h"
 #include "game/ui/PanelMenu.h"
 #include "game/ui/UiGoodiesItem.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace engine;
@@ -45,6 +48,30 @@ class PipRow : public Component {
 
   private:
     int _laidOut = -1;
+};
+
+// A shop button the wallet cannot pay for looks spent (grey, not green); a tap still says why.
+class AffordLook : public Component {
+  public:
+    struct Face {
+        Ref<Image> image;
+        Ref<Label> price;
+        Color normal;
+    };
+    std::vector<Face> faces;
+    void LateUpdate() override {
+        const BackendCore::User* user = BackendCore::GameData::User();
+        for (Face& f : faces) {
+            if (!f.image || !f.price) continue;
+            int price = 0;
+            const std::string& text = f.price->text;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
+            const bool known = ec == std::errc() && end == text.data() + text.size();
+            const bool affordable = !user || !known || user->wallet.softCurrency >= price;
+            f.image->color = affordable ? f.normal : kSpent;
+        }
+    }
+    static inline const Color kSpent = Color::RGB8(0x4A, 0x50, 0x63);
 };
 
 void RegisterPipPrefab() {
@@ -153,6 +180,9 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     item->priceLabel = AddText(buy->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(14.0f, 30.0f),
                                Vector2(50.0f, 28.0f), 21.0f, palette::Coins);
     item->btnBuy = buyRow->gameObject();
+    auto* afford = card->gameObject()->AddComponent<AffordLook>();
+    afford->faces.push_back({upgrade->GetComponent<Image>(), item->labelItemUpgradeCost, palette::Primary});
+    afford->faces.push_back({buy->GetComponent<Image>(), item->priceLabel, palette::PanelLight});
     item->buyAnimator = AddBuyAnimator(buyRow->gameObject(), nullptr);
     item->contentUnlocked = on->gameObject();
     if (!sells) buyRow->gameObject()->SetActive(false);
@@ -229,25 +259,40 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     RectTransform* root = Fill("SubPanel_Settings", room);
     auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
     Ref<MenuSubPanel_Settings> ref = panel;
-    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(560.0f, 560.0f), palette::Panel,
-             28.0f);
+    // Against a game server the panel has a second column: the transfer code to another device.
+    const bool remote = BackendCore::BackendProviderRemote::Active() != nullptr;
+    const float x = remote ? -270.0f : 0.0f;
+    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(remote ? 1100.0f : 560.0f, 560.0f),
+             palette::Panel, 28.0f);
     RectTransform* switches = Fill("Switches", root->transform());
     panel->switches = switches->gameObject();
     Transform* t = switches->transform();
-    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, 150.0f),
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(x, 150.0f),
                               Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
                               });
     panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, 0.0f),
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(x, 0.0f),
                                   Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
                                       if (ref) ref->OnBtnChangeVibration();
                                   });
     panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, -150.0f),
+    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(x, -150.0f),
               Vector2(440.0f, 120.0f), palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });
+    if (remote) {
+        AddText(t, "TransferTitle", "TRANSFER CODE", Vector2(0.5f), Vector2(270.0f, 180.0f), Vector2(440.0f, 60.0f),
+                34.0f);
+        panel->labelTransferCode = AddText(t, "TransferCode", "----", Vector2(0.5f), Vector2(270.0f, 95.0f),
+                                           Vector2(440.0f, 90.0f), 56.0f);
+        AddText(t, "TransferHint", "Enter it on your other device", Vector2(0.5f), Vector2(270.0f, 20.0f),
+                Vector2(440.0f, 50.0f), 26.0f);
+        AddButton(t, "NewTransferCodeButton", "NEW CODE", Vector2(0.5f), Vector2(270.0f, -150.0f),
+                  Vector2(440.0f, 120.0f), palette::PanelLight, 34.0f, [ref] {
+                      if (ref) ref->OnBtnNewTransferCode();
+                  });
+    }
     // Nothing is erased on one tap: the player confirms first.
     RectTransform* confirm = Fill("ResetConfirm", root->transform());
     Transform* c = confirm->transform();

@@ -8,11 +8,13 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/render/Geometry.h"
+#include "game/backend/GameData.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/GameManager.h"
 #include "game/ui/MenuSubPanel_Hero.h"
 #include "game/ui/MenuSubPanel_LootBox.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/UiHeroListItem.h"
 #include "game/ui/UiIcons.h"
 
 #include <algorithm>
@@ -164,6 +166,26 @@ void RegisterSkillIconTemplates() {
     }
 }
 
+// The lock badge of a hero for sale shows the currency it is sold for.
+class HeroPriceLook : public Component {
+  public:
+    Ref<UiHeroListItem> item;
+    Ref<Image> icon;
+    void LateUpdate() override {
+        if (!item || !icon || item->itemId == _shownFor) return;
+        _shownFor = item->itemId;
+        const BackendCore::GameDataScriptable* config = BackendCore::GameData::Config();
+        const BackendCore::PurchasableHero* offer = nullptr;
+        if (config)
+            for (const BackendCore::PurchasableHero& h : config->purchasableHeroes)
+                if (h.heroId == _shownFor) offer = &h;
+        UiIcons::Apply(icon.get(), offer && offer->hardPrice > 0 ? "gem" : "coin");
+    }
+
+  private:
+    std::string _shownFor;
+};
+
 GameObject* BuildHeroListItem() {
     RectTransform* root =
         Node("HeroListItem", nullptr, Vector2(0.5f), Vector2(0.0f), Vector2(110.0f, 124.0f));
@@ -183,8 +205,11 @@ GameObject* BuildHeroListItem() {
                                      Vector2(0.0f, 18.0f), Vector2(116.0f, 30.0f), 14.0f);
     Image* lock = AddImage(button->transform(), "Lock", Vector2(1.0f), Vector2(-18.0f, -18.0f),
                            Vector2(34.0f), palette::Dim, ImageShape::Circle);
-    AddText(lock->transform(), "Mark", "$", Vector2(0.5f), Vector2(0.0f), Vector2(34.0f), 24.0f,
-            palette::Coins);
+    // What the hero costs, coins or gems, not a "$" that reads as real money.
+    Image* price = AddIcon(lock->transform(), "Price", "coin", Vector2(0.5f), Vector2(0.0f), 26.0f);
+    auto* priceLook = root->gameObject()->AddComponent<HeroPriceLook>();
+    priceLook->item = item;
+    priceLook->icon = price;
     item->lockIcon = lock->gameObject();
     // "Selected" grows the entry a little; "Idle" is its rest size.
     Image* mark = AddImage(root->transform(), "InUse", Vector2(0.5f, 0.0f), Vector2(0.0f, 6.0f),

@@ -317,6 +317,25 @@ void RegisterIcons() {
         m.AddRect(Vector2(0.75f, 0.45f), Vector2(0.06f, 0.6f), palette::Coins);
         m.AddRoundedRect(Vector2(0.5f, 0.44f), Vector2(0.14f, 0.16f), 0.03f, Color::RGB8(0xFF, 0xE2, 0x7A));
     });
+    // The chest in two parts for its opening: the lid lifts off the body.
+    UiIcons::Register("chest_lid", [](ShapeMesh& m) {
+        const Color wood = Color::RGB8(0x9C, 0x5B, 0x2C), dark = Color::RGB8(0x5E, 0x34, 0x18);
+        m.AddRoundedRect(Vector2(0.5f, 0.62f), Vector2(0.84f, 0.3f), 0.12f, dark);
+        m.AddRoundedRect(Vector2(0.5f, 0.63f), Vector2(0.78f, 0.25f), 0.1f, wood);
+        m.AddRect(Vector2(0.25f, 0.65f), Vector2(0.06f, 0.28f), palette::Coins);
+        m.AddRect(Vector2(0.75f, 0.65f), Vector2(0.06f, 0.28f), palette::Coins);
+    });
+    UiIcons::Register("chest_body", [](ShapeMesh& m) {
+        const Color wood = Color::RGB8(0x9C, 0x5B, 0x2C), dark = Color::RGB8(0x5E, 0x34, 0x18);
+        m.AddRect(Vector2(0.5f, 0.32f), Vector2(0.84f, 0.38f), dark);
+        m.AddRect(Vector2(0.5f, 0.33f), Vector2(0.78f, 0.33f), wood);
+        m.AddRect(Vector2(0.5f, 0.49f), Vector2(0.84f, 0.05f), palette::Coins);
+        m.AddRect(Vector2(0.25f, 0.32f), Vector2(0.06f, 0.36f), palette::Coins);
+        m.AddRect(Vector2(0.75f, 0.32f), Vector2(0.06f, 0.36f), palette::Coins);
+        m.AddRoundedRect(Vector2(0.5f, 0.44f), Vector2(0.14f, 0.16f), 0.03f, Color::RGB8(0xFF, 0xE2, 0x7A));
+        // The glow of what lies inside.
+        m.AddRect(Vector2(0.5f, 0.53f), Vector2(0.7f, 0.04f), Color::RGB8(0xFF, 0xE2, 0x7A, 0.9f));
+    });
     UiIcons::Register("pause", [](ShapeMesh& m) {
         m.AddRoundedRect(Vector2(0.36f, 0.5f), Vector2(0.14f, 0.5f), 0.05f, Color::White());
         m.AddRoundedRect(Vector2(0.64f, 0.5f), Vector2(0.14f, 0.5f), 0.05f, Color::White());

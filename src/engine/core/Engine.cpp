@@ -114,7 +114,9 @@ void Engine::Destroy(Object* obj, float delay) {
     if (obj->_isGameObject) {
         auto* go = static_cast<GameObject*>(obj);
         // The whole subtree reads as going away from now on.
-        std::vector<Transform*> stack{go->transform()};
+        std::vector<Transform*> stack;
+        stack.swap(_walkScratch); // kept between calls, so a destroy allocates nothing
+        stack.push_back(go->transform());
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
@@ -122,6 +124,7 @@ void Engine::Destroy(Object* obj, float delay) {
             for (Transform* c : t->children())
                 stack.push_back(c);
         }
+        _walkScratch.swap(stack);
     }
     _pendingDestroy.push_back(obj);
 }
@@ -152,8 +155,13 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::DestroyNow(GameObject* root) {
     if (!root->IsAlive()) return;
     // Children first, so a parent's OnDestroy still sees a consistent tree above it.
+    // The lists are borrowed from the engine (a hook that destroys a whole scene gets lists of its own).
     std::vector<GameObject*> order;
-    std::vector<Transform*> stack{root->transform()};
+    order.swap(_orderScratch);
+    order.clear();
+    std::vector<Transform*> stack;
+    stack.swap(_walkScratch);
+    stack.push_back(root->transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -161,6 +169,7 @@ void Engine::DestroyNow(GameObject* root) {
         for (Transform* c : t->children())
             stack.push_back(c);
     }
+    _walkScratch.swap(stack);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* go = *it;
         go->_destroying = true;
@@ -172,6 +181,7 @@ void Engine::DestroyNow(GameObject* root) {
     _objectsDied = true;
     root->transform()->SetParent(nullptr, true);
     _behavioursDirty = true;
+    _orderScratch.swap(order);
 }
 
 void Engine::FlushDestroys() {

@@ -238,8 +238,10 @@ class Engine {
         double due;
     };
     std::vector<Delayed> _delayedDestroy;
-    std::vector<Delayed> _dueDestroy; // scratch of FlushDestroys
-    std::vector<Object*> _destroying; // the round being destroyed
+    std::vector<Delayed> _dueDestroy;       // scratch of FlushDestroys
+    std::vector<Object*> _destroying;       // the round being destroyed
+    std::vector<Transform*> _walkScratch;   // subtree walks of Destroy and DestroyNow
+    std::vector<GameObject*> _orderScratch; // DestroyNow's children-first order
     bool _behavioursDirty = false;
 
     int _batch = 0;

@@ -5,17 +5,13 @@
 // every call and is opened again on the next call, so the game picks up where it left off once the
 // cause goes away.
 //
-// A store runs its calls on the calling thread until StartWriter(). With a writer, the table is kept in
-// memory (read once at Open) and every read comes from there, so the calling thread never waits on the
-// disk: a write changes the copy at once and goes, in order, to one writer thread that makes it
-// durable. Its completion comes back through Pump(), on the thread that pumps. A write that fails
-// fails every write queued after it (they could stand on it) and puts the copy back to what is on disk.
+// A store runs its calls on the calling thread until StartWriter(); then it works from a copy of the
+// table in memory, so the calling thread never waits on the disk, and one writer thread makes each
+// write durable (the two modes are the two backends of StoreBackend.h).
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +36,6 @@ struct StoreResult {
     std::string reason; // what failed, for logs and answers; empty when ok
 
     bool ok() const { return status == StoreStatus::Ok; }
-    bool durable() const { return ok(); }
     explicit operator bool() const { return ok(); }
     static StoreResult Done() { return {}; }
 };
@@ -57,7 +52,7 @@ struct StoredValue {
     bool Same(const StoredValue& other) const;
 };
 
-class StoreFile;
+class StoreBackend;
 
 class SettingsStore {
   public:
@@ -80,8 +75,8 @@ class SettingsStore {
     // started, each change is one record written in order, and its completion comes back through
     // Pump() once the browser has stored it or failed to.
     void StartWriter(Delivery delivery);
-    bool HasWriter() const { return _writer != nullptr; }
-    void SetDelivery(Delivery delivery) { _delivery = delivery; }
+    bool HasWriter() const;
+    void SetDelivery(Delivery delivery);
 
     // Opens or creates the database file. A file that is not a database, or fails its integrity check,
     // is moved aside under a numbered name that never overwrites ("<path>.corrupt", ".corrupt.1", ...)
@@ -123,16 +118,13 @@ class SettingsStore {
     // Calls `done` once every write queued so far is settled: ok, or the failure of one of them that
     // the writes after it shared (what was read may then hold a change that never reached the disk).
     void AfterWrites(Completion done);
-    // Writes are already durable; kept for callers that flush explicitly.
-    StoreResult Save() { return LastResult(); }
-
     // Delivers the completions of finished writes; the main loop calls it once per frame.
     void Pump();
     // Waits for every queued write and delivers all completions (those that queue more too); gives
     // LastResult(). For start-up, tools and tests; a frame never calls it.
     StoreResult Drain();
     // Queued writes whose completion has not been delivered.
-    std::size_t Pending() const { return _queued.size(); }
+    std::size_t Pending() const;
     // In the browser nothing can wait for the page's storage: an end-of-frame Pump() that found
     // answers still being written owes them, and the frame after it must not run before CatchUp()
     // has delivered them (true once nothing is owed). Elsewhere nothing is ever owed.
@@ -145,71 +137,10 @@ class SettingsStore {
     static SettingsStore& Main();
 
   private:
-    struct Writer;
-    // One call for the writer, in the order they were made.
-    struct Op {
-        enum class Kind { Open, Reload, Close, Write, Copy, Delete, DeleteAll, Barrier, LockWait, Refuse };
-        Kind kind = Kind::Barrier;
-        std::string key;   // the key, the source of a copy, or the path to open
-        std::string other; // the target of a copy
-        StoredValue value;
-        int lockWaitMs = 0;
-        int attempts = 0;
-        StoreResult refusal;     // what a refused write answers
-        std::uint64_t epoch = 0; // fails with a failure of the same epoch before it
-        unsigned ticket = 0;     // in the browser: the page's ticket for the change
-    };
-    // The writer's answer to one op, in the same order.
-    struct Answer {
-        StoreResult result;
-        bool loaded = false; // an open or reload read the table
-        bool readOnly = false;
-        std::map<std::string, StoredValue> table;
-        std::string movedAside;
-    };
-    struct Queued {
-        Op op;
-        Completion done;
-    };
-
-    static void ApplyTo(std::map<std::string, StoredValue>& table, const Op& op);
-    StoreResult Queue(Op op, Completion done);
-    // One typed value: written now without a writer, queued with one.
+    // One typed value, written or queued.
     StoreResult Write(const std::string& key, StoredValue value, Completion done);
-    // Without a writer: answers `done` now, or at the next Pump() when answers come at the end of
-    // the frame.
-    StoreResult Finish(StoreResult r, Completion done);
-    void DeliverSettled();
-    void Send(Op op, Completion done);
-    void Apply(Queued& queued, Answer& answer);
-    // Delivers what the writer has answered; with wait, first waits until it has answered everything.
-    void Deliver(bool wait);
-    // Delivers, in order, at most `limit` answers that are ready; how many it delivered.
-    std::size_t DeliverReady(std::size_t limit);
-    // Reads from the file again when it could not be read (in the background, once at a time).
-    void Reload();
-    const StoredValue* Find(const std::string& key) const;
 
-    std::unique_ptr<StoreFile> _file; // without a writer
-    struct Settled {
-        Completion done;
-        StoreResult result;
-    };
-    std::vector<Settled> _settled; // without a writer: answers waiting for the end of the frame
-    std::unique_ptr<Writer> _writer;
-    Delivery _delivery = Delivery::AsReady;
-    // With a writer, on the calling thread only:
-    std::deque<Queued> _queued;                  // sent to the writer, completion not yet delivered
-    std::map<std::string, StoredValue> _memory;  // what reads see: the durable table and queued writes
-    std::map<std::string, StoredValue> _durable; // what the writer has made durable
-    bool _loaded = false;                        // the table could be read
-    bool _reloading = false;
-    bool _pumping = false;
-    std::uint64_t _epoch = 1; // writes queued since the last failure was delivered
-    std::size_t _owed = 0;    // answers an end-of-frame delivery could not give yet (browser)
-    std::string _path;
-    std::string _movedAside;
-    StoreResult _last;
+    std::unique_ptr<StoreBackend> _impl;
 };
 
 } // namespace engine

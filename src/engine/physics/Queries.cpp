@@ -19,6 +19,19 @@ struct Collect : b2QueryCallback {
     }
 };
 
+// Box2D's broad phase and, by hand, the fixtures of the bodies kept out of it.
+void QueryAll(World& w, Collect& q, const b2AABB& box) {
+    w.world.QueryAABB(&q, box);
+    for (const auto& b : w.bodies) {
+        if (b->body->IsEnabled()) continue;
+        for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB tight;
+            f->GetShape()->ComputeAABB(&tight, b->body->GetTransform(), 0);
+            if (b2TestOverlap(tight, box)) q.found.push_back(f);
+        }
+    }
+}
+
 bool Passes(const b2Fixture* f, int layerMask, bool triggers) {
     if (f->IsSensor() && !triggers) return false;
     const int layer = World::StateOf(f)->layer;
@@ -26,7 +39,12 @@ bool Passes(const b2Fixture* f, int layerMask, bool triggers) {
 }
 
 float AreaOf(const b2Fixture* f) {
-    const b2AABB& box = f->GetAABB(0);
+    b2AABB box;
+    if (f->GetBody()->IsEnabled()) {
+        box = f->GetAABB(0);
+    } else { // kept out of the broad phase: no box of Box2D's
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    }
     const b2Vec2 e = box.upperBound - box.lowerBound;
     return e.x * e.y;
 }
@@ -41,7 +59,7 @@ std::vector<Collider*> PointCandidates(World& w, b2Vec2 p, int layerMask, bool t
     b2AABB box;
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
-    w.world.QueryAABB(&q, box);
+    QueryAll(w, q, box);
     struct Entry {
         Collider* c;
         float depth;
@@ -121,6 +139,21 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     cb.triggers = hitTriggers;
     if (b2DistanceSquared(p1, p2) <= 0.0f) return false;
     w.world.RayCast(&cb, p1, p2);
+    for (const auto& b : w.bodies) { // the bodies kept out of the broad phase
+        if (b->body->IsEnabled()) continue;
+        for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!Passes(f, layerMask, hitTriggers)) continue;
+            b2RayCastInput in;
+            in.p1 = p1;
+            in.p2 = p2;
+            in.maxFraction = cb.fraction;
+            b2RayCastOutput out;
+            if (!f->RayCast(&out, in, 0) || (cb.best && !(out.fraction < cb.fraction))) continue;
+            cb.best = f;
+            cb.normal = out.normal;
+            cb.fraction = out.fraction;
+        }
+    }
     if (!cb.best) return false;
     hit.collider = World::StateOf(cb.best)->owner;
     hit.distance = cb.fraction * reach;
@@ -142,7 +175,7 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 center, float radius
     b2AABB box;
     circle.ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0.0f)), 0);
     Collect q;
-    w.world.QueryAABB(&q, box);
+    QueryAll(w, q, box);
     const b2Transform identity(b2Vec2_zero, b2Rot(0.0f));
     const std::uint64_t stamp = ++w.queryStamp;
     std::vector<ColliderState*> hits;

@@ -38,7 +38,7 @@ void Dispatch(GameObject* go, Collider& other, bool enter) {
     if (!go || !go->IsAlive() || go->IsDestroying() || !go->activeInHierarchy()) return;
     // Snapshot with liveness: a handler may add or destroy components. Handlers may also send
     // more events (a collider disabled in one), so the snapshot lives on this call's stack.
-    constexpr std::size_t kOnStack = 16;
+    constexpr std::size_t kOnStack = 32;
     const std::size_t count = go->components().size();
     std::array<Ref<Component>, kOnStack> few;
     std::vector<Ref<Component>> many;

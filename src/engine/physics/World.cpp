@@ -394,6 +394,19 @@ void World::Step(float dt) {
         }
     }
 
+    // A kinematic body that carries only sensors and is not swept meets nothing in Box2D (sensors
+    // make no contacts; the trigger index finds their overlaps): out of Box2D's broad phase it costs
+    // no pair finding when it, or anything near it, moves. The queries look at it by hand.
+    for (auto& bp : bodies) {
+        b2Body* body = bp->body;
+        bool out = body->GetType() == b2_kinematicBody && !bp->moving && body->GetFixtureList() &&
+                   !body->GetJointList() && body->GetLinearVelocity() == b2Vec2_zero &&
+                   body->GetAngularVelocity() == 0.0f;
+        for (b2Fixture* f = body->GetFixtureList(); out && f; f = f->GetNext())
+            out = f->IsSensor();
+        if (out == body->IsEnabled()) body->SetEnabled(!out);
+    }
+
     world.Step(dt, 8, 3);
 
     for (auto& bp : bodies) {

@@ -93,7 +93,10 @@ Callback<R> BackendProviderRemote::Queue(const std::string& op, Json args, Callb
         if (r.success && !r.storeFailed) {
             Entry entry{Uuid::NewV4(), op, args, {}};
             if constexpr (std::is_same_v<R, SessionResultResponse>)
-                if (r.lootBox) entry.localBoxUid = r.lootBox->uid;
+                if (r.lootBox) {
+                    entry.localBoxUid = r.lootBox->uid;
+                    entry.args["lootBoxUid"] = r.lootBox->uid;
+                }
             Enqueue(std::move(entry));
         }
         if (callback) callback(r);
@@ -232,6 +235,11 @@ void BackendProviderRemote::Pump() {
 }
 
 bool BackendProviderRemote::Flush(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // The page's fetch answers only between frames: nothing can be waited for here.
+    (void)seconds;
+    return _outbox.empty();
+#endif
     const double until = SteadySeconds() + seconds;
     while ((!_outbox.empty() || _inFlight) && !_refusedDevice && SteadySeconds() < until) {
         Pump();
@@ -255,7 +263,7 @@ void BackendProviderRemote::OnCallReply(const HttpReply& reply) {
     if (reply.status == 200 || reply.status == 409) {
         const Json j = ParseBody(reply);
         const Json response = j.contains("response") ? j["response"] : Json::object();
-        _clock->Heard(engine::json::GetInt64(j, "serverTime", _clock->Now()));
+        Heard(engine::json::GetInt64(j, "serverTime", _clock->Now()));
         // The server granted its own box for this battle: later requests about the device's box
         // are about that one.
         const Json* box = engine::json::GetObject(response, "lootBox");
@@ -297,19 +305,24 @@ void BackendProviderRemote::OnRecordReply(const HttpReply& reply, std::uint64_t 
     Replace(j["record"], engine::json::GetInt64(j, "serverTime", _clock->Now()));
 }
 
+void BackendProviderRemote::Heard(Ticks serverTime) {
+    // The game's running clock (lives and chest countdowns) moves with the rules' clock.
+    if (_clock->Heard(serverTime) && _active == this && GameData::User()) GameData::onServerTimeUpdated(serverTime);
+}
+
 void BackendProviderRemote::Replace(const Json& record, Ticks serverTime) {
     auto user = SaveFormat::Read(record.dump()).user;
     if (!user) {
         Log::Error("E: The server's record cannot be read; keeping the device's");
         return;
     }
-    _clock->Heard(serverTime);
+    Heard(serverTime);
     _store->SetString(kSaveKey, SaveFormat::Write(*user));
     if (_active == this && GameData::User()) {
         BackendCore::User& game = *GameData::User();
         game = *user;
         game.wallet.onWalletUpdated();
-        GameData::onServerTimeUpdated(serverTime);
+        GameData::onRecordReplaced();
     }
 }
 

@@ -36,17 +36,33 @@ class IHttpClient {
     virtual void Poll() = 0;
 };
 
-// The device clock moved by what the server's answers say: timers follow the server's time.
+// The device clock moved by what the server's answers say: timers follow the server's time. The
+// offset is taken from the first answer and again whenever the two drift apart by more than the
+// tolerance (a device clock changed while playing); small drifts (the way there and back) are left
+// alone, so the rules' clock never steps back under a timer just started.
 class ServerClock final : public IClock {
   public:
     explicit ServerClock(std::shared_ptr<const IClock> device) : _device(std::move(device)) {}
     Ticks Now() const override { return ticks::ClampTime(ticks::Add(_device->Now(), _offset.load())); }
-    void Heard(Ticks serverTime) { _offset = ticks::Sub(serverTime, _device->Now()); }
+    // True when the offset changed.
+    bool Heard(Ticks serverTime) {
+        const Ticks offset = ticks::Sub(serverTime, _device->Now());
+        const Ticks drift = ticks::Sub(offset, _offset.load());
+        if (_heard && drift < _tolerance && drift > -_tolerance) return false;
+        _heard = true;
+        _offset = offset;
+        return true;
+    }
     Ticks Offset() const { return _offset.load(); }
+    // A virtual clock (a headless run) runs faster than the server's by design: it takes the
+    // server's time once and then keeps its own pace.
+    void SetTolerance(Ticks tolerance) { _tolerance = tolerance; }
 
   private:
     std::shared_ptr<const IClock> _device;
     std::atomic<Ticks> _offset{0};
+    bool _heard = false;
+    Ticks _tolerance = 30 * ticks::PerSecond;
 };
 
 class BackendProviderRemote final : public IBackendProvider {
@@ -121,6 +137,7 @@ class BackendProviderRemote final : public IBackendProvider {
     void SendNext();
     void OnCallReply(const HttpReply& reply);
     void OnRecordReply(const HttpReply& reply, std::uint64_t changesWhenAsked);
+    void Heard(Ticks serverTime);
     // The server's record becomes the device's copy and the game's.
     void Replace(const engine::Json& record, Ticks serverTime);
     void Register(std::function<void(bool)> done);

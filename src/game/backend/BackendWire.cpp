@@ -2,6 +2,7 @@
 #include "game/backend/BackendWire.h"
 
 #include "game/backend/SaveFormat.h"
+#include "game/backend/Uuid.h"
 
 #include <array>
 #include <cctype>
@@ -401,14 +402,25 @@ bool Call(IBackendProvider& p, std::string_view op, const Json& args, JsonAnswer
     }
     if (op == "PushSessionResult") {
         SessionResult s;
-        if (!Only(args, {"session"}, error)) return false;
+        if (!Only(args, {"session", "lootBoxUid"}, error)) return false;
+        // The box a device granted for this battle keeps its identifier when the server grants it.
+        std::string uid;
+        if (args.contains("lootBoxUid")) {
+            if (!Id(args, "lootBoxUid", uid, error)) return false;
+            if (!Uuid::IsV4(uid)) {
+                if (error) *error = "lootBoxUid must be a version-4 identifier";
+                return false;
+            }
+        }
         const auto it = args.find("session");
         if (it == args.end()) {
             if (error) *error = "session missing";
             return false;
         }
         if (!ReadSession(*it, s, error)) return false;
+        Uuid::ProposeNext(uid);
         p.PushSessionResult(s, Answer<SessionResultResponse>(done));
+        Uuid::ProposeNext("");
         return true;
     }
     if (op == "Debug_AddCurrencies") {

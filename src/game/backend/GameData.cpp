@@ -21,6 +21,7 @@ void GameData::SetClock(std::shared_ptr<const IClock> clock) {
 void GameData::ResetForTests() {
     onServerTimeUpdated.Reset();
     onBackendInitialized.Reset();
+    onRecordReplaced.Reset();
     Inventory::ResetEventsForTests();
     _config.reset();
     _api.reset();

@@ -26,6 +26,8 @@ class GameData {
     static inline engine::Event<Ticks> onServerTimeUpdated;
     // Raised once initialisation has been answered, with its success.
     static inline engine::Event<bool> onBackendInitialized;
+    // Raised when a game server's record has replaced the game's copy as a whole.
+    static inline engine::Event<> onRecordReplaced;
 
     // The progression configuration; nullptr until set.
     static const GameDataScriptable* Config() { return _config.get(); }

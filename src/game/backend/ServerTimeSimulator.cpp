@@ -2,7 +2,10 @@
 #include "game/backend/ServerTimeSimulator.h"
 
 #include "engine/core/Engine.h"
+#include "game/backend/BackendProviderRemote.h"
 #include "game/backend/GameData.h"
+
+#include <algorithm>
 
 namespace BackendCore {
 
@@ -22,6 +25,9 @@ void ServerTimeSimulator::OnDestroy() {
 
 void ServerTimeSimulator::UpdateServerTimeLoop() {
     _serverTime = ticks::Add(_serverTime, ticks::PerSecond);
+    // A game server keeps real time, which a headless run's game seconds outpace: what the game
+    // shows never runs ahead of the server's clock.
+    if (BackendProviderRemote::Active()) _serverTime = std::min(_serverTime, GameData::GetClock().Now());
     onSimulatedServerTimeUpdated(_serverTime);
 }
 

@@ -21,7 +21,28 @@ std::mt19937_64& Generator() {
 }
 } // namespace
 
+namespace {
+thread_local std::string proposed;
+}
+
+bool Uuid::IsV4(const std::string& uid) {
+    if (uid.size() != 36 || uid[14] != '4') return false;
+    for (std::size_t i = 0; i < uid.size(); ++i) {
+        const char c = uid[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return uid[19] == '8' || uid[19] == '9' || uid[19] == 'a' || uid[19] == 'b';
+}
+
+void Uuid::ProposeNext(const std::string& uid) { proposed = IsV4(uid) ? uid : std::string(); }
+
 std::string Uuid::NewV4() {
+    if (!proposed.empty()) {
+        std::string out;
+        out.swap(proposed);
+        return out;
+    }
     std::uint64_t hi = Generator()();
     std::uint64_t lo = Generator()();
     hi = (hi & ~0xF000ull) | 0x4000ull;                 // version 4

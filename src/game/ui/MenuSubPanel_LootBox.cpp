@@ -30,6 +30,16 @@ void MenuSubPanel_LootBox::Show(int direction) {
     engine::SettingsStore::Main().SetInt(GameManager::KEY_NEW_LOOT_BOX, 0);
     if (menuPanel && menuPanel->newLootBoxIcon) menuPanel->newLootBoxIcon->SetActive(false);
     SubPanel::Show(direction);
+    // The game server's record can replace the game's copy while the list is up: its boxes then
+    // are the ones to show.
+    _recordReplaced = GameData::onRecordReplaced.Subscribe([this] { BuildRows(); });
+    BuildRows();
+}
+
+void MenuSubPanel_LootBox::BuildRows() {
+    for (auto& row : _lootBoxItems)
+        if (row) engine::Object::Destroy(row->gameObject());
+    _lootBoxItems.clear();
     if (lootBoxContent) lootBoxContent->SetActive(false);
     if (noLootBoxesContent) noLootBoxesContent->SetActive(false);
     BackendCore::User* user = GameData::User();
@@ -63,6 +73,7 @@ void MenuSubPanel_LootBox::Show(int direction) {
 }
 
 void MenuSubPanel_LootBox::Hide() {
+    _recordReplaced.Reset();
     for (auto& row : _lootBoxItems)
         if (row) engine::Object::Destroy(row->gameObject());
     _lootBoxItems.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Prefab.h"
+#include "engine/util/Event.h"
 #include "game/backend/LootBox.h"
 #include "game/ui/SubPanel.h"
 #include "game/ui/UiLootBoxListItem.h"
@@ -35,5 +36,9 @@ class MenuSubPanel_LootBox : public SubPanel {
     const std::vector<engine::Ref<UiLootBoxListItem>>& items() const { return _lootBoxItems; }
 
   private:
+    // The rows of the record's boxes, made afresh.
+    void BuildRows();
+
     std::vector<engine::Ref<UiLootBoxListItem>> _lootBoxItems;
+    engine::Subscription _recordReplaced;
 };

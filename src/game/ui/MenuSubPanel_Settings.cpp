@@ -2,6 +2,8 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "game/backend/BackendProviderRemote.h"
+#include "game/ui/UiCalls.h"
 #include "game/core/GameManager.h"
 #include "game/fx/CrossPlatformVibration.h"
 #include "game/fx/SoundManager.h"
@@ -18,6 +20,31 @@ void MenuSubPanel_Settings::Show(int direction) {
     SubPanel::Show(direction);
     OnBtnCancelReset();
     UpdateLabels();
+    if (labelTransferCode && _code.empty()) OnBtnNewTransferCode();
+    ShowCode();
+}
+
+std::string MenuSubPanel_Settings::CodeText(const std::string& code) {
+    if (code.size() != 8) return code.empty() ? "----" : code;
+    return code.substr(0, 4) + "-" + code.substr(4);
+}
+
+void MenuSubPanel_Settings::ShowCode() {
+    if (labelTransferCode) labelTransferCode->text = CodeText(_code);
+}
+
+void MenuSubPanel_Settings::OnBtnNewTransferCode() {
+    auto* remote = BackendCore::BackendProviderRemote::Active();
+    if (!remote) return;
+    engine::Ref<MenuSubPanel_Settings> self = this;
+    remote->RequestTransferCode([self](const std::string& code, const std::string& error) {
+        if (code.empty()) {
+            uicalls::Toast(error.empty() ? "Try again later" : error);
+            return;
+        }
+        _code = code;
+        if (self) self->ShowCode();
+    });
 }
 
 void MenuSubPanel_Settings::Hide() {

@@ -10,6 +10,8 @@ class MenuSubPanel_Settings : public SubPanel {
   public:
     engine::Ref<engine::Label> labelAudio;
     engine::Ref<engine::Label> labelVibration;
+    // Against a game server: the code that moves this player to another device.
+    engine::Ref<engine::Label> labelTransferCode;
     engine::Ref<engine::GameObject> switches;     // the three buttons
     engine::Ref<engine::GameObject> confirmReset; // asks before anything is erased
 
@@ -21,6 +23,10 @@ class MenuSubPanel_Settings : public SubPanel {
     void OnBtnChangeVibration();
     // Asks first; OnBtnConfirmReset erases, OnBtnCancelReset keeps everything.
     void OnBtnResetAllData();
+    // A new transfer code; the one shown before stops working.
+    void OnBtnNewTransferCode();
+    // "ABCD-EFGH": the code in two halves, easier to read out and type.
+    static std::string CodeText(const std::string& code);
     void OnBtnConfirmReset();
     void OnBtnCancelReset();
     bool confirming() const { return confirmReset && confirmReset->activeSelf(); }
@@ -31,4 +37,8 @@ class MenuSubPanel_Settings : public SubPanel {
 
   private:
     void UpdateLabels();
+    void ShowCode();
+
+    // The code made in this run, kept while the game runs so showing the panel never replaces it.
+    static inline std::string _code;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/time/Time.h"
 #include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
@@ -17,6 +18,7 @@
 #include "game/ui/UiCalls.h"
 #include "game/ui/WaitingScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 using BackendCore::GameData;
@@ -117,9 +119,19 @@ void PanelMenu::OnDestroy() {
     _lootBoxTick.Reset();
 }
 
+void PanelMenu::ShowWalletFrom(int coins, int gems, float delay) {
+    if (totalCoins) totalCoins->text = std::to_string(std::max(0, coins));
+    if (totalGems) totalGems->text = std::to_string(std::max(0, gems));
+    _walletHeldUntil = engine::Time::timeAsDouble() + delay;
+    Invoke("ShowWallet", delay, [this] {
+        _walletHeldUntil = -1.0;
+        OnWalletUpdated();
+    });
+}
+
 void PanelMenu::OnWalletUpdated() {
     const BackendCore::User* user = GameData::User();
-    if (!user) return;
+    if (!user || engine::Time::timeAsDouble() < _walletHeldUntil) return;
     if (totalCoins) totalCoins->text = std::to_string(user->wallet.softCurrency);
     if (totalGems) totalGems->text = std::to_string(user->wallet.hardCurrency);
 }

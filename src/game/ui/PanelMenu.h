@@ -50,6 +50,9 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     void PreviousPanel();
 
     void OnButtonPlay();
+    // Shows these amounts in the wallet now and the record's own `delay` seconds later: a reward the
+    // record already holds is counted when the player sees it land.
+    void ShowWalletFrom(int coins, int gems, float delay);
     void OnBtnWatchRewardedVdo();
     void UpdateCurrentlyRunningTimer();
 
@@ -65,6 +68,7 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     bool livesTickSubscribed() const { return static_cast<bool>(_livesTick); }
 
   private:
+    double _walletHeldUntil = -1.0;
     static bool RewardedAdAvailable();
     void StartBattle(const std::string& caption);
     void UpdateBadges();

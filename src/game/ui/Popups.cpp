@@ -94,8 +94,17 @@ void Popup_NoLives::OnBtnWatchAd() {
             return;
         }
         ShowWaiting();
-        GameData::RefillLivesForVideoAd(
-            [self](const BackendCore::RefillLivesResponse& response) { CloseOnRefill(self, response); });
+        const int before = GameData::User() ? GameData::User()->userLives.current : 0;
+        GameData::RefillLivesForVideoAd([self, before](const BackendCore::RefillLivesResponse& response) {
+            CloseOnRefill(self, response);
+            // The player hears what the video gave.
+            if (response.success && response.currentLives > before) {
+                std::string gained = "+";
+                gained += std::to_string(response.currentLives - before);
+                gained += response.currentLives - before == 1 ? " life" : " lives";
+                Toast(gained);
+            }
+        });
     });
 }
 
@@ -193,6 +202,11 @@ void Popup_LootBox::Show(const BackendCore::LootBoxData& data) {
     }
     SetActive(content, false);
     SetActive(btnClose, false);
+    // The menu's wallet already holds the reward: it counts it when the reward shows.
+    if (const BackendCore::User* user = GameData::User())
+        if (PanelMenu* menu = engine::FindObjectOfType<PanelMenu>())
+            menu->ShowWalletFrom(user->wallet.softCurrency - data.rewardCoins,
+                                 user->wallet.hardCurrency - data.rewardGems, FADE_SECONDS);
     StartCoroutine("AnimatePopup", AnimatePopup());
 }
 

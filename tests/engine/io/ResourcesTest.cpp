@@ -1,5 +1,5 @@
-#include "engine/io/Resources.h"
 #include "engine/io/Log.h"
+#include "engine/io/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@ TEST(Resources, FindsAssetsByResourcePathAndStaysInsideTheFolder) {
     std::ofstream(root / "Scriptables" / "GameDataConfig.json") << "{}";
     std::ofstream(root.parent_path() / "outside.json") << "{}";
     Resources::SetRoot(root.string());
-    EXPECT_EQ(Resources::Find("Scriptables/GameDataConfig"),
-              (root / "Scriptables" / "GameDataConfig.json").string());
+    EXPECT_EQ(Resources::Find("Scriptables/GameDataConfig"), (root / "Scriptables" / "GameDataConfig.json").string());
     EXPECT_EQ(*Resources::LoadText("Scriptables/GameDataConfig"), "{}");
     for (const char* hostile : {"../outside", "/etc/passwd", "", "Scriptables/../../outside"})
         EXPECT_FALSE(Resources::Find(hostile)) << hostile;

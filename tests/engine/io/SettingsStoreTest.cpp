@@ -219,7 +219,7 @@ TEST_F(SettingsStoreTest, EveryWriteReportsWhetherItBecameDurable) {
         ASSERT_TRUE(lock.ok());
         for (const Write& w : writes) {
             const StoreResult r = w.run(s);
-            EXPECT_FALSE(r.durable()) << w.name;
+            EXPECT_FALSE(r.ok()) << w.name;
             EXPECT_EQ(r.status, StoreStatus::Busy) << w.name;
             EXPECT_FALSE(r.reason.empty()) << w.name;
         }
@@ -227,7 +227,7 @@ TEST_F(SettingsStoreTest, EveryWriteReportsWhetherItBecameDurable) {
         EXPECT_EQ(s.GetInt("MUSIC"), 1);
     }
     for (const Write& w : writes)
-        EXPECT_TRUE(w.run(s).durable()) << w.name;
+        EXPECT_TRUE(w.run(s).ok()) << w.name;
 }
 
 TEST_F(SettingsStoreTest, ReadGivesEveryTypeAndCopyKeepsTypeAndBytes) {

@@ -154,3 +154,24 @@ TEST_F(QueryTest, RayWithoutADistanceReachesFarColliders) {
     EXPECT_EQ(hit.collider->gameObject(), far);
     EXPECT_FLOAT_EQ(hit.distance, 5000.0f);
 }
+
+TEST_F(QueryTest, ABodyOfSensorsOnlyIsFoundAfterSteps) {
+    // After a step the kinematic trigger leaves Box2D's broad phase; every query still finds it.
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(Vector3(0, 0, 0), Vector3(1, 0, 0)), hit, 100.0f,
+                                 LayerMask::GetMask("Enemy"), true));
+    EXPECT_EQ(hit.collider->gameObject(), enemy);
+    EXPECT_NEAR(hit.distance, 4.5f, 0.02f);
+    ASSERT_TRUE(Physics::Raycast(Ray(Vector3(5, 0.2f, -10), Vector3(0, 0, 1)), hit, 100.0f,
+                                 LayerMask::GetMask("Enemy"), true));
+    EXPECT_EQ(hit.collider->gameObject(), enemy);
+    const auto near = Physics::OverlapSphere(Vector3(3.5f, 0, 0), 1.2f, Physics::AllLayers, true);
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_EQ(near[1]->gameObject(), enemy);
+    enemy->transform()->SetPosition(Vector3(9, 3, 0));
+    Steps(1);
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(9, 3), Physics::AllLayers, true),
+              enemy->GetComponent<Collider>());
+    EXPECT_EQ(Physics::OverlapPoint(Vector2(5, 0), Physics::AllLayers, true), nullptr);
+}

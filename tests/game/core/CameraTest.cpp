@@ -11,7 +11,7 @@
 using namespace engine;
 
 namespace {
-struct QuietGameManager : GameManager {
+struct CameraGameManager : GameManager {
     void Start() override {}
 };
 } // namespace
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         GameManager::ResetStatics();
         engine.AddSystem<AnimationSystem>();
-        gm = GameObject::Create("GameManager")->AddComponent<QuietGameManager>();
+        gm = GameObject::Create("GameManager")->AddComponent<CameraGameManager>();
         GameObject* rig = GameObject::Create("Rig");
         anim = rig->AddComponent<Animator>();
         anim->AddState("ZoomIn", 1.0f, false);

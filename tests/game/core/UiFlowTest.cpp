@@ -11,7 +11,7 @@
 using namespace engine;
 
 namespace {
-struct QuietGameManager : GameManager {
+struct FlowGameManager : GameManager {
     void Start() override {}
 };
 
@@ -39,7 +39,7 @@ protected:
         ScreenFade::ResetInstance();
         BackendCore::GameData::ResetForTests();
         engine.AddSystem<AnimationSystem>();
-        gm = GameObject::Create("GameManager")->AddComponent<QuietGameManager>();
+        gm = GameObject::Create("GameManager")->AddComponent<FlowGameManager>();
         {
             Engine::Batch batch(engine);
             GameObject* root = GameObject::Create("Interface");

@@ -138,6 +138,8 @@ TEST_F(LevelsTest, EffectsReadOverTheMusicAndTheLoudestMomentKeepsHeadroom) {
     const float music = std::max(battleMusic, menuMusic);
     std::string report =
         "music " + std::to_string(Db(battleMusic)) + " / " + std::to_string(Db(menuMusic)) + " dBFS RMS\n";
+    // Loud enough for a phone's small speaker: both beds at -25.5 dBFS RMS or more.
+    EXPECT_GE(Db(std::min(battleMusic, menuMusic)), -25.5f);
     auto entry = [&](SfxType type) -> const Sfx* {
         for (const Ref<Sfx>& s : sound->singleSfxData)
             if (s && s->Type == type) return s.get();
@@ -179,7 +181,7 @@ TEST_F(LevelsTest, EffectsReadOverTheMusicAndTheLoudestMomentKeepsHeadroom) {
         peak = std::max(peak, std::fabs(x));
     const float total = peak + Peak(*bank.battleMusic) * sound->gameVolume;
     report += "kill over the music peaks at " + std::to_string(total) + "\n";
-    EXPECT_LE(total, 0.9f) << "headroom at a kill";
+    EXPECT_LE(Db(total), -1.0f) << "headroom at a kill";
     std::printf("%s", report.c_str());
     SoundManager::ResetInstance();
 }

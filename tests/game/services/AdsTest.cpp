@@ -143,9 +143,11 @@ TEST_F(AdsTest, EachRescheduleReplacesThePendingLoad) {
     EXPECT_NEAR(loads[0], 25.0, 0.05);
 }
 
-TEST_F(AdsTest, InterstitialTakesAnyLoadedPlacementRewardedOnlyItsOwn) {
+TEST_F(AdsTest, EachLoaderTakesOnlyItsOwnPlacement) {
     Ready();
     interstitial->OnAdsAdLoaded("Rewarded_Android");
+    EXPECT_FALSE(interstitial->IsAdAvailable) << "another placement's ad is not this one";
+    interstitial->OnAdsAdLoaded("Interstitial_Android");
     EXPECT_TRUE(interstitial->IsAdAvailable);
     rewarded->OnAdsAdLoaded("Interstitial_Android");
     rewarded->OnAdsAdLoaded("Rewarded_iOS");

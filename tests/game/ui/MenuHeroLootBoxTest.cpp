@@ -425,12 +425,12 @@ TEST_F(MenuSubPanels, RewardsAndSkillsOpenTheirPopups) {
     ASSERT_TRUE(Tap("SkillIconButton"));
     auto* ability = FindObjectOfType<Popup_Ability>();
     ASSERT_NE(ability, nullptr);
-    // The popup is modal: it is closed before the tabs below it can be pressed.
+    // The popup is modal: a tap beside it closes it and presses nothing under it.
     engine.RunSeconds(0.5f);
     EXPECT_TRUE(Tap("TabLootBoxButton"));
     EXPECT_EQ(Menu()->currentSubPanel()->content->SubPanelId(), "Hero");
-    ability->OnBtnClose();
     engine.RunFrames(2);
+    EXPECT_EQ(FindObjectOfType<Popup_Ability>(), nullptr) << "closed by the tap outside it";
 
     OpenLootBoxes();
     Row("coins")->OnBtnOpen();

@@ -1,5 +1,6 @@
 // The menu's shop and settings sub-panels and the popups, driven through the real interface.
 #include "UiScenarioFixture.h"
+#include "content/ui/UiKit.h"
 
 #include "game/backend/GameDataScriptable.h"
 #include "game/ui/MenuSubPanel_Goodies.h"
@@ -193,9 +194,15 @@ TEST_F(UiShop, NoLivesPopupRefillsForGemsOrRefusesWithTooFew) {
     EXPECT_EQ(Text(popup->btnWatchAddLabel),
               "+" + std::to_string(GameData::Config()->numberOfLivesForAd) + " lives");
     EXPECT_FALSE(Text(popup->livesTimer).empty());
-    // No video is ready here: only the refill button is offered.
+    // No video is ready here: only the refill button is offered, in the middle, grey while the gems
+    // fall short.
     EXPECT_FALSE(popup->btnWatchAd->activeSelf());
     EXPECT_TRUE(popup->btnRefill->activeSelf());
+    engine.RunFrames(1);
+    EXPECT_NEAR(popup->btnRefill->GetComponent<RectTransform>()->screenRect().center().x,
+                Input::screenSize().x * 0.5f, 1.0f);
+    Image* refillFace = FindButton("RefillLivesButton")->GetComponent<Image>();
+    EXPECT_NE(refillFace->color, content::ui::palette::Primary);
 
     const std::string before = StoredRecord();
     ASSERT_TRUE(Tap("RefillLivesButton"));
@@ -205,6 +212,8 @@ TEST_F(UiShop, NoLivesPopupRefillsForGemsOrRefusesWithTooFew) {
 
     GameData::User()->wallet.SetHardCurrency(10);
     SettingsStore::Main().SetString("PLAYER_SAVE", SaveFormat::Write(*GameData::User()));
+    engine.RunFrames(1);
+    EXPECT_EQ(refillFace->color, content::ui::palette::Primary) << "what the player can use is bright";
     ASSERT_TRUE(Tap("RefillLivesButton"));
     engine.RunFrames(2);
     EXPECT_EQ(GameData::User()->userLives.current, GameData::User()->userLives.max);
@@ -220,6 +229,9 @@ TEST_F(UiShop, NoLivesPopupWatchesAVideoWhenOneIsReady) {
     auto* popup = PopupController::Instance()->CreateNoLivesPopup();
     Ref<GameObject> go = popup->gameObject();
     engine.RunFrames(2);
+    // With no gems the free video is the bright button, not the refill.
+    EXPECT_EQ(FindButton("WatchAdButton")->GetComponent<Image>()->color, content::ui::palette::Primary);
+    EXPECT_NE(FindButton("RefillLivesButton")->GetComponent<Image>()->color, content::ui::palette::Primary);
     ASSERT_TRUE(Tap("WatchAdButton"));
     EXPECT_EQ(Toast(), "Try again later...");
     EXPECT_TRUE(Alive(go));
@@ -228,6 +240,45 @@ TEST_F(UiShop, NoLivesPopupWatchesAVideoWhenOneIsReady) {
     engine.RunFrames(2);
     EXPECT_EQ(GameData::User()->userLives.current, GameData::Config()->numberOfLivesForAd);
     EXPECT_FALSE(Alive(go));
+    EXPECT_EQ(Toast(), "+" + std::to_string(GameData::Config()->numberOfLivesForAd) + " lives")
+        << "the player hears what the video gave";
+}
+
+// A popup with a close also closes on a tap on the dim around it; the chest's reward only once its
+// button shows. The shop greys what the wallet cannot pay.
+TEST_F(UiShop, TapsOutsideClosePopupsAndUnaffordableButtonsLookSpent) {
+    StartAs(3, 6);
+    const Vector2 outside(Input::screenSize().x * 0.5f, 40.0f);
+    for (InventoryItemType item : {InventoryItemType::WeaponPrimary, InventoryItemType::Castle}) {
+        Ref<GameObject> go = PopupController::Instance()->CreateNewItemPopup(item)->gameObject();
+        engine.RunSeconds(0.5f);
+        ScriptedPointer::Tap(CenterOf("PopupCloseButton") - Vector2(150.0f, 200.0f), 2); // on the card
+        engine.RunFrames(5);
+        EXPECT_TRUE(Alive(go)) << "a tap on the card keeps it";
+        ScriptedPointer::Tap(outside, 2);
+        engine.RunFrames(5);
+        EXPECT_FALSE(Alive(go));
+    }
+    LootBoxData data;
+    data.rewardCoins = 60;
+    Ref<GameObject> chest = PopupController::Instance()->CreateLootBoxPopup(data)->gameObject();
+    engine.RunSeconds(0.3f);
+    ScriptedPointer::Tap(outside, 2);
+    engine.RunFrames(5);
+    EXPECT_TRUE(Alive(chest)) << "not before its reward is shown";
+    engine.RunSeconds(3.5f);
+    ScriptedPointer::Tap(outside, 2);
+    engine.RunFrames(5);
+    EXPECT_FALSE(Alive(chest));
+
+    OpenShop();
+    GameData::User()->wallet.SetSoftCurrency(0);
+    engine.RunFrames(2);
+    Image* face = FindButton("UpgradeButton_WeaponPrimary")->GetComponent<Image>();
+    EXPECT_NE(face->color, content::ui::palette::Primary);
+    GameData::User()->wallet.SetSoftCurrency(100000);
+    engine.RunFrames(2);
+    EXPECT_EQ(face->color, content::ui::palette::Primary);
 }
 
 TEST_F(UiShop, NoLivesPopupStopsItsCountdownWhenTheLastLifeRefills) {
