@@ -72,14 +72,13 @@ Json Session(bool win, int kills, int coins) {
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
   protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         secrets::Init();
         if (const char* assets = std::getenv("BOWKEEP_ASSETS")) engine::Resources::SetRoot(assets);
+        // Each test sets the configuration again: another test in this program may have reset it.
         std::shared_ptr<const BackendCore::GameDataScriptable> config =
             BackendCore::GameDataScriptable::Load("Scriptables/GameDataConfig");
         BackendCore::GameData::SetConfig(config);
-    }
-    void SetUp() override {
         if (GetParam() == "postgresql" && !std::getenv("BOWKEEP_TEST_POSTGRES"))
             GTEST_SKIP() << "BOWKEEP_TEST_POSTGRES not set";
         clock = std::make_shared<BackendCore::ManualClock>(BackendCore::ticks::FromDate(2026, 3, 1, 12));
