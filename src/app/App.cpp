@@ -250,6 +250,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bowkeep_page_away(int away) {
     if (!away) s->last = std::chrono::steady_clock::now();
     s->engine.SetInBackground(away != 0);
 }
+
+// The safe area's insets (a notch, rounded corners) as fractions of the page's width and height,
+// whenever the viewport changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void bowkeep_set_safe_area(float left, float top, float right, float bottom) {
+    Screen::SetSafeAreaInsets({left, right, top, bottom});
+}
 #endif
 
 int RunGame(const CommandLine& o) {

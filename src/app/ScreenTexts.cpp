@@ -2,6 +2,7 @@
 // (1920x1080, origin bottom-left). Lets a browser test find PLAY and read the menu as a person would.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/io/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -46,6 +47,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bowkeep_screen_texts() {
     LevelManager* level = LevelManager::Instance();
     LevelController* lc = level ? level->GetLevelController() : nullptr;
     const bool battle = level && level->InGame() && lc && lc->inGame();
-    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}, {"clocks", clocks}, {"battle", battle}}, false);
+    out = engine::json::Dump(engine::Json{{"texts", texts}, {"buttons", buttons}, {"clocks", clocks}, {"battle", battle},
+                                          {"screen", engine::Json::array({engine::Input::screenSize().x,
+                                                                          engine::Input::screenSize().y})}},
+                             false);
     return out.c_str();
 }

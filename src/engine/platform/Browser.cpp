@@ -3,13 +3,6 @@
 #include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The page tells the game the safe area's insets whenever the viewport changes.
-extern "C" EMSCRIPTEN_KEEPALIVE void bowkeep_set_safe_area(float left, float top, float right, float bottom) {
-    engine::platform::SetSafeArea({left, top, right, bottom});
-}
-
 // Implemented by the page's JavaScript library (web/library.js).
 extern "C" {
 void bowkeep_persist_data();
@@ -28,19 +21,6 @@ int bowkeep_store_take(unsigned ticket, char** reason);
 #endif
 
 namespace engine::platform {
-
-namespace {
-Insets& SafeAreaSlot() {
-    static Insets insets;
-    return insets;
-}
-} // namespace
-
-void SetSafeArea(const Insets& insets) {
-    auto sane = [](float v) { return v > 0.0f && v < 1e5f ? v : 0.0f; };
-    SafeAreaSlot() = {sane(insets.left), sane(insets.top), sane(insets.right), sane(insets.bottom)};
-}
-Insets SafeArea() { return SafeAreaSlot(); }
 
 #ifdef __EMSCRIPTEN__
 bool InBrowser() { return true; }

@@ -22,14 +22,6 @@ void NotifyStopped(int status);
 // A pulse of the phone's vibrator through the browser's vibration API, where it has one (0 stops one).
 void Vibrate(long milliseconds);
 
-// The parts of the window a notch or rounded corners cover, in window pixels from each edge, as
-// the page reports them (zero natively until a platform sets them).
-struct Insets {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-};
-void SetSafeArea(const Insets& insets);
-Insets SafeArea();
-
 // The page's record store (IndexedDB), which the settings store writes through in the browser.
 namespace page_store {
 enum class Mode { Durable, Memory, Lost };
