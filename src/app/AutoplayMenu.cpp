@@ -253,6 +253,8 @@ class Popups final : public ScreenHandler {
         if (const auto* p = popup->GetComponent<Popup_NoLives>()) return MenuDriver::In(p->closeButton.get());
         if (const auto* p = popup->GetComponent<Popup_NewItem>()) return MenuDriver::In(p->closeButton.get());
         if (const auto* p = popup->GetComponent<Popup_Ability>()) return MenuDriver::In(p->closeButton.get());
+        // A kept save is left where it is: the career carries on with the record it was given.
+        if (const auto* p = popup->GetComponent<Popup_RestoreSave>()) return MenuDriver::In(p->notNowButton.get());
         return nullptr;
     }
 

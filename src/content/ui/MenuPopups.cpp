@@ -329,6 +329,31 @@ GameObject* BuildAbility() {
     return go;
 }
 
+// Plain words and two thumb-sized choices; no key or file name a player could not use. Bringing the
+// copy back is the bright button; a tap outside decides nothing.
+GameObject* BuildRestoreSave() {
+    GameObject* go = nullptr;
+    const Vector2 size(760.0f, 560.0f);
+    Transform* t = Frame("Popup_RestoreSave", go, size);
+    auto* popup = go->AddComponent<Popup_RestoreSave>();
+    Ref<Popup_RestoreSave> ref = popup;
+    AddText(t, "Title", "SAVED GAME", Vector2(0.5f), Vector2(0.0f, 200.0f), Vector2(640.0f, 80.0f), 56.0f,
+            palette::Coins);
+    Label* question = AddText(t, "Question", Popup_RestoreSave::Question, Vector2(0.5f), Vector2(0.0f, 40.0f),
+                              Vector2(660.0f, 190.0f), 38.0f, Color::White());
+    question->wordWrap = true;
+    popup->restoreButton = AddButton(t, "RestoreSaveButton", "BRING IT BACK", Vector2(0.5f),
+                                     Vector2(-170.0f, -170.0f), Vector2(310.0f, 130.0f), palette::Primary, 36.0f,
+                                     [ref] {
+                                         if (ref) ref->OnBtnRestore();
+                                     });
+    popup->notNowButton = AddButton(t, "NotNowButton", "NOT NOW", Vector2(0.5f), Vector2(170.0f, -170.0f),
+                                    Vector2(310.0f, 130.0f), palette::PanelLight, 36.0f, [ref] {
+                                        if (ref) ref->OnBtnNotNow();
+                                    });
+    return go;
+}
+
 void RegisterOnce(const char* name, std::function<GameObject*()> build) {
     if (!Prefabs::Find(name)) Prefabs::Register({name, std::move(build)});
 }
@@ -339,6 +364,7 @@ void BuildPopups() {
     RegisterOnce("Popup_NewItem", BuildNewItem);
     RegisterOnce("Popup_LootBox", BuildLootBox);
     RegisterOnce("Popup_Ability", BuildAbility);
+    RegisterOnce("Popup_RestoreSave", BuildRestoreSave);
     GameObject* go = GameObject::Create("Popups");
     DontDestroyOnLoad(go);
     // Over the panels, under the tooltip (80), the waiting screen (90) and the fade (100).

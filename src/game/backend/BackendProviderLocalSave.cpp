@@ -38,7 +38,7 @@ std::string BackendProviderLocalSave::BackupKey(int slot) const {
     return slot <= 1 ? _saveKey + "_BACKUP" : _saveKey + "_BACKUP_" + std::to_string(slot);
 }
 
-std::optional<std::string> BackendProviderLocalSave::Backup(const std::string& notice) {
+std::optional<std::string> BackendProviderLocalSave::Backup(const std::string& notice, bool offer) {
     std::string key;
     for (int slot = 1; slot <= BackupSlots; ++slot) {
         key = BackupKey(slot);
@@ -53,6 +53,9 @@ std::optional<std::string> BackendProviderLocalSave::Backup(const std::string& n
         // The value is copied as it is stored, whatever its type.
         if (!_store->Copy(_saveKey, key)) return std::nullopt;
         _store->SetString(NoticeKey, notice);
+        // Only a copy kept just now: a record restored from it that still cannot be read finds it
+        // kept already and is not offered again.
+        if (offer) _store->SetString(RestoreOfferKey, key);
         return key;
     }
     return std::nullopt;
@@ -154,7 +157,7 @@ BackendProviderLocalSave::Loaded BackendProviderLocalSave::Load() {
     // Whatever cannot be taken as it stands is kept before anything may be written over it; when it
     // cannot be kept, nothing is written at all.
     auto keep = [&](const std::string& why, const char* notice) {
-        const std::optional<std::string> key = Backup(notice);
+        const std::optional<std::string> key = Backup(notice, notice == kNewGameNotice);
         if (!key) {
             out.state = LoadState::StoreFailed;
             out.store = _store->LastResult().ok()
@@ -280,8 +283,17 @@ bool BackendProviderLocalSave::RestoreBackup(engine::SettingsStore& store, const
         return false;
     }
     store.DeleteKey(NoticeKey);
+    store.DeleteKey(RestoreOfferKey);
     Log::Info("Restore: " + saveKey + " now holds the record kept under " + fromKey);
     return true;
+}
+
+bool BackendProviderLocalSave::KeptCopyReads(engine::SettingsStore& store, const std::string& key) {
+    engine::StoredValue value;
+    if (!store.Read(key, value) || value.type != engine::StoredValue::Type::Text) return false;
+    if (SaveFormat::Read(value.bytes).user) return true;
+    const std::optional<std::string> mended = SaveFormat::Salvage(value.bytes);
+    return mended && SaveFormat::Read(*mended).user;
 }
 
 float BackendProviderLocalSave::ModifyDPSMultiplier(float current, float toAdd) const {

@@ -65,11 +65,16 @@ class BackendProviderLocalSave final : public IBackendProvider {
     static constexpr int BackupSlots = 20;
     // The settings key holding a message for the player about a kept copy, shown once by the menu.
     static constexpr const char* NoticeKey = "KEY_SAVE_NOTICE";
+    // The backup key of a record that could not be read at all (a new player was started instead),
+    // while the player has not yet been asked whether to bring it back. Gone once asked.
+    static constexpr const char* RestoreOfferKey = "KEY_RESTORE_OFFER";
 
     // Copies the value under one key over the record after keeping the current record under a free
     // backup key (the player's way back to a kept copy). False, with a log line, when nothing changed.
     static bool RestoreBackup(engine::SettingsStore& store, const std::string& saveKey,
                               const std::string& fromKey);
+    // Whether the value under a key reads as a record (cut-off texts mended as on start-up).
+    static bool KeptCopyReads(engine::SettingsStore& store, const std::string& key);
 
   private:
     enum class LoadState { Missing, Unreadable, Loaded, StoreFailed };
@@ -122,7 +127,9 @@ class BackendProviderLocalSave final : public IBackendProvider {
     // Load() for every request but initialisation: logs and gives none when there is no usable record.
     std::shared_ptr<User> LoadForRequest(const char* request);
     // Keeps the stored value under a backup key; the key used, or none when it could not be kept.
-    std::optional<std::string> Backup(const std::string& notice = "Your earlier save is kept.");
+    // offer: a copy newly kept is offered back to the player (RestoreOfferKey).
+    std::optional<std::string> Backup(const std::string& notice = "Your earlier save is kept.",
+                                      bool offer = false);
     // Starts stopped timers and pulls start times from the future back to now (a clock set back).
     bool FixTimers(User& user, std::string& what);
     void Repair(User& user, ReadIssues& issues) const;

@@ -6,6 +6,7 @@
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/LateInvoker.h"
 #include "game/core/VibrationDevice.h"
+#include "game/ui/Popups.h"
 #include "game/ui/ScreenFade.h"
 
 const char* ToString(GameEventType type) {
@@ -104,11 +105,16 @@ void GameManager::OnInitializeGameResult(bool success) {
     if (user->isNew || user->lastUnlockedLevel == 0) {
         const std::string caption =
             "LEVEL " + std::to_string(static_cast<long long>(user->lastUnlockedLevel) + 1);
-        if (ScreenFade* fade = ScreenFade::Instance()) {
-            fade->FadeIn([this] { PrepareGame(); }, caption, true);
-        } else {
-            PrepareGame();
-        }
+        auto start = [this, caption] {
+            if (ScreenFade* fade = ScreenFade::Instance()) {
+                fade->FadeIn([this] { PrepareGame(); }, caption, true);
+            } else {
+                PrepareGame();
+            }
+        };
+        // A record that could not be read made this a new player: first ask whether to bring the kept
+        // copy back; the new game starts when the player says no.
+        if (!Popup_RestoreSave::Offer(start)) start();
     }
 }
 

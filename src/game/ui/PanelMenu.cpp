@@ -40,6 +40,8 @@ bool PanelMenu::RewardedAdAvailable() { return RewardedVideo::Available(); }
 
 void PanelMenu::ShowSaveNotice() {
     // Once: a kept copy of an earlier save is named to the player, then the message is gone.
+    // A copy that can be brought back is offered instead (when the first start passed it by).
+    if (Popup_RestoreSave::Offer({})) return;
     auto& store = engine::SettingsStore::Main();
     const std::string notice = store.GetString(BackendCore::BackendProviderLocalSave::NoticeKey);
     if (notice.empty()) return;

@@ -24,6 +24,10 @@ Popup_NoLives* PopupController::CreateNoLivesPopup() {
     return popup;
 }
 
+Popup_RestoreSave* PopupController::CreateRestoreSavePopup() {
+    return Create<Popup_RestoreSave>(popupRestoreSave, "restore-save");
+}
+
 Popup_NewItem* PopupController::CreateNewItemPopup(BackendCore::InventoryItemType type) {
     Popup_NewItem* popup = Create<Popup_NewItem>(popupNewItem, "new-item");
     if (popup) popup->Show(type);

@@ -17,11 +17,13 @@ class PopupController : public Veltrano::Singleton<PopupController> {
     std::string popupAbility = "Popup_Ability";
     std::string popupNewItem = "Popup_NewItem";
     std::string popupNoLives = "Popup_NoLives";
+    std::string popupRestoreSave = "Popup_RestoreSave";
     // The object whose transform parents every popup (held by reference, so a destroyed one reads as none).
     engine::Ref<engine::GameObject> popupContainer;
 
     // Each returns the new popup, or nullptr (and an error line) when its template is missing.
     Popup_NoLives* CreateNoLivesPopup();
+    Popup_RestoreSave* CreateRestoreSavePopup();
     Popup_NewItem* CreateNewItemPopup(BackendCore::InventoryItemType type);
     Popup_LootBox* CreateLootBoxPopup(const BackendCore::LootBoxData& data);
     Popup_Ability* CreateAbilityPopup(BackendCore::HeroSkillType skill, const std::string& amount);

@@ -3,13 +3,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Log.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "game/backend/BackendProviderLocalSave.h"
 #include "game/backend/GameData.h"
 #include "game/backend/ServerTimeSimulator.h"
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/core/GameManager.h"
 #include "game/fx/FxManager.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/SwipeDetector.h"
 #include "game/ui/TooltipController.h"
 #include "game/ui/UiIcons.h"
@@ -146,6 +150,53 @@ void Popup_NoLives::OnDestroy() {
     // Destroyed with its container (a scene change): the carousel must not stay paused.
     _livesTick.Reset();
     if (_swipePaused) PauseSwipes(false);
+}
+
+// ---- Kept save ----
+
+bool Popup_RestoreSave::Offer(std::function<void()> onNotNow) {
+    using BackendCore::BackendProviderLocalSave;
+    auto& store = engine::SettingsStore::Main();
+    const std::string key = store.GetString(BackendProviderLocalSave::RestoreOfferKey, "");
+    if (key.empty()) return false;
+    // Asked once: the mark goes before the popup opens, so a game closed over it does not ask again.
+    store.DeleteKey(BackendProviderLocalSave::RestoreOfferKey);
+    if (!store.HasKey(key)) return false;
+    PopupController* controller = PopupController::InstanceIfAlive();
+    if (!controller) controller = engine::FindObjectOfType<PopupController>();
+    Popup_RestoreSave* popup = controller ? controller->CreateRestoreSavePopup() : nullptr;
+    if (!popup) return false;
+    // The popup says what the toast would have said.
+    store.DeleteKey(BackendProviderLocalSave::NoticeKey);
+    popup->keptKey = key;
+    popup->onNotNow = std::move(onNotNow);
+    engine::Log::Info("Offered to bring back the record kept under " + key);
+    return true;
+}
+
+void Popup_RestoreSave::Close() { engine::Destroy(gameObject()); }
+
+void Popup_RestoreSave::OnBtnNotNow() {
+    std::function<void()> next = std::move(onNotNow);
+    onNotNow = {};
+    Close();
+    if (next) next();
+}
+
+void Popup_RestoreSave::OnBtnRestore() {
+    using BackendCore::BackendProviderLocalSave;
+    auto& store = engine::SettingsStore::Main();
+    const bool reads = BackendProviderLocalSave::KeptCopyReads(store, keptKey);
+    if (!BackendProviderLocalSave::RestoreBackup(store, "PLAYER_SAVE", keptKey)) {
+        Toast(FailedText);
+        OnBtnNotNow();
+        return;
+    }
+    onNotNow = {};
+    Close();
+    Toast(reads ? RestoredText : StillUnreadableText);
+    // The game in memory holds the new player: start over from the record now stored, as a reset does.
+    if (GameManager* gm = GameManager::Instance()) gm->StartOver();
 }
 
 // ---- New item ----

@@ -86,6 +86,31 @@ class Popup_LootBox : public engine::Component {
     engine::Routine AnimatePopup();
 };
 
+// Offered once after a start whose record could not be read: bring the kept copy back (the current
+// record is kept in turn, and the game starts over from the restored one) or go on with the new game.
+class Popup_RestoreSave : public engine::Component {
+  public:
+    engine::Ref<engine::Button> restoreButton;
+    engine::Ref<engine::Button> notNowButton;
+    std::string keptKey;
+    std::function<void()> onNotNow; // what the game would have done without the offer
+
+    // Opens the popup when an offer is waiting and the copy is still kept, and marks it made in the
+    // store (shown once, even when the game is closed over it). False when nothing was opened.
+    static bool Offer(std::function<void()> onNotNow);
+    void OnBtnRestore();
+    void OnBtnNotNow();
+
+    static constexpr const char* Question = "Your saved game could not be read. We kept a copy. Bring it back?";
+    static constexpr const char* RestoredText = "Your saved game is back.";
+    static constexpr const char* StillUnreadableText =
+        "The copy still cannot be read by this version of the game. It stays kept.";
+    static constexpr const char* FailedText = "Your saved game could not be brought back. Try again later.";
+
+  private:
+    void Close();
+};
+
 struct Popup_AbilityData {
     BackendCore::HeroSkillType skill = BackendCore::HeroSkillType::ExtraHp;
     engine::Ref<engine::GameObject> icon;
