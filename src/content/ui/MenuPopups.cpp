@@ -343,12 +343,12 @@ GameObject* BuildRestoreSave() {
                               Vector2(660.0f, 190.0f), 38.0f, Color::White());
     question->wordWrap = true;
     popup->restoreButton = AddButton(t, "RestoreSaveButton", "BRING IT BACK", Vector2(0.5f),
-                                     Vector2(-170.0f, -170.0f), Vector2(310.0f, 130.0f), palette::Primary, 36.0f,
+                                     Vector2(-170.0f, -170.0f), Vector2(310.0f, 130.0f), palette::Primary, 32.0f,
                                      [ref] {
                                          if (ref) ref->OnBtnRestore();
                                      });
     popup->notNowButton = AddButton(t, "NotNowButton", "NOT NOW", Vector2(0.5f), Vector2(170.0f, -170.0f),
-                                    Vector2(310.0f, 130.0f), palette::PanelLight, 36.0f, [ref] {
+                                    Vector2(310.0f, 130.0f), palette::PanelLight, 32.0f, [ref] {
                                         if (ref) ref->OnBtnNotNow();
                                     });
     return go;

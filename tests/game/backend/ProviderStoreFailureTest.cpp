@@ -203,11 +203,21 @@ TEST_P(OddStoredValueTest, IsKeptUnderTheBackupKeyBeforeANewRecord) {
     const std::string notice = store.GetString(BackendProviderLocalSave::NoticeKey);
     EXPECT_NE(notice.find("The damaged save is kept"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("PLAYER_SAVE"), std::string::npos) << notice;
+    EXPECT_EQ(store.GetString(BackendProviderLocalSave::RestoreOfferKey), "PLAYER_SAVE_BACKUP")
+        << "the copy is offered back";
+    store.DeleteKey(BackendProviderLocalSave::RestoreOfferKey); // asked
     // The next start finds its own record and keeps nothing more.
     engine::Log::ClearCaptured();
     Init();
     EXPECT_FALSE(store.HasKey("PLAYER_SAVE_BACKUP_2"));
     EXPECT_EQ(ErrorLinesNaming("PLAYER_SAVE_BACKUP"), 0);
+    // Brought back, the copy still cannot be read: a new player again, and no second offer of it.
+    ASSERT_TRUE(BackendProviderLocalSave::RestoreBackup(store, "PLAYER_SAVE", "PLAYER_SAVE_BACKUP"));
+    EXPECT_FALSE(BackendProviderLocalSave::KeptCopyReads(store, "PLAYER_SAVE"));
+    auto again = Init();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isNew);
+    EXPECT_FALSE(store.HasKey(BackendProviderLocalSave::RestoreOfferKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(
