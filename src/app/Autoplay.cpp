@@ -316,30 +316,46 @@ class AutoplaySystem : public EngineSystem {
         _cooldown = 2; // press and release before the next touch
     }
 
-    static bool OnScreen(const Camera* camera, Vector3 p) {
-        const Rect view = camera->ViewRect();
+    // Against the camera's view as it was when this frame's play began (nothing here moves it).
+    bool OnScreen(Vector3 p) const {
+        const Rect& view = _view;
         return p.x > view.min.x + 0.3f && p.x < view.max.x - 0.3f && p.y > view.min.y &&
                p.y < view.max.y - 0.3f;
     }
 
+    // The tracks of the units seen this frame, sorted by instance id; the last frame's are kept
+    // in a second buffer so that neither is allocated again once a battle has had its crowd.
     void UpdateTracks(const std::vector<BaseUnit*>& units) {
         const double now = Time::timeAsDouble();
-        std::unordered_map<std::uint64_t, Track> next;
+        std::swap(_tracks, _lastTracks);
+        _tracks.clear();
         for (const BaseUnit* u : units) {
             Track t;
             t.position = u->transform()->position();
             t.seen = now;
-            auto it = _tracks.find(u->GetInstanceID());
-            if (it != _tracks.end() && now > it->second.seen) {
-                const Vector3 v =
-                    (t.position - it->second.position) / static_cast<float>(now - it->second.seen);
-                t.velocity = it->second.fresh ? v : it->second.velocity * 0.6f + v * 0.4f;
+            if (const Track* last = FindTrack(_lastTracks, u->GetInstanceID()); last && now > last->seen) {
+                const Vector3 v = (t.position - last->position) / static_cast<float>(now - last->seen);
+                t.velocity = last->fresh ? v : last->velocity * 0.6f + v * 0.4f;
                 t.fresh = false;
             }
-            next.emplace(u->GetInstanceID(), t);
+            _tracks.emplace_back(u->GetInstanceID(), t);
         }
-        _tracks = std::move(next);
+        std::sort(_tracks.begin(), _tracks.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         std::erase_if(_pending, [now](const Pending& p) { return !p.unit || p.until < now; });
+    }
+
+    using Tracks = std::vector<std::pair<std::uint64_t, Track>>;
+    static const Track* FindTrack(const Tracks& tracks, std::uint64_t id) {
+        auto it = std::lower_bound(tracks.begin(), tracks.end(), id,
+                                   [](const auto& e, std::uint64_t key) { return e.first < key; });
+        return it != tracks.end() && it->first == id ? &it->second : nullptr;
+    }
+    // Every unit of this frame's lookup has a track.
+    const Track& TrackOf(const BaseUnit* u) const {
+        static const Track kNone;
+        const Track* t = FindTrack(_tracks, u->GetInstanceID());
+        return t ? *t : kNone;
     }
 
     float PendingDamage(const BaseUnit* u) const {
@@ -369,6 +385,7 @@ class AutoplaySystem : public EngineSystem {
         LevelController* lc = Controller();
         Camera* camera = Camera::main();
         if (!lm || !lm->InGame() || !lc || !lc->inGame() || !camera) return;
+        _view = camera->ViewRect();
         PlayerController* player = lc->GetPlayerController();
         if (!player || !player->enabled()) return;
         if (Time::timeAsDouble() - _battleStart > kBattleStuckSeconds) {
@@ -393,7 +410,7 @@ class AutoplaySystem : public EngineSystem {
         for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
             const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
-            if (!OnScreen(camera, p) || UI::IsPointerOverUI(s)) continue;
+            if (!OnScreen(p) || UI::IsPointerOverUI(s)) continue;
             auto seen = _pickUps.find(c->GetInstanceID());
             if (seen == _pickUps.end()) {
                 const bool noticed = Chance(_options.skill.pickUpChance);
@@ -420,8 +437,8 @@ class AutoplaySystem : public EngineSystem {
         float bestScore = 1e9f;
         Vector3 aim(0.0f);
         for (BaseUnit* u : units) {
-            const Track& t = _tracks[u->GetInstanceID()];
-            if (!OnScreen(camera, t.position)) continue;
+            const Track& t = TrackOf(u);
+            if (!OnScreen(t.position)) continue;
             if (PendingDamage(u) >= static_cast<float>(u->CurrentHp())) continue;
             // Nearest to the gate first; archers shoot from afar, so they count as closer.
             float score = t.position.x;
@@ -432,7 +449,7 @@ class AutoplaySystem : public EngineSystem {
             }
         }
         if (!target) return;
-        const Track& t = _tracks[target->GetInstanceID()];
+        const Track& t = TrackOf(target);
         Vector3 point = AimPointOf(target, glm::length(t.velocity));
         const Vector3 offset = point - t.position;
         // Lead the target: where it will be when the arrow gets there.
@@ -451,7 +468,7 @@ class AutoplaySystem : public EngineSystem {
         const Vector3 dir = glm::normalize(aim - origin);
         for (float k : {1.0f, 0.8f, 1.25f, 0.65f, 1.5f}) {
             const Vector3 p = origin + dir * glm::length(aim - origin) * k;
-            if (p.x < PlayerController::MIN_AIM_X || !OnScreen(camera, p)) continue;
+            if (p.x < PlayerController::MIN_AIM_X || !OnScreen(p)) continue;
             const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
             if (UI::IsPointerOverUI(s)) continue;
             Tap(s);
@@ -472,7 +489,7 @@ class AutoplaySystem : public EngineSystem {
         bool tough = false;
         for (BaseUnit* u : units) {
             const Vector3 p = u->transform()->position();
-            if (!OnScreen(camera, p)) continue;
+            if (!OnScreen(p)) continue;
             if (p.x < 18.0f) ++near;
             if (static_cast<float>(u->CurrentHp()) > primary->BaseWeaponStats.damage * 3.0f) tough = true;
         }
@@ -518,7 +535,7 @@ class AutoplaySystem : public EngineSystem {
             int bestCount = 0;
             for (BaseUnit* u : units) {
                 const Vector3 p = u->transform()->position();
-                if (!OnScreen(camera, p) || p.x < PlayerController::MIN_AIM_X) continue;
+                if (!OnScreen(p) || p.x < PlayerController::MIN_AIM_X) continue;
                 if (freeze && p.x > 9.0f) continue;
                 int count = 0;
                 Vector3 sum(0.0f);
@@ -573,7 +590,8 @@ class AutoplaySystem : public EngineSystem {
     } _career;
     long long _coinsEarned = 0, _coinsSpent = 0, _lastCoins = 0;
     BackendCore::Ticks _startTicks = BackendCore::GameData::GetClock().Now();
-    std::unordered_map<std::uint64_t, Track> _tracks;
+    Tracks _tracks, _lastTracks;
+    Rect _view;
     std::vector<Pending> _pending;
     Ref<Button> _switch;
     std::deque<Step> _gesture;

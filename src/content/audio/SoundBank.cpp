@@ -77,6 +77,57 @@ int VariantCount(SfxType type) {
     }
 }
 
+} // namespace
+
+namespace audio {
+// Every alternative of an effect is as long as the others. Declared here so that a run which
+// never hears a sound never makes it just to learn how long it plays; the clips are held to
+// these lengths (a test compares them with what the synthesis makes).
+std::size_t SfxSamples(SfxType type) {
+    static constexpr std::size_t kSamples[kSfxTypeCount] = {
+        22050,  // BowShoot
+        14112,  // BowLoad
+        13450,  // ArrowHitGround
+        7056,   // ArrowHitEnemy
+        28665,  // FireArrowShoot
+        37485,  // FireArrowGround
+        24255,  // InGameCoinDrop
+        8820,   // WeaponSwitch
+        9702,   // Punch
+        24255,  // EnemyHardLanding
+        22932,  // PunchFire
+        15876,  // Woosh
+        6350,   // BaloonPop
+        24255,  // GetHit
+        9702,   // EnemySoftLanding
+        17640,  // RelaeaseBaloon
+        2646,   // BtnDown
+        3087,   // BtnClick
+        141120, // Gong
+        83790,  // GameWin
+        35280,  // Star
+        178605, // Counting
+        54684,  // ChestOpened
+        48510,  // ChestOpenedA
+        56095,  // ChestOpenedB
+        39690,  // Purchase
+        48510,  // ExplosionIce
+        83790,  // ExplosionDynamite
+        14994,  // Throw
+        11466,  // Swipe
+        13230,  // Error
+        17640,  // UiSmash
+        61740,  // Explosion
+        17640,  // Collect
+        39690,  // Confetti
+    };
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kSfxTypeCount ? kSamples[i] : 0;
+}
+} // namespace audio
+
+namespace {
+
 // One effect's alternatives are made together (they share their recipe); each lazy clip takes its
 // samples from here, and the group is let go once every alternative has taken its own.
 std::vector<float> TakeVariant(SfxType type, int variant) {
@@ -116,7 +167,7 @@ const SoundBank& Sounds() {
             for (int v = 0; v < VariantCount(type); ++v)
                 b.sfx[static_cast<std::size_t>(i)].push_back(
                     AudioClip::CreateLazy(std::string(SfxName(type)) + "_" + std::to_string(v), kSampleRate,
-                                          [type, v] { return TakeVariant(type, v); }));
+                                          [type, v] { return TakeVariant(type, v); }, audio::SfxSamples(type)));
         }
         b.menuMusic = AudioClip::CreateLazy(
             "Music_Menu", kSampleRate, [] { return audio::SynthesizeMenuMusic()->data(); },

@@ -49,6 +49,8 @@ engine::AudioClipRef SynthesizeBattleMusic();
 // Their lengths in samples, known without making them.
 std::size_t MenuMusicSamples();
 std::size_t BattleMusicSamples();
+// The length in samples of each of an effect's alternatives.
+std::size_t SfxSamples(SfxType type);
 } // namespace audio
 
 } // namespace content

@@ -142,7 +142,8 @@ class HandLook : public Component {
         auto* rt = hand->GetComponent<RectTransform>();
         if (!camera || !rt) return;
         const TutorialTarget* nearest = nullptr;
-        for (const TutorialTarget* t : FindObjectsOfType<TutorialTarget>())
+        FindObjectsOfType(_targets);
+        for (const TutorialTarget* t : _targets)
             if (!t->broken() &&
                 (!nearest || t->transform()->position().x < nearest->transform()->position().x))
                 nearest = t;
@@ -153,6 +154,7 @@ class HandLook : public Component {
     }
 
     float _press = 0.0f;
+    std::vector<TutorialTarget*> _targets; // asked every frame until the first touch
 };
 
 // The dynamite lesson's hand: presses on the dynamite button, drags to the marked spot on the field and

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UINode.h"
 
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -97,11 +98,21 @@ Rect RectTransform::ChildRect(const Rect& own, float canvasScale) const {
 }
 
 RectTransform::Resolved RectTransform::Resolve() const {
-    std::vector<const GameObject*> chain;
+    // Asked every frame by whatever follows a point on the screen: an interface tree is rarely
+    // deep, so its chain of parents fits on the stack.
+    constexpr std::size_t kOnStack = 24;
+    std::array<const GameObject*, kOnStack> shallow;
+    std::vector<const GameObject*> deep;
+    std::size_t depth = 0;
     for (const Transform* t = transform(); t; t = t->parent())
-        chain.push_back(t->gameObject());
+        ++depth;
+    if (depth > kOnStack) deep.resize(depth);
+    const GameObject** chain = depth > kOnStack ? deep.data() : shallow.data();
+    std::size_t filled = 0;
+    for (const Transform* t = transform(); t; t = t->parent())
+        chain[filled++] = t->gameObject();
     int root = -1;
-    for (int i = 0; i < static_cast<int>(chain.size()); ++i)
+    for (int i = 0; i < static_cast<int>(depth); ++i)
         if (chain[static_cast<std::size_t>(i)]->GetComponent<Canvas>()) root = i;
     Resolved r;
     Rect current;
@@ -112,7 +123,7 @@ RectTransform::Resolved RectTransform::Resolve() const {
         start = root - 1;
     } else {
         current = {Vector2(0.0f), Input::screenSize()};
-        start = static_cast<int>(chain.size()) - 1;
+        start = static_cast<int>(depth) - 1;
     }
     r.parentRect = current;
     r.rect = current;

@@ -12,8 +12,9 @@
 
 namespace engine {
 
-std::vector<Canvas*> UI::ActiveCanvases() {
-    std::vector<Canvas*> out;
+namespace {
+void CollectActiveCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     const auto& screens = RenderLists::For(Engine::TryCurrent()).screens;
     // Later canvases draw on top of earlier ones of the same order, so they are hit first.
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
@@ -21,14 +22,26 @@ std::vector<Canvas*> UI::ActiveCanvases() {
         if (c && c->isActiveAndEnabled() && !c->gameObject()->IsDestroying() && c->isRootCanvas())
             out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    // A stable insertion sort: a handful of canvases, and no scratch buffer to allocate.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder < out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
+}
+} // namespace
+
+std::vector<Canvas*> UI::ActiveCanvases() {
+    std::vector<Canvas*> out;
+    CollectActiveCanvases(out);
     return out;
 }
 
 bool UI::Raycast(Vector2 screen, UIRaycastHit& hit) {
     hit = {};
-    for (Canvas* c : ActiveCanvases())
+    // Asked several times a frame (every touch, the built-in player's aim): the list keeps its buffer.
+    // A raycast never starts another, so one buffer per thread is enough.
+    thread_local std::vector<Canvas*> canvases;
+    CollectActiveCanvases(canvases);
+    for (Canvas* c : canvases)
         if (c->Raycast(screen, hit)) return true;
     return false;
 }

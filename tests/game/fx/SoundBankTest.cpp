@@ -215,7 +215,7 @@ TEST(SoundBankTest, SynthesisRunsOncePerProcess) {
 }
 
 TEST(SoundBankTest, LazyClipsMatchWhatTheSynthesisMakes) {
-    // The bank names and counts every clip, and knows the music's length, before making any.
+    // The bank names and counts every clip, and knows every length, before making any.
     const content::SoundBank& bank = content::Sounds();
     for (int i = 0; i < content::kSfxTypeCount; ++i) {
         const auto type = static_cast<SfxType>(i);
@@ -226,6 +226,8 @@ TEST(SoundBankTest, LazyClipsMatchWhatTheSynthesisMakes) {
         ASSERT_EQ(lazy.size(), made.size()) << content::SfxName(type);
         for (std::size_t v = 0; v < made.size(); ++v) {
             EXPECT_EQ(lazy[v]->name(), made[v]->name());
+            EXPECT_EQ(content::audio::SfxSamples(type), made[v]->samples())
+                << made[v]->name() << ": the declared length is not what the synthesis makes";
             EXPECT_EQ(lazy[v]->data(), made[v]->data()) << made[v]->name();
         }
     }
