@@ -445,9 +445,11 @@ def step_old_save(port, base, native, seed, expected_errors):
     cases = [("a native save", save, level, "records from the earlier browser save"),
              ("a damaged save", save[:100] + b"\xff" * 3000, 1, "the earlier browser save cannot be read")]
 
-    def shown_level(page):
-        text = menu_level(page)[0]
-        return int(text.split()[-1]) if text else None
+    def shown_level(page, what):
+        # The menu, or on a new game the first lesson's battle, which comes without one.
+        page.wait(what, lambda: page.button("PlayButton") or page.line("PROGRESSION:"))
+        text = page.wait(what, lambda: menu_level(page)[0])
+        return int(text.split()[-1])
 
     root = Page(port, browser=True)
     for name, data, want, said in cases:
@@ -462,16 +464,15 @@ def step_old_save(port, base, native, seed, expected_errors):
             page.send("Page.navigate", {"url": base + "manifest.webmanifest"})
             page.wait("a page of the site", lambda: page.eval("document.readyState === 'complete'"))
             length = page.eval(SEED_OLD_SAVE % base64.b64encode(data).decode())
+            page.errors.clear()  # the seeding page's own (its icon, a plain file's missing favicon)
             page.send("Page.navigate", {"url": base})
-            page.wait("the menu over %s" % name, lambda: page.button("PlayButton"))
-            check(shown_level(page) == want and page.line(said),
+            check(shown_level(page, "the game over %s" % name) == want and page.line(said),
                   "%s from the earlier version: the menu shows level %s (%s)" % (name, want, page.line(said)))
             check(page.eval(OLD_SAVE_LENGTH) == length, "%s: the earlier database is left as it was" % name)
             page.wait("every write stored", lambda: page.eval("Module.bowkeepStore.idle()"))
             page.console.clear()
             page.send("Page.navigate", {"url": base})
-            page.wait("the menu after a reload", lambda: page.button("PlayButton"))
-            check(shown_level(page) == want and not page.line("earlier browser save"),
+            check(shown_level(page, "the game after a reload") == want and not page.line("earlier browser save"),
                   "%s: the import runs once, the reload keeps %s" % (name, want))
             check(not page.errors, "no console error over %s" % name)
         finally:
