@@ -33,3 +33,5 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "${BOWKEEP_ARM64_ROOT}")
 set(ENV{PKG_CONFIG_PATH} "")
 # The loader and the C library both come from the root, so they always match.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L "${BOWKEEP_ARM64_ROOT}")
+# The phone build is the game; the game server runs on a server (-DBOWKEEP_SERVER=ON builds it too).
+set(BOWKEEP_SERVER OFF CACHE BOOL "Build bowkeep-server")
