@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FrameStats.h"
+#include "app/OldBrowserSave.h"
 #if BOWKEEP_HAVE_DBUS
 #include "app/DbusNotifier.h"
 #endif
@@ -300,6 +301,7 @@ int RunGame(const CommandLine& o) {
     if (!opened)
         Log::Error("Settings store: " + std::string(ToString(opened.status)) +
                    "; progress is not saved until it can be written again");
+    if (platform::InBrowser()) ImportOldBrowserSave(store);
     if (platform::InBrowser() && platform::page_store::StoreMode() != platform::page_store::Mode::Durable) {
         Log::Warning("Settings store: progress lasts this visit only: " + platform::page_store::Why());
         store.SetString(BackendCore::BackendProviderLocalSave::NoticeKey,

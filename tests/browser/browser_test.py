@@ -3,8 +3,8 @@
 landscape size with touch: the page loads without console errors, a seeded autoplay battle reports
 the native build's line, the battle is drawn, a touch on PLAY starts a battle, progress survives a
 reload, a battle left hidden or held upright waits paused, the site is an installable app that starts
-offline, a save with no room is refused aloud and kept, a second tab takes over cleanly, and a browser
-without IndexedDB still plays.
+offline, a save with no room is refused aloud and kept, a second tab takes over cleanly, a browser
+without IndexedDB still plays, and an earlier version's IDBFS save is carried over once.
 
 usage: browser_test.py --site DIR --native BOWKEEP [--seed N] [--out DIR]
 """
@@ -407,6 +407,79 @@ def step_no_storage(port, base, out, seed, expected_errors):
         root.send("Target.disposeBrowserContext", {"browserContextId": context})
 
 
+def native_save(native, seed, battles):
+    """A settings.db the native game wrote after some battles, and the level its menu shows next."""
+    with tempfile.TemporaryDirectory() as data:
+        report = os.path.join(data, "report.jsonl")
+        subprocess.run([native, "--headless", "--autoplay", "--seed", str(seed), "--battles", str(battles),
+                        "--report", report, "--data-dir", data], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.STDOUT, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
+        won = sum(json.loads(l)["result"] == "win" for l in open(report).read().splitlines())
+        return open(os.path.join(data, "settings.db"), "rb").read(), won + 1
+
+
+# An earlier version's save: Emscripten's IDBFS database for the folder /data, one record per file.
+SEED_OLD_SAVE = """new Promise((done, fail) => {
+  const req = indexedDB.open('/data', 21);
+  req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+  req.onerror = () => fail(String(req.error));
+  req.onsuccess = () => {
+    const bytes = Uint8Array.from(atob('%s'), c => c.charCodeAt(0));
+    const tx = req.result.transaction('FILE_DATA', 'readwrite');
+    tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 16895}, '/data');
+    tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188, contents: bytes}, '/data/settings.db');
+    tx.oncomplete = () => { req.result.close(); done(bytes.length); };
+    tx.onabort = () => fail(String(tx.error));
+  };
+})"""
+OLD_SAVE_LENGTH = """new Promise(done => { const req = indexedDB.open('/data'); req.onsuccess = () => {
+  const get = req.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.db');
+  get.onsuccess = () => { req.result.close(); done(get.result ? get.result.contents.length : -1); }; }; })"""
+
+
+def step_old_save(port, base, native, seed, expected_errors):
+    """A player of the version that kept settings.db in IDBFS plays on from the level reached there,
+    once; a damaged file starts a new game. The earlier database is left as it was."""
+    import base64
+    save, level = native_save(native, seed, 3)
+    cases = [("a native save", save, level, "records from the earlier browser save"),
+             ("a damaged save", save[:100] + b"\xff" * 3000, 1, "the earlier browser save cannot be read")]
+
+    def shown_level(page, what):
+        # The menu, or on a new game the first lesson's battle, which comes without one.
+        page.wait(what, lambda: page.button("PlayButton") or page.line("PROGRESSION:"))
+        text = page.wait(what, lambda: menu_level(page)[0])
+        return int(text.split()[-1])
+
+    root = Page(port, browser=True)
+    for name, data, want, said in cases:
+        context = root.send("Target.createBrowserContext")["browserContextId"]
+        target = root.send("Target.createTarget", {"url": "about:blank", "browserContextId": context})["targetId"]
+        page = Page(port, target)
+        page.expected_errors = expected_errors
+        # The store's own note on the damaged copy it set aside (a copy in memory, gone with the page).
+        page.expected_prefixes = ["[ERROR] Settings store: unreadable file kept as /tmp/old-save/"]
+        try:
+            page.send("Emulation.setDeviceMetricsOverride", PHONE)
+            page.send("Page.navigate", {"url": base + "manifest.webmanifest"})
+            page.wait("a page of the site", lambda: page.eval("document.readyState === 'complete'"))
+            length = page.eval(SEED_OLD_SAVE % base64.b64encode(data).decode())
+            page.errors.clear()  # the seeding page's own (its icon, a plain file's missing favicon)
+            page.send("Page.navigate", {"url": base})
+            check(shown_level(page, "the game over %s" % name) == want and page.line(said),
+                  "%s from the earlier version: the menu shows level %s (%s)" % (name, want, page.line(said)))
+            check(page.eval(OLD_SAVE_LENGTH) == length, "%s: the earlier database is left as it was" % name)
+            page.wait("every write stored", lambda: page.eval("Module.bowkeepStore.idle()"))
+            page.console.clear()
+            page.send("Page.navigate", {"url": base})
+            check(shown_level(page, "the game after a reload") == want and not page.line("earlier browser save"),
+                  "%s: the import runs once, the reload keeps %s" % (name, want))
+            check(not page.errors, "no console error over %s" % name)
+        finally:
+            root.send("Target.closeTarget", {"targetId": target})
+            root.send("Target.disposeBrowserContext", {"browserContextId": context})
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -510,6 +583,7 @@ def main():
         step_quota(page, base, a.seed)
         step_two_tabs(port, page, base, out, menu_level(page)[0])
         step_no_storage(port, base, out, a.seed, native_errors)
+        step_old_save(port, base, a.native, a.seed, native_errors)
         print("browser test passed; screenshots in", out, flush=True)
         return 0
     except Failure as e:

@@ -111,6 +111,10 @@ class SettingsStore {
     StoreResult SetInt(const std::string& key, int value, Completion done = {});
     StoreResult SetFloat(const std::string& key, float value, Completion done = {});
     StoreResult SetString(const std::string& key, const std::string& value, Completion done = {});
+    // A value of any type, kept exactly (an import of another store's rows).
+    StoreResult SetValue(const std::string& key, StoredValue value, Completion done = {}) {
+        return Write(key, std::move(value), std::move(done));
+    }
     // Copies the value under one key to another, keeping its type and bytes exactly.
     StoreResult Copy(const std::string& from, const std::string& to, Completion done = {});
     StoreResult DeleteKey(const std::string& key, Completion done = {});

@@ -14,6 +14,7 @@ char* bowkeep_store_why();
 int bowkeep_store_loaded_count();
 void bowkeep_store_loaded(int i, int* type, double* real, char** key, int* keyLen, char** bytes, int* bytesLen);
 void bowkeep_store_forget_loaded();
+int bowkeep_store_take_old_save(char** db, int* dbLen, char** wal, int* walLen, char** why);
 unsigned bowkeep_store_post(int kind, double epoch, const char* key, int keyLen, int type, double real,
                             const char* bytes, int bytesLen);
 int bowkeep_store_take(unsigned ticket, char** reason);
@@ -70,6 +71,18 @@ std::vector<Record> TakeLoaded() {
     return out;
 }
 
+int TakeOldSave(std::string& db, std::string& wal, std::string& why) {
+    char *d = nullptr, *w = nullptr, *y = nullptr;
+    int dn = 0, wn = 0;
+    const int found = bowkeep_store_take_old_save(&d, &dn, &w, &wn, &y);
+    if (found == 0) return 0;
+    db = Adopt(d, static_cast<std::size_t>(dn));
+    wal = Adopt(w, static_cast<std::size_t>(wn));
+    why = y ? y : "";
+    std::free(y);
+    return found;
+}
+
 unsigned Post(Kind kind, std::uint64_t epoch, const std::string& key, int type, double real,
               const std::string& bytes) {
     return bowkeep_store_post(kind, static_cast<double>(epoch), key.data(), static_cast<int>(key.size()), type,
@@ -97,6 +110,7 @@ namespace page_store {
 Mode StoreMode() { return Mode::Memory; }
 std::string Why() { return "no browser"; }
 std::vector<Record> TakeLoaded() { return {}; }
+int TakeOldSave(std::string&, std::string&, std::string&) { return 0; }
 unsigned Post(Kind, std::uint64_t, const std::string&, int, double, const std::string&) { return 0; }
 int Take(unsigned, std::string& reason) {
     reason.clear();

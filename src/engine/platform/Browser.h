@@ -41,6 +41,10 @@ struct Record {
 };
 // The records read before the game started (once: the page forgets them).
 std::vector<Record> TakeLoaded();
+// The settings.db an earlier version kept in the browser, read before the game started when the
+// records hold no player yet (once). 1 with its bytes (and its journal's, when there was one), 0
+// when there is none, -1 when it is there but could not be read (why says so).
+int TakeOldSave(std::string& db, std::string& wal, std::string& why);
 
 enum Kind : int { Put = 0, Delete = 1, Clear = 2, Nothing = 3, Barrier = 4 };
 // Queues one change; the ticket is answered once the browser has stored it or failed to.

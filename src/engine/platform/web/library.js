@@ -52,6 +52,25 @@ mergeInto(LibraryManager.library, {
     HEAP32[outBytes >> 2] = bp;
     HEAP32[outBytesLen >> 2] = bn;
   },
+  // The earlier version's settings.db (and its journal), once: 1 found, 0 none, -1 unreadable.
+  bowkeep_store_take_old_save__deps: ['malloc'],
+  bowkeep_store_take_old_save: function(outDb, outDbLen, outWal, outWalLen, outWhy) {
+    var st = Module['bowkeepStore'].state, old = st.oldSave;
+    st.oldSave = null;
+    if (!old) return 0;
+    var put = function (bytes, outP, outLen) {
+      var n = bytes ? bytes.length : 0, p = _malloc(n + 1);
+      if (n) HEAPU8.set(bytes, p);
+      HEAP32[outP >> 2] = p;
+      HEAP32[outLen >> 2] = n;
+    };
+    put(old.db, outDb, outDbLen);
+    put(old.wal, outWal, outWalLen);
+    var why = old.why || '', wn = lengthBytesUTF8(why) + 1, wp = _malloc(wn);
+    stringToUTF8(why, wp, wn);
+    HEAP32[outWhy >> 2] = wp;
+    return old.db ? 1 : -1;
+  },
   bowkeep_store_forget_loaded: function() {
     Module['bowkeepStore'].state.loaded = [];
   },

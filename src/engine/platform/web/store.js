@@ -10,8 +10,51 @@ var BowkeepStore = (function () {
   var STATUS = { ok: 0, busy: 1, full: 2, readOnly: 3, io: 4, corrupt: 5, closed: 6 };
   var s = {
     mode: 'memory', why: '', db: null, loaded: [], queue: [], inflight: 0, results: new Map(),
-    nextTicket: 1, failedEpoch: 0, failure: null, written: 0, transactions: 0,
+    nextTicket: 1, failedEpoch: 0, failure: null, written: 0, transactions: 0, oldSave: null,
   };
+  // Earlier versions kept settings.db as a file in Emscripten's IDBFS under /data; its progress is
+  // carried over once (the game imports it and records that it did). That database is only read.
+  var OLD_DB = '/data', OLD_STORE = 'FILE_DATA', OLD_FILE = '/data/settings.db';
+  var IMPORTED_KEY = 'KEY_OLD_SAVE_IMPORTED', PLAYER_KEY = 'PLAYER_SAVE';
+
+  function readOldSave(done) {
+    var settled = false;
+    function finish(found) { if (!settled) { settled = true; clearTimeout(timer); s.oldSave = found; done(); } }
+    var timer = setTimeout(function () { finish({ why: 'the earlier save did not answer' }); }, 5000);
+    var req;
+    try {
+      req = indexedDB.open(OLD_DB);
+    } catch (e) {
+      finish(null);
+      return;
+    }
+    // No such database: opening must not create one.
+    req.onupgradeneeded = function () { try { req.transaction.abort(); } catch (e) { /* gone already */ } };
+    req.onerror = function (ev) { if (ev && ev.preventDefault) ev.preventDefault(); finish(null); };
+    req.onblocked = function () { /* waits, or the timer gives up */ };
+    req.onsuccess = function () {
+      var db = req.result, out = {};
+      function close(found) { try { db.close(); } catch (e) { /* closed */ } finish(found); }
+      if (!db.objectStoreNames.contains(OLD_STORE)) { close(null); return; }
+      try {
+        var tx = db.transaction(OLD_STORE, 'readonly');
+        var os = tx.objectStore(OLD_STORE);
+        var main = os.get(OLD_FILE), wal = os.get(OLD_FILE + '-wal');
+        tx.oncomplete = function () {
+          var bytes = function (v) { return v && v.contents instanceof Uint8Array ? v.contents : null; };
+          if (main.result === undefined) { close(null); return; }
+          out.db = bytes(main.result);
+          out.wal = bytes(wal.result);
+          if (!out.db) out.why = 'the earlier save holds no file contents';
+          close(out);
+        };
+        tx.onabort = function () { close({ why: 'the earlier save could not be read: ' + (tx.error && tx.error.message) }); };
+      } catch (e) {
+        close({ why: 'the earlier save could not be read: ' + (e.message || e.name) });
+      }
+    };
+  }
+
 
   function classify(err) {
     var name = err && err.name;
@@ -72,7 +115,10 @@ var BowkeepStore = (function () {
           s.loaded = [];
           for (var i = 0; i < keys.result.length; i++) s.loaded.push([String(keys.result[i]), values.result[i]]);
           s.db = db;
-          finish('durable', '');
+          var has = {};
+          for (var j = 0; j < s.loaded.length; j++) has[s.loaded[j][0]] = true;
+          if (has[IMPORTED_KEY] || has[PLAYER_KEY]) finish('durable', '');
+          else readOldSave(function () { finish('durable', ''); });
         };
         tx.onabort = function () { clearTimeout(timer); db.close(); finish('memory', 'IndexedDB could not be read: ' + (tx.error && tx.error.message)); };
       } catch (e) {
