@@ -87,7 +87,8 @@ def main():
                    if c.startswith("[info] Autoplay report: ")]
         bt.check(len(reports) == 2, "two battles played")
         bt.check(page.line("Server: new player registered") is not None, "the page registered a player")
-        page.wait("the save to reach browser storage", lambda: page.eval("window.bowkeepLastSync || 0") > 0)
+        page.wait("the save to reach browser storage", lambda: page.eval(
+            "Module.bowkeepStore.state.written > 0 && Module.bowkeepStore.idle()"))
         players, results = page.wait("a battle result on the server", lambda: stored()[1] >= 1 and stored())
         bt.check(len(players) == 1, "one player on the server")
 
