@@ -3,7 +3,7 @@
 namespace engine {
 
 namespace {
-std::uint32_t g_seed = 12345u;
+std::uint32_t g_seed = Random::kDefaultSeed;
 }
 
 Random& Random::Shared() {

@@ -9,6 +9,9 @@ namespace engine {
 
 class Random {
 public:
+    // The seed a process starts with until something reseeds it.
+    static constexpr std::uint32_t kDefaultSeed = 12345u;
+
     // Reseeds the shared generator; the same seed gives the same sequence on every platform.
     static void InitState(std::uint32_t seed);
     static std::uint32_t Seed();

@@ -86,7 +86,7 @@ TEST_F(InputTest, DragMovesTheTouch) {
 class FingerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         Input::Reset();
         Input::SetScreenSize(Vector2(1920, 1080));
@@ -95,6 +95,7 @@ class FingerTest : public ::testing::Test {
     void TearDown() override {
         Input::Reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event ev{};

@@ -33,7 +33,11 @@ void Click(int x, int y, Uint32 type) {
 // window wider than 21:9 keeps the 21:9 picture between bars at the sides. Clicks land on the
 // game's screen either way.
 TEST(WindowTest, MouseLandsOnTheGameScreenOfTheWindowsShape) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // SDL keeps hints for the whole process: the next test gets the driver it would have had.
+    struct DummyVideo {
+        DummyVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+        ~DummyVideo() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+    } video;
     struct Case {
         int x, y;
         Vector2 screen;

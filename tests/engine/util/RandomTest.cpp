@@ -40,3 +40,20 @@ TEST(Random, SameSeedSameSequence) {
     }
     EXPECT_TRUE(differs);
 }
+
+// Tests share one process when a program runs whole: each must find the shared sequence as a fresh
+// process has it, whatever ran (and reseeded, and drew) before. Two of them, so that in any order
+// one runs after the other.
+class FreshSequence : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FreshSequence, EveryTestStartsFromTheDefaultSeed) {
+    EXPECT_EQ(Random::Seed(), Random::kDefaultSeed);
+    Random fresh(Random::kDefaultSeed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Random::Range(0, 1 << 30), fresh.NextRange(0, 1 << 30)) << "draw " << i;
+    // Leave the shared sequence reseeded and drawn from, as a battle would.
+    Random::InitState(GetParam());
+    Random::Value();
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, FreshSequence, ::testing::Values(7u, 99u));
