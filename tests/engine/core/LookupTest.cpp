@@ -194,3 +194,38 @@ TEST(LookupTest, StartWaitsForEnablingAndActivationHoweverLate) {
     EXPECT_EQ(inactive->updates, 1);
     EXPECT_EQ(disabled->started, 1) << "Start runs once";
 }
+
+TEST(LookupTest, ComponentsThatStartLateStillRunInRegistrationOrder) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Updates>()->id = "a";
+    GameObject* shown = GameObject::Create("shown");
+    shown->AddComponent<Updates>()->id = "b";
+    auto* late = shown->AddComponent<Updates>();
+    late->id = "c";
+    late->SetEnabled(false);
+    shown->AddComponent<Updates>()->id = "d";
+    engine.RunFrames(2);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "d.Update"}));
+    // Started frames later, each takes its place among the others.
+    late->SetEnabled(true);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "c.Update", "d.Update"}));
+    hidden->SetActive(true);
+    GameObject::Create("added")->AddComponent<Updates>()->id = "e";
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}));
+    Object::Destroy(shown);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "e.Update", "a.Update", "e.Update"}));
+    g_log = nullptr;
+}
