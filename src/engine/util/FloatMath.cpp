@@ -134,16 +134,23 @@ void SinCos(float x, float& s, float& c) {
     c = static_cast<float>(cd);
 }
 
+// Sin and Cos alone evaluate only the series their quadrant needs: the same operations as SinCos,
+// so the same bits, at half the work.
 float Sin(float x) {
-    float s = 0.0f, c = 0.0f;
-    SinCos(x, s, c);
-    return s;
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return x; // keeps the sign of zero
+    double r = 0.0;
+    const int q = Reduce(x, r);
+    const double v = (q & 1) ? CosPoly(r) : SinPoly(r);
+    return static_cast<float>(q & 2 ? -v : v);
 }
 
 float Cos(float x) {
-    float s = 0.0f, c = 0.0f;
-    SinCos(x, s, c);
-    return c;
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    double r = 0.0;
+    const int q = Reduce(x, r);
+    const double v = (q & 1) ? SinPoly(r) : CosPoly(r);
+    return static_cast<float>(q == 1 || q == 2 ? -v : v);
 }
 
 float Tan(float x) {
