@@ -128,6 +128,11 @@ void SinCos(float x, float& s, float& c) {
         s = c = std::numeric_limits<float>::quiet_NaN();
         return;
     }
+    if (x == 0.0f) { // what the series give for zero (rotations about one axis ask for it twice)
+        s = x;
+        c = 1.0f;
+        return;
+    }
     double sd = 0.0, cd = 0.0;
     SinCosD(x, sd, cd);
     s = x == 0.0f ? x : static_cast<float>(sd); // keeps the sign of zero
@@ -147,6 +152,7 @@ float Sin(float x) {
 
 float Cos(float x) {
     if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return 1.0f;
     double r = 0.0;
     const int q = Reduce(x, r);
     const double v = (q & 1) ? SinPoly(r) : CosPoly(r);
