@@ -56,10 +56,9 @@ void Engine::Register(Component* c) {
     const auto type = static_cast<std::size_t>(c->_typeId);
     if (type >= _byType.size()) _byType.resize(type + 1);
     _byType[type].push_back(c);
-    // The hook lists take it once it has started: most components of a running game sit on
-    // inactive templates and pools, and walking past them every frame was most of the hooks' cost.
-    _unstarted.push_back(c);
-    _startsDirty = true;
+    // The start list takes it once it wakes and the hook lists once it has started: most components
+    // of a running game sit on inactive templates and pools, and walking past them every frame was
+    // most of the cost of the hooks and of the start pass.
     if (_batch > 0) {
         _toWake.push_back(c);
         return;
@@ -72,6 +71,16 @@ void Engine::Wake(Component* c) {
     _startsDirty = true;
     if (!c->_awoken) {
         c->_awoken = true;
+        // In registration order, as if it had waited there since it came: one woken while a start
+        // pass runs starts in that pass only if it came after the component starting now.
+        if (_unstarted.empty() || _unstarted.back()->_seq < c->_seq)
+            _unstarted.push_back(c);
+        else
+            _unstarted.insert(std::upper_bound(_unstarted.begin(), _unstarted.end(), c,
+                                               [](const Component* a, const Component* b) {
+                                                   return a->_seq < b->_seq;
+                                               }),
+                              c);
         c->Awake();
     }
     if (c->_enabled && !c->_onEnableCalled && c->_gameObject->activeInHierarchy() && !c->IsDestroying()) {
