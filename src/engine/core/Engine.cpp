@@ -59,6 +59,7 @@ void Engine::Register(Component* c) {
     // The start list takes it once it wakes and the hook lists once it has started: most components
     // of a running game sit on inactive templates and pools, and walking past them every frame was
     // most of the cost of the hooks and of the start pass.
+    _startsDirty = true;
     if (_batch > 0) {
         _toWake.push_back(c);
         return;
