@@ -1,6 +1,7 @@
 // The main of every test program. Each test starts from the process-wide state a fresh process has
 // and must leave none of its own behind, so that it passes alike alone, first, or after any other
 // test of its program (scripts/whole-tests runs them so, shuffled).
+#include "engine/io/Log.h"
 #include "engine/util/Random.h"
 
 #include <SDL.h>
@@ -54,8 +55,10 @@ void ExpectSame(const Values& before, const Values& after, const char* what) {
 
 class ProcessStateGuard : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
-        // The shared random sequence starts afresh: what a test draws must not hang on what ran before.
+        // The shared random sequence starts afresh, and no log line of an earlier test is found in this
+        // one's: what a test draws and reads must not hang on what ran before.
         engine::Random::InitState(engine::Random::kDefaultSeed);
+        engine::Log::ClearCaptured();
         _environment = Environment();
         _hints = Hints();
     }
