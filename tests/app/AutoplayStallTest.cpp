@@ -6,6 +6,7 @@
 #include "engine/io/Log.h"
 #include "game/backend/GameData.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +28,9 @@ class RefusesBattleResults final : public autoplay::BackendProbe {
 };
 
 std::string FreshDataDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("bowkeep_stall_" + name);
+    // One folder per process: the same test may run at the same time in another checkout.
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("bowkeep_stall_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

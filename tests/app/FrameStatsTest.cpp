@@ -2,6 +2,7 @@
 // whole-run summary that stays within its bins' width of the exact figures.
 #include "app/FrameStats.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,8 @@ TEST(FrameStatsTest, SpreadIsNearestRank) {
 }
 
 TEST(FrameStatsTest, OneLinePerSecondWithEveryStage) {
-    const fs::path file = fs::temp_directory_path() / "bowkeep-frame-stats-test.jsonl";
+    const fs::path file =
+        fs::temp_directory_path() / ("bowkeep-frame-stats-test-" + std::to_string(::getpid()) + ".jsonl");
     {
         FrameStats stats(file.string());
         // 2.5 seconds at 60 frames a second; the second second has one slow frame.

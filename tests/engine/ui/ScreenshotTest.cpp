@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -139,7 +140,7 @@ TEST_F(ScreenshotTest, SceneRendersOffscreenToPng) {
         EXPECT_GT(white, 10);
     }
 
-    const std::string path = ::testing::TempDir() + "/bowkeep_scene.png";
+    const std::string path = ::testing::TempDir() + "/bowkeep_scene_" + std::to_string(::getpid()) + ".png";
     std::remove(path.c_str());
     ASSERT_TRUE(render.SaveScreenshot(path));
     std::ifstream in(path, std::ios::binary);
@@ -161,7 +162,7 @@ TEST_F(ScreenshotTest, NoneBackendStillWritesAScreenshot) {
     auto& render = engine.AddSystem<RenderSystem>(RenderSystem::Backend::None);
     engine.RunFrames(2);
     EXPECT_EQ(render.framesDrawn(), 0);
-    const std::string path = ::testing::TempDir() + "/bowkeep_none.png";
+    const std::string path = ::testing::TempDir() + "/bowkeep_none_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(render.SaveScreenshot(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(render.SaveScreenshot("/nonexistent-dir/x.png"));
