@@ -196,6 +196,9 @@ void CrowdFrame(benchmark::State& state, Drawn drawn) {
         }
         alive += static_cast<double>(battle.enemies.size());
     }
+    // BOWKEEP_BENCH_SCREENSHOT=FILE.png keeps the last frame, to compare pictures across changes.
+    if (const char* shot = std::getenv("BOWKEEP_BENCH_SCREENSHOT"); shot && drawn != Drawn::No)
+        if (!battle.render->SaveScreenshot(shot)) state.SkipWithError("the screenshot could not be written");
     frames.Report(state, "frame");
     logic.Report(state, "logic");
     if (drawn != Drawn::No) draw.Report(state, "draw");

@@ -37,6 +37,8 @@ constexpr float kLimit = 2097152.0f;
 constexpr int kStripe = 16;
 // Big enough a frame for threads to pay.
 constexpr std::size_t kThreadedTriangles = 256;
+// A fan's ring vertices at most (a circle has up to 64 segments); a longer run is cut into fans.
+constexpr int kMaxRing = 96;
 
 // Output pixels to 1/256 pixel, rounded (|v| < kLimit, so the offset keeps the cast a floor).
 std::int64_t Snap(float v) {
@@ -399,19 +401,50 @@ void SoftRaster::DrawTriangles(const PaintVertex* vertices, int vertexCount, con
     const int command = static_cast<int>(_q->commands.size()) - 1;
     const int base = static_cast<int>(_q->vertices.size());
     _q->vertices.insert(_q->vertices.end(), vertices, vertices + vertexCount);
-    const std::size_t first = _q->entries.size();
-    _q->entries.resize(first + static_cast<std::size_t>(indexCount / 3));
-    Entry* out = _q->entries.data() + first;
-    std::size_t n = 0;
+    std::vector<Entry>& entries = _q->entries;
+    std::vector<int>& rings = _q->rings;
+    // Runs of one-coloured triangles around one apex, each starting on the edge the last one ended on
+    // (the circles, rounded rects and quads of the shapes), are kept as fans: drawn as one polygon,
+    // they cost one set-up instead of one per triangle.
+    int apex = -1, ringStart = 0;
+    auto endFan = [&] {
+        const int count = static_cast<int>(rings.size()) - ringStart;
+        if (apex < 0) return;
+        if (count == 2) {
+            entries.push_back({base + apex, base + rings[ringStart], base + rings[ringStart + 1], command});
+            rings.resize(static_cast<std::size_t>(ringStart));
+        } else {
+            for (std::size_t k = static_cast<std::size_t>(ringStart); k < rings.size(); ++k)
+                rings[k] += base;
+            entries.push_back({base + apex, ringStart, -count, command});
+        }
+        apex = -1;
+    };
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (static_cast<unsigned>(a) >= static_cast<unsigned>(vertexCount) ||
             static_cast<unsigned>(b) >= static_cast<unsigned>(vertexCount) ||
-            static_cast<unsigned>(c) >= static_cast<unsigned>(vertexCount))
+            static_cast<unsigned>(c) >= static_cast<unsigned>(vertexCount)) {
+            endFan();
             continue;
-        out[n++] = {base + a, base + b, base + c, command};
+        }
+        const Color32 colour = vertices[a].color;
+        if (apex == a && b == rings.back() && vertices[c].color == colour &&
+            static_cast<int>(rings.size()) - ringStart < kMaxRing) {
+            rings.push_back(c);
+            continue;
+        }
+        endFan();
+        if (image || !(vertices[b].color == colour && vertices[c].color == colour)) {
+            entries.push_back({base + a, base + b, base + c, command});
+            continue;
+        }
+        apex = a;
+        ringStart = static_cast<int>(rings.size());
+        rings.push_back(b);
+        rings.push_back(c);
     }
-    _q->entries.resize(first + n);
+    endFan();
 }
 
 void SoftRaster::DrawImage(const CoverageImage& image, float x, float y, float w, float h, Color32 color) {
@@ -439,6 +472,7 @@ void SoftRaster::Queue::Clear() {
     commands.clear();
     vertices.clear();
     entries.clear();
+    rings.clear();
 }
 
 void SoftRaster::Finish() {
@@ -489,7 +523,7 @@ void SoftRaster::Finish() {
         for (const Entry& e : _q->entries) {
             const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
             if (e.a >= 0)
-                Triangle(c, e, c.clipY0, c.clipY1);
+                Draw(c, e, c.clipY0, c.clipY1);
             else
                 Whole(c, 0, _height);
         }
@@ -534,16 +568,38 @@ void SoftRaster::Sort(int chunk, int chunks) {
                 bin(i, std::max(c.y, c.clipY0), std::min(c.y + c.h, c.clipY1));
             continue;
         }
-        std::int64_t x[3], y[3];
-        if (!Place(v[e.a], vx, vy, _scale, x[0], y[0]) || !Place(v[e.b], vx, vy, _scale, x[1], y[1]) ||
-            !Place(v[e.c], vx, vy, _scale, x[2], y[2]))
-            continue;
+        std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+        if (e.c >= 0) {
+            std::int64_t x[3], y[3];
+            if (!Place(v[e.a], vx, vy, _scale, x[0], y[0]) || !Place(v[e.b], vx, vy, _scale, x[1], y[1]) ||
+                !Place(v[e.c], vx, vy, _scale, x[2], y[2]))
+                continue;
+            minX = std::min({x[0], x[1], x[2]});
+            maxX = std::max({x[0], x[1], x[2]});
+            minY = std::min({y[0], y[1], y[2]});
+            maxY = std::max({y[0], y[1], y[2]});
+        } else {
+            // Around every vertex that can be placed: the triangles of the others are not drawn.
+            bool any = false;
+            auto add = [&](int index) {
+                std::int64_t x, y;
+                if (!Place(v[index], vx, vy, _scale, x, y)) return;
+                minX = any ? std::min(minX, x) : x;
+                maxX = any ? std::max(maxX, x) : x;
+                minY = any ? std::min(minY, y) : y;
+                maxY = any ? std::max(maxY, y) : y;
+                any = true;
+            };
+            add(e.a);
+            for (int k = 0; k < -e.c; ++k)
+                add(_q->rings[static_cast<std::size_t>(e.b + k)]);
+            if (!any) continue;
+        }
         // Triangles with no row or column inside the clip go no further.
-        const int top = std::max(FirstRow(std::min({y[0], y[1], y[2]})), c.clipY0);
-        const int bottom = std::min(FirstRow(std::max({y[0], y[1], y[2]})), c.clipY1);
+        const int top = std::max(FirstRow(minY), c.clipY0);
+        const int bottom = std::min(FirstRow(maxY), c.clipY1);
         if (top >= bottom) continue;
-        if (std::max({x[0], x[1], x[2]}) < static_cast<std::int64_t>(c.clipX0) * kOne ||
-            std::min({x[0], x[1], x[2]}) > static_cast<std::int64_t>(c.clipX1) * kOne)
+        if (maxX < static_cast<std::int64_t>(c.clipX0) * kOne || minX > static_cast<std::int64_t>(c.clipX1) * kOne)
             continue;
         bin(i, top, bottom);
     }
@@ -556,7 +612,7 @@ void SoftRaster::Stripe(int stripe, int chunks) const {
             const Entry& e = _q->entries[static_cast<std::size_t>(index)];
             const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
             if (e.a >= 0)
-                Triangle(c, e, std::max(lo, c.clipY0), std::min(hi, c.clipY1));
+                Draw(c, e, std::max(lo, c.clipY0), std::min(hi, c.clipY1));
             else
                 Whole(c, lo, hi);
         }
@@ -720,6 +776,132 @@ void SoftRaster::Triangle(const Command& c, const Entry& e, int rowLo, int rowHi
             p[i] = BlendPixel(p[i], src, alpha);
         }
     });
+}
+
+void SoftRaster::Draw(const Command& c, const Entry& e, int rowLo, int rowHi) const {
+    if (e.c >= 0)
+        Triangle(c, e, rowLo, rowHi);
+    else
+        Fan(c, e, rowLo, rowHi);
+}
+
+namespace {
+// (b - a) x (c - a) in 1/256 pixel: the sign of the turn a, b, c (|values| < 2^30, so no overflow).
+inline std::int64_t Turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                         std::int64_t cy) {
+    return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+}
+} // namespace
+
+// A fan drawn as its outline: when the placed polygon is convex and every triangle of the fan turns
+// the same way, the triangles tile it, and the fill rule (exact for every shared edge) gives the
+// polygon exactly the pixels the triangles would have taken, each once. Otherwise (a sliver folded by
+// the snapping to 1/256 pixel, a vertex that cannot be placed) the triangles are drawn one by one.
+void SoftRaster::Fan(const Command& c, const Entry& e, int rowLo, int rowHi) const {
+    const int* ring = _q->rings.data() + e.b;
+    const int count = -e.c;
+    const PaintVertex* vertices = _q->vertices.data();
+    auto oneByOne = [&] {
+        for (int k = 0; k + 1 < count; ++k)
+            Triangle(c, Entry{e.a, ring[k], ring[k + 1], e.command}, rowLo, rowHi);
+    };
+    const PaintVertex& apex = vertices[e.a];
+    if (apex.color.a == 0) return; // blends to nothing
+    const float vx = static_cast<float>(_viewport.x), vy = static_cast<float>(_viewport.y);
+    // The polygon: the ring when it closes on itself around the apex, else the apex and the ring.
+    const bool closed = ring[count - 1] == ring[0];
+    std::int64_t X[kMaxRing + 1], Y[kMaxRing + 1];
+    int m = 0;
+    if (!closed) {
+        if (!Place(apex, vx, vy, _scale, X[0], Y[0])) return oneByOne();
+        m = 1;
+    }
+    for (int k = 0; k < (closed ? count - 1 : count); ++k, ++m)
+        if (!Place(vertices[ring[k]], vx, vy, _scale, X[m], Y[m])) return oneByOne();
+    std::int64_t ax = 0, ay = 0;
+    if (closed && !Place(apex, vx, vy, _scale, ax, ay)) return oneByOne();
+    if (!closed) ax = X[0], ay = Y[0];
+    // Every triangle of the fan turns one way (none without area) and so does every corner of the
+    // polygon (or goes straight on), and the outline goes down once and up once: a convex polygon
+    // that the fan's triangles tile.
+    const int first = closed ? 0 : 1;
+    const std::int64_t t0 = Turn(ax, ay, X[first], Y[first], X[first + 1], Y[first + 1]);
+    if (t0 == 0) return oneByOne();
+    const bool positive = t0 > 0;
+    for (int k = first + 1; k < m; ++k) {
+        const int next = k + 1 < m ? k + 1 : (closed ? 0 : m);
+        if (next == m) break;
+        const std::int64_t t = Turn(ax, ay, X[k], Y[k], X[next], Y[next]);
+        if (t == 0 || (t > 0) != positive) return oneByOne();
+    }
+    int top = 0, turnsOfY = 0;
+    std::int64_t lastDy = 0;
+    for (int k = 0; k < m; ++k) {
+        const int p = k == 0 ? m - 1 : k - 1, n = k + 1 < m ? k + 1 : 0;
+        const std::int64_t t = Turn(X[p], Y[p], X[k], Y[k], X[n], Y[n]);
+        if (t != 0 && (t > 0) != positive) return oneByOne();
+        if (Y[k] < Y[top]) top = k;
+        const std::int64_t dy = Y[n] - Y[k];
+        if (dy != 0) {
+            if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++turnsOfY;
+            lastDy = dy;
+        }
+    }
+    // The turn from the last rising or falling edge back to the first one.
+    for (int k = 0; k < m; ++k) {
+        const std::int64_t dy = Y[k + 1 < m ? k + 1 : 0] - Y[k];
+        if (dy != 0) {
+            if ((dy > 0) != (lastDy > 0)) ++turnsOfY;
+            break;
+        }
+    }
+    if (turnsOfY > 2) return oneByOne();
+
+    std::int64_t bottomY = Y[0];
+    for (int k = 1; k < m; ++k)
+        bottomY = std::max(bottomY, Y[k]);
+    const int rowFirst = std::max(FirstRow(Y[top]), rowLo), rowEnd = std::min(FirstRow(bottomY), rowHi);
+    if (rowFirst >= rowEnd) return;
+
+    // Two chains down from the top vertex: going forward round a positive outline (y down) is the
+    // right-hand one. Each keeps its edge and the first row below it.
+    struct Chain {
+        int at, step, end = 0;
+        Edge edge;
+    };
+    Chain left{top, positive ? m - 1 : 1, 0, {}}, right{top, positive ? 1 : m - 1, 0, {}};
+    auto advance = [&](Chain& ch, int row) {
+        // Past the edges that end at or above this row (horizontal ones included).
+        for (int guard = 0; guard < m; ++guard) {
+            const int from = ch.at, to = (ch.at + ch.step) % m;
+            const int end = FirstRow(Y[to]);
+            ch.at = to;
+            if (end > row) {
+                ch.end = end;
+                ch.edge.Start(X[from], Y[from], X[to], Y[to], row, std::min(end, rowEnd) - row > 1);
+                return;
+            }
+        }
+        ch.end = rowEnd; // not reached for a convex outline
+    };
+    advance(left, rowFirst);
+    advance(right, rowFirst);
+    const bool opaque = apex.color.a == 255;
+    const std::uint32_t pixel = PackPixel(apex.color);
+    const std::uint32_t alpha = apex.color.a;
+    for (int row = rowFirst; row < rowEnd; ++row) {
+        if (row >= left.end) advance(left, row);
+        if (row >= right.end) advance(right, row);
+        const int xl = std::max(left.edge.x(), c.clipX0), xr = std::min(right.edge.x(), c.clipX1);
+        if (xl < xr) {
+            if (opaque)
+                FillSpan(Row(row) + xl, xr - xl, pixel);
+            else
+                BlendSpan(Row(row) + xl, xr - xl, pixel, alpha);
+        }
+        left.edge.Step();
+        right.edge.Step();
+    }
 }
 
 } // namespace engine::detail

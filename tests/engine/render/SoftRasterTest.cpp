@@ -166,6 +166,87 @@ TEST(SoftRasterFillRule, SharedEdgesCoverEveryPixelExactlyOnce) {
     }
 }
 
+// Runs of one-coloured triangles around one apex are drawn as the polygon they cover: the picture
+// must be the one the same triangles give drawn one call each (no fan is found across calls), for
+// convex fans of every kind and for those that are not convex polygons, where the triangles are drawn.
+TEST(SoftRasterFans, AFanDrawsExactlyTheTrianglesOfIt) {
+    struct Case {
+        const char* name;
+        std::vector<Vector2> ring; // around the hub when closed, else fanned from its first point
+        bool closed;
+        Vector2 hub;
+    };
+    auto circle = [](Vector2 c, Vector2 r, int n, float turn, float start = 0.1f) {
+        std::vector<Vector2> ring;
+        for (int i = 0; i < n; ++i) {
+            const float t = start + turn * 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+            ring.push_back(c + Vector2(std::cos(t) * r.x, std::sin(t) * r.y));
+        }
+        return ring;
+    };
+    std::vector<Vector2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float t = 6.2831853f * static_cast<float>(i) / 10.0f, r = i % 2 ? 6.0f : 17.0f;
+        star.push_back(Vector2(30.2f, 20.7f) + Vector2(std::cos(t), std::sin(t)) * r);
+    }
+    const std::vector<Case> cases = {
+        {"circle", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, 1.0f), true, {30.3f, 20.6f}},
+        {"circle the other way round", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, -1.0f), true, {30.3f, 20.6f}},
+        {"tiny circle", circle({10.5f, 9.5f}, {1.3f, 1.3f}, 12, 1.0f), true, {10.5f, 9.5f}},
+        {"flat ellipse that snaps to a sliver", circle({30.0f, 20.5f}, {25.0f, 0.004f}, 24, 1.0f), true,
+         {30.0f, 20.5f}},
+        {"circle on pixel centres", circle({30.5f, 20.5f}, {10.0f, 10.0f}, 4, 1.0f, 0.0f), true, {30.5f, 20.5f}},
+        {"quad", {{3.3f, 2.7f}, {40.6f, 5.1f}, {37.2f, 30.9f}, {6.1f, 27.4f}}, false, {}},
+        {"rect on pixel corners", {{10, 4}, {30, 4}, {30, 20}, {10, 20}}, false, {}},
+        {"convex polygon fanned from a corner", circle({30.0f, 20.0f}, {20.0f, 12.0f}, 9, 1.0f), false, {}},
+        {"not convex (a star round its centre)", star, true, {30.2f, 20.7f}},
+        {"not convex (an arrow fanned from its tip)", {{5, 20}, {40, 5}, {30, 20}, {40, 35}}, false, {}},
+        {"hub outside the ring", circle({40.0f, 20.0f}, {8.0f, 8.0f}, 14, 1.0f), true, {20.0f, 21.0f}},
+        {"ring winding twice", circle({30.0f, 20.0f}, {15.0f, 12.0f}, 21, 2.0f), true, {30.0f, 20.0f}},
+        {"half off the surface", circle({2.0f, 3.0f}, {18.0f, 11.0f}, 30, 1.0f), true, {2.0f, 3.0f}},
+        {"a vertex that cannot be placed",
+         {{5, 5}, {40, 6}, {std::numeric_limits<float>::quiet_NaN(), 30}, {30, 33}, {8, 33}},
+         false,
+         {}},
+    };
+    const Color32 colours[] = {{200, 90, 30, 255}, {40, 220, 160, 97}};
+    const PixelRect clip{9, 7, 30, 19};
+    for (const Case& c : cases) {
+        for (const Color32 colour : colours) {
+            for (const bool clipped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (colour.a == 255 ? ", opaque" : ", blended")
+                                                << (clipped ? ", clipped" : ""));
+                std::vector<PaintVertex> v;
+                std::vector<int> idx;
+                const int hub = c.closed ? 0 : -1;
+                if (c.closed) v.push_back({c.hub.x, c.hub.y, colour, 0, 0});
+                for (const Vector2& p : c.ring)
+                    v.push_back({p.x, p.y, colour, 0, 0});
+                const int n = static_cast<int>(c.ring.size()), first = c.closed ? 1 : 0;
+                for (int i = c.closed ? 0 : 1; i + (c.closed ? 0 : 1) < n; ++i) {
+                    idx.insert(idx.end(), {c.closed ? hub : 0, first + i, first + (i + 1) % n});
+                }
+                Canvas fan(64, 44), oneByOne(64, 44);
+                for (Canvas* canvas : {&fan, &oneByOne}) {
+                    canvas->raster.SetThreads(1);
+                    canvas->raster.SetClip(clipped ? &clip : nullptr);
+                }
+                fan.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(),
+                                         static_cast<int>(idx.size()));
+                for (std::size_t t = 0; t < idx.size(); t += 3)
+                    oneByOne.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), &idx[t], 3);
+                int differing = 0;
+                for (int y = 0; y < fan.h; ++y)
+                    for (int x = 0; x < fan.w; ++x)
+                        if (fan.At(x, y) != oneByOne.At(x, y)) ++differing;
+                EXPECT_EQ(differing, 0);
+                EXPECT_TRUE(fan.GuardIntact());
+                EXPECT_NE(oneByOne.Touched(kBlack), PixelRect{}) << "the case draws nothing";
+            }
+        }
+    }
+}
+
 // A pixel belongs to a shape when its centre is inside, or on a top or left edge: rects covering
 // whole pixels take exactly those pixels, and one whose edges run through centres takes the top-left
 // ones of each shared row and column.
