@@ -22,6 +22,7 @@ static_assert(sizeof(SDL_Vertex) == sizeof(detail::PaintVertex) &&
 Painter::Painter(detail::RenderTarget* target) : _target(target) {
     _screen = target ? target->logicalSize() : Vector2(1920.0f, 1080.0f);
     _raster = target ? target->raster() : nullptr;
+    _splitOpaque = target && !_raster && target->softwareRenderer();
     _screenRect = {Vector2(0.0f), _screen};
     if (_target) {
         detail::PaintBuffers& kept = _target->paintBuffers();
@@ -56,7 +57,8 @@ void Painter::Flush() {
         return;
     }
     SDL_SetRenderDrawBlendMode(_target->renderer(),
-                               _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                               _splitOpaque && _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_target->renderer(), static_cast<SDL_Texture*>(_texture),
                        reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
                        static_cast<int>(_vertices.size()), _indices.data(),
@@ -98,8 +100,9 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
         _colors.push_back(lastOut);
         opaque = opaque && lastOut.a == 255;
     }
-    // SDL fills opaque triangles much faster without blending; our rasteriser decides per triangle.
-    if ((!_raster && opaque != _opaqueBatch) || _vertices.size() + vertices.size() > 60000) Flush();
+    // SDL's software renderer fills opaque triangles much faster without blending; a GPU and our
+    // rasteriser take them in any batch (an opaque pixel blends to its own colour).
+    if ((_splitOpaque && opaque != _opaqueBatch) || _vertices.size() + vertices.size() > 60000) Flush();
     _opaqueBatch = opaque;
     const std::size_t base = _vertices.size();
     _vertices.resize(base + vertices.size());

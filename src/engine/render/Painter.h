@@ -62,6 +62,7 @@ class Painter {
     std::vector<Rect> _clips;
     bool _clipEmpty = false;
     bool _opaqueBatch = false;
+    bool _splitOpaque = false; // opaque triangles go in batches of their own, drawn without blending
     std::vector<Color32> _colors;
     int _drawCalls = 0;
 };

@@ -49,6 +49,8 @@ RenderTarget* RenderTarget::OpenWindow(const std::string& title, int width, int 
     t->_kind = Kind::Window;
     t->_window = window;
     t->_renderer = renderer;
+    SDL_RendererInfo info{};
+    t->_softwareRenderer = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     t->_ownsVideo = !hadVideo;
     t->SetUp(logicalSize);
     return t;
