@@ -641,17 +641,27 @@ void SoftRaster::Image(const Command& c, int rowLo, int rowHi) const {
     const std::uint32_t pixel = PackPixel(c.color);
     const std::uint32_t alpha = c.color.a;
     const int lastX = image.width - 1, lastY = image.height - 1;
+    // Every row takes the same texel columns: found once (for images as wide as a screen or less).
+    constexpr int kColumns = 4096;
+    int columns[kColumns];
+    const bool tabled = x1 - x0 <= kColumns;
+    if (tabled) {
+        std::uint64_t posX = startX;
+        for (int i = 0; i < x1 - x0; ++i, posX += incX)
+            columns[i] = std::min(static_cast<int>(posX >> 16), lastX);
+    }
     for (int row = rowLo; row < rowHi; ++row, posY += incY) {
         const int ty = std::min(static_cast<int>(posY >> 16), lastY);
         const std::uint8_t* texels = image.texels + static_cast<std::ptrdiff_t>(ty) * image.width;
-        std::uint32_t* p = Row(row);
+        std::uint32_t* p = Row(row) + x0;
         std::uint64_t posX = startX;
-        for (int px = x0; px < x1; ++px, posX += incX) {
-            const std::uint32_t cov = texels[std::min(static_cast<int>(posX >> 16), lastX)];
+        for (int i = 0; i < x1 - x0; ++i, posX += incX) {
+            const std::uint32_t cov =
+                texels[tabled ? columns[i] : std::min(static_cast<int>(posX >> 16), lastX)];
             if (cov == 0) continue;
             const std::uint32_t t = cov * alpha + 128;
             const std::uint32_t a = (t + (t >> 8)) >> 8;
-            p[px] = a == 255 ? (pixel | 0xFF000000u) : BlendPixel(p[px], pixel, a);
+            p[i] = a == 255 ? (pixel | 0xFF000000u) : BlendPixel(p[i], pixel, a);
         }
     }
 }
