@@ -63,7 +63,6 @@ class Painter {
     bool _clipEmpty = false;
     bool _opaqueBatch = false;
     bool _splitOpaque = false; // opaque triangles go in batches of their own, drawn without blending
-    std::vector<Color32> _colors;
     int _drawCalls = 0;
 };
 

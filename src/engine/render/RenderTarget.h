@@ -35,7 +35,6 @@ struct TextTexture {
 struct PaintBuffers {
     std::vector<PaintVertex> vertices;
     std::vector<int> indices;
-    std::vector<Color32> colors;
 };
 
 class RenderTarget {
