@@ -480,6 +480,7 @@ void SoftRaster::Finish() {
         _q->Clear();
         return;
     }
+    HideCoveredClear();
     int threads = _q->entries.size() >= kThreadedTriangles ? _threads : 1;
     threads = std::min(threads, (_height + kStripe - 1) / kStripe);
     if (threads > 1 && (!_pool || _pool->size() != threads)) {
@@ -546,6 +547,70 @@ inline bool Place(const PaintVertex& v, float vx, float vy, float scale, std::in
     return true;
 }
 } // namespace
+
+// A frame that starts with a clear and then an opaque rect over the whole surface (the sky) writes
+// every pixel twice. When the rect's two triangles (or its quad) hold every pixel centre strictly
+// inside, each pixel takes the rect's colour whatever was under it, so the clear is left out.
+void SoftRaster::HideCoveredClear() {
+    const std::vector<Entry>& entries = _q->entries;
+    if (entries.size() < 2 || entries[0].a >= 0) return;
+    Command& clear = _q->commands[static_cast<std::size_t>(entries[0].command)];
+    if (clear.kind != Command::Kind::Clear) return;
+    const Entry& e = entries[1];
+    if (e.a < 0) return;
+    const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
+    if (c.image.texels || c.clipX0 != 0 || c.clipY0 != 0 || c.clipX1 != _width || c.clipY1 != _height) return;
+    // The two triangles as corner lists: a quad fan (apex, r0, r1, r2) is (apex, r0, r1), (apex, r1, r2).
+    int t[2][3];
+    if (e.c >= 0) {
+        if (entries.size() < 3) return;
+        const Entry& f = entries[2];
+        if (f.a < 0 || f.c < 0 || f.command != e.command) return;
+        t[0][0] = e.a, t[0][1] = e.b, t[0][2] = e.c;
+        t[1][0] = f.a, t[1][1] = f.b, t[1][2] = f.c;
+    } else {
+        if (e.c != -3) return;
+        const int* ring = _q->rings.data() + e.b;
+        if (ring[2] == ring[0]) return;
+        t[0][0] = e.a, t[0][1] = ring[0], t[0][2] = ring[1];
+        t[1][0] = e.a, t[1][1] = ring[1], t[1][2] = ring[2];
+    }
+    const PaintVertex* v = _q->vertices.data();
+    const float vx = static_cast<float>(_viewport.x), vy = static_cast<float>(_viewport.y);
+    std::int64_t x[2][3], y[2][3];
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (v[t[i][k]].color.a != 255 || !Place(v[t[i][k]], vx, vy, _scale, x[i][k], y[i][k])) return;
+        }
+    const std::int64_t x0 = std::min({x[0][0], x[0][1], x[0][2]}), x1 = std::max({x[0][0], x[0][1], x[0][2]});
+    const std::int64_t y0 = std::min({y[0][0], y[0][1], y[0][2]}), y1 = std::max({y[0][0], y[0][1], y[0][2]});
+    // Every pixel centre strictly inside the rect.
+    if (!(x0 < kHalf && x1 > static_cast<std::int64_t>(_width - 1) * kOne + kHalf && y0 < kHalf &&
+          y1 > static_cast<std::int64_t>(_height - 1) * kOne + kHalf))
+        return;
+    // Each triangle has three different corners of that rect, and the corner each one lacks is
+    // opposite the other's: the two halves of the rect on either side of a diagonal.
+    int missing[2];
+    for (int i = 0; i < 2; ++i) {
+        bool seen[4] = {false, false, false, false};
+        for (int k = 0; k < 3; ++k) {
+            const bool left = x[i][k] == x0, right = x[i][k] == x1, top = y[i][k] == y0, bottom = y[i][k] == y1;
+            if (!(left || right) || !(top || bottom)) return;
+            seen[(right ? 1 : 0) + (bottom ? 2 : 0)] = true;
+        }
+        int lacking = 0, count = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (seen[k])
+                ++count;
+            else
+                lacking = k;
+        }
+        if (count != 3) return;
+        missing[i] = lacking;
+    }
+    if ((missing[0] ^ missing[1]) != 3) return;
+    clear.hidden = true;
+}
 
 void SoftRaster::Sort(int chunk, int chunks) {
     const std::size_t total = _q->entries.size();
@@ -620,6 +685,7 @@ void SoftRaster::Stripe(int stripe, int chunks) const {
 }
 
 void SoftRaster::Whole(const Command& c, int lo, int hi) const {
+    if (c.hidden) return;
     if (c.kind == Command::Kind::Clear) {
         const std::uint32_t v = PackPixel(c.color);
         for (int y = lo; y < hi; ++y)

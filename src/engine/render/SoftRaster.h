@@ -78,6 +78,7 @@ class SoftRaster {
         int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // output pixels, exclusive max
         int x = 0, y = 0, w = 0, h = 0;                     // an image's whole pixel rect
         CoverageImage image; // an image, or textured triangles when it has texels
+        bool hidden = false; // a clear that what follows paints over entirely
     };
     // In the order drawn: a triangle (three vertices) of a command; a fan of one colour (c < 0:
     // triangles from apex a to each pair of neighbours among the -c ring vertices listed from
@@ -98,6 +99,7 @@ class SoftRaster {
         return reinterpret_cast<std::uint32_t*>(_pixels + static_cast<std::ptrdiff_t>(y) * _pitch);
     }
     Command Clipped(Command::Kind kind) const;
+    void HideCoveredClear();
 
     std::uint8_t* _pixels = nullptr;
     int _width = 0, _height = 0, _pitch = 0;

@@ -247,6 +247,47 @@ TEST(SoftRasterFans, AFanDrawsExactlyTheTrianglesOfIt) {
     }
 }
 
+// A frame's clear is left out when the rect drawn first covers every pixel centre opaquely; the
+// picture must be the one with the clear, which a transparent triangle drawn first keeps.
+TEST(SoftRasterClear, AClearUnderAnOpaqueRectLeavesTheSamePicture) {
+    const Color32 bottom{30, 60, 90, 255}, top{200, 180, 20, 255};
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        std::vector<int> indices; // into the corners x0y0, x1y0, x1y1, x0y1
+        std::uint8_t alpha;
+    };
+    const std::vector<Case> cases = {
+        {"over everything, split on a diagonal", -0.3f, -0.2f, 40.4f, 24.1f, {0, 1, 2, 0, 2, 3}, 255},
+        {"over everything, the other diagonal", -5.0f, -5.0f, 45.0f, 30.0f, {1, 2, 3, 1, 3, 0}, 255},
+        {"two triangles on one side, not a diagonal", -1, -1, 41, 25, {0, 1, 2, 0, 1, 3}, 255},
+        {"a pixel short on the right", -1, -1, 39.4f, 25, {0, 1, 2, 0, 2, 3}, 255},
+        {"edges through the first pixel centres", 0.5f, 0.5f, 41, 25, {0, 1, 2, 0, 2, 3}, 255},
+        {"translucent", -1, -1, 41, 25, {0, 1, 2, 0, 2, 3}, 200},
+    };
+    for (const Case& c : cases) {
+        for (const bool flat : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (flat ? ", one colour" : ", a gradient"));
+            const Color32 low{bottom.r, bottom.g, bottom.b, c.alpha}, high{top.r, top.g, top.b, c.alpha};
+            const PaintVertex v[4] = {{c.x0, c.y0, flat ? low : high, 0, 0},
+                                      {c.x1, c.y0, flat ? low : high, 0, 0},
+                                      {c.x1, c.y1, low, 0, 0},
+                                      {c.x0, c.y1, low, 0, 0}};
+            Canvas covered(40, 24), kept(40, 24);
+            kept.Triangle({1, 1}, {5, 1}, {1, 5}, {255, 255, 255, 0});
+            for (Canvas* canvas : {&covered, &kept}) {
+                canvas->raster.DrawTriangles(v, 4, c.indices.data(), static_cast<int>(c.indices.size()));
+                canvas->Triangle({10, 10}, {20, 12}, {14, 20}, {255, 0, 0, 255});
+            }
+            int differing = 0;
+            for (int y = 0; y < covered.h; ++y)
+                for (int x = 0; x < covered.w; ++x)
+                    if (covered.At(x, y) != kept.At(x, y)) ++differing;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // A pixel belongs to a shape when its centre is inside, or on a top or left edge: rects covering
 // whole pixels take exactly those pixels, and one whose edges run through centres takes the top-left
 // ones of each shared row and column.
