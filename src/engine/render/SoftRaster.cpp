@@ -154,13 +154,22 @@ void BlendSpan(std::uint32_t* p, int n, std::uint32_t src, std::uint32_t alpha) 
     s = _mm_unpacklo_epi64(s, s);
     const __m128i sa = _mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(alpha))),
                                      _mm_set1_epi16(128));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto blend4 = [&](__m128i d) {
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), sa);
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), sa);
         lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
         hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        return _mm_packus_epi16(lo, hi);
+    };
+    if (n >= 4) {
+        // Most spans are short: the last four pixels are blended from their values before the
+        // span, in one step that may overlap the one before it, instead of a scalar tail.
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4));
+        for (; i + 4 < n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                             blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), blend4(last));
+        return;
     }
 #endif
     for (; i < n; ++i)
