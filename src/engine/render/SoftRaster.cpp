@@ -716,8 +716,9 @@ void SoftRaster::Image(const Command& c, int rowLo, int rowHi) const {
     const std::uint32_t pixel = PackPixel(c.color);
     const std::uint32_t alpha = c.color.a;
     const int lastX = image.width - 1, lastY = image.height - 1;
-    // Every row takes the same texel columns: found once (for images as wide as a screen or less).
-    constexpr int kColumns = 4096;
+    // Every row takes the same texel columns: found once, on the stack (small enough for a browser
+    // thread's) for all but the widest texts.
+    constexpr int kColumns = 1024;
     int columns[kColumns];
     const bool tabled = x1 - x0 <= kColumns;
     if (tabled) {

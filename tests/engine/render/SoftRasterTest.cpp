@@ -533,6 +533,7 @@ TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
         {1920, 1080, {300.5f, 20.9f, 29.4f, 11.3f}}, // stretched
         {1920, 1080, {-4.5f, -2.2f, 13.0f, 7.0f}},   // cut by the screen's edge
         {1000, 700, {800.3f, 500.6f, 40.0f, 21.0f}}, // letterboxed and scaled down
+        {1920, 1080, {60.2f, 300.4f, 1700.0f, 9.0f}}, // wider than the columns kept for a text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.rect.x << "," << c.rect.y);
