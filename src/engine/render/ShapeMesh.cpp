@@ -77,7 +77,9 @@ void ShapeMesh::SetPrimitiveColor(int index, Color color) {
 void ShapeMesh::Triangulate(std::span<const Vector2> points, std::vector<std::uint32_t>& out) {
     const std::size_t n = points.size();
     if (n < 3) return;
-    std::vector<std::uint32_t> v(n);
+    // The working list keeps its memory from call to call.
+    thread_local std::vector<std::uint32_t> v;
+    v.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         v[i] = static_cast<std::uint32_t>(i);
     if (SignedArea(points) < 0) std::reverse(v.begin(), v.end()); // counter-clockwise from here on
@@ -127,10 +129,11 @@ ShapeMesh& ShapeMesh::AddPolygon(std::span<const Vector2> points, std::span<cons
     const std::uint32_t base = Begin();
     for (std::size_t i = 0; i < points.size(); ++i)
         Push(points[i], colors[std::min(i, colors.size() - 1)]);
-    std::vector<std::uint32_t> tris;
-    Triangulate(points, tris);
-    for (std::uint32_t t : tris)
-        _indices.push_back(base + t);
+    // Straight into the index list (art rebuilt every frame adds polygons every frame).
+    const std::size_t first = _indices.size();
+    Triangulate(points, _indices);
+    for (std::size_t i = first; i < _indices.size(); ++i)
+        _indices[i] += base;
     End();
     return *this;
 }
