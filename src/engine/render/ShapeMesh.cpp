@@ -185,7 +185,9 @@ ShapeMesh& ShapeMesh::AddRoundedRect(Vector2 center, Vector2 size, float radius,
     radius = std::clamp(radius, 0.0f, std::min(h.x, h.y));
     if (radius <= 1e-6f) return AddRect(center, size, color);
     const int n = cornerSegments > 0 ? cornerSegments : std::max(3, AutoSegments(radius) / 4);
-    std::vector<Vector2> ring;
+    // The interface builds its panels' outlines every frame: the list keeps its memory.
+    thread_local std::vector<Vector2> ring;
+    ring.clear();
     ring.reserve(static_cast<std::size_t>(4 * (n + 1)));
     const Vector2 corners[4] = {{h.x - radius, h.y - radius},
                                 {-h.x + radius, h.y - radius},
