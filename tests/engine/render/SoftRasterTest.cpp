@@ -189,6 +189,11 @@ TEST(SoftRasterFans, AFanDrawsExactlyTheTrianglesOfIt) {
         const float t = 6.2831853f * static_cast<float>(i) / 10.0f, r = i % 2 ? 6.0f : 17.0f;
         star.push_back(Vector2(30.2f, 20.7f) + Vector2(std::cos(t), std::sin(t)) * r);
     }
+    // From a point on its outline all the way round it: the first and last points on one ray.
+    std::vector<Vector2> spike = circle({30.4f, 20.3f}, {14.0f, 14.0f}, 16, 1.0f, 0.7f);
+    spike.front() = Vector2(30.4f, 20.3f) + (spike.front() - Vector2(30.4f, 20.3f)) * 0.5f;
+    spike.push_back(Vector2(30.4f, 20.3f) + (spike.front() - Vector2(30.4f, 20.3f)) * 1.8f);
+    spike.insert(spike.begin(), Vector2(30.4f, 20.3f));
     const std::vector<Case> cases = {
         {"circle", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, 1.0f), true, {30.3f, 20.6f}},
         {"circle the other way round", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, -1.0f), true, {30.3f, 20.6f}},
@@ -203,6 +208,7 @@ TEST(SoftRasterFans, AFanDrawsExactlyTheTrianglesOfIt) {
         {"not convex (an arrow fanned from its tip)", {{5, 20}, {40, 5}, {30, 20}, {40, 35}}, false, {}},
         {"hub outside the ring", circle({40.0f, 20.0f}, {8.0f, 8.0f}, 14, 1.0f), true, {20.0f, 21.0f}},
         {"ring winding twice", circle({30.0f, 20.0f}, {15.0f, 12.0f}, 21, 2.0f), true, {30.0f, 20.0f}},
+        {"fanned from a corner all the way round", spike, false, {}},
         {"half off the surface", circle({2.0f, 3.0f}, {18.0f, 11.0f}, 30, 1.0f), true, {2.0f, 3.0f}},
         {"a vertex that cannot be placed",
          {{5, 5}, {40, 6}, {std::numeric_limits<float>::quiet_NaN(), 30}, {30, 33}, {8, 33}},
