@@ -120,6 +120,7 @@ TEST(WindowTest, OpaqueShapesBreakBatchesOnlyForTheSoftwareRenderer) {
         auto& render = engine.AddSystem<RenderSystem>(RenderSystem::Backend::Window, options);
         if (!render.ok()) {
             SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
             GTEST_SKIP() << "no " << c.renderer << " renderer on the " << c.video << " video driver";
         }
         GameObject* go = GameObject::Create("Main Camera");
@@ -136,6 +137,7 @@ TEST(WindowTest, OpaqueShapesBreakBatchesOnlyForTheSoftwareRenderer) {
         engine.RunFrames(2);
         EXPECT_EQ(render.lastDrawCalls(), c.drawCalls);
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     Input::Reset();
     Screen::Reset();
