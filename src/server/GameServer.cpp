@@ -78,8 +78,10 @@ GameServer::GameServer(ServerSettings settings, std::unique_ptr<Storage> storage
                        std::shared_ptr<const BackendCore::IClock> clock)
     : _settings(std::move(settings)), _storage(std::move(storage)), _config(std::move(config)),
       _rules(std::move(clock)), _perPlayer(_settings.playerRate, _settings.playerBurst),
-      _perAddress(_settings.addressRate, _settings.addressBurst), _signups(_settings.signupRate, _settings.signupBurst),
-      _links(_settings.linkRate, _settings.linkBurst), _linkFailures(_settings.linkFailRate, _settings.linkFailBurst) {
+      _perAddress(_settings.addressRate, _settings.addressBurst),
+      _signups(*_storage, "signup", _settings.signupRate, _settings.signupBurst),
+      _links(*_storage, "link", _settings.linkRate, _settings.linkBurst),
+      _linkFailures(*_storage, "link-all", _settings.linkFailRate, _settings.linkFailBurst) {
     if (!_settings.tlsCert.empty() && !_settings.tlsKey.empty())
         _http = std::make_unique<httplib::SSLServer>(_settings.tlsCert.c_str(), _settings.tlsKey.c_str());
     else
@@ -250,7 +252,7 @@ void GameServer::Routes() {
         const auto code = it != body->end() && it->is_string() ? secrets::NormalizeCode(it->get<std::string>())
                                                                : std::nullopt;
         // Guesses from many addresses together are bounded too.
-        if (!_linkFailures.Allow("")) return Fail(res, 429, "too many attempts, wait a minute");
+        if (!_linkFailures.Allow("all")) return Fail(res, 429, "too many attempts, wait a minute");
         const auto player = code ? _storage->TakeTransferCode(secrets::Hash(*code), _rules.Now()) : std::nullopt;
         if (!player) return Fail(res, 404, "unknown or expired code");
         const std::string token = secrets::NewToken();

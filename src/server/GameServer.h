@@ -61,7 +61,11 @@ class GameServer {
     std::shared_ptr<const BackendCore::GameDataScriptable> _config;
     RuleRunner _rules;
     SessionLimits _limits;
-    RateLimiter _perPlayer, _perAddress, _signups, _links, _linkFailures;
+    // Requests of a player or an address, counted by each process (a flood guard; a proxy in front
+    // of N processes lets N times through).
+    RateLimiter _perPlayer, _perAddress;
+    // New players and transfer-code tries, counted in the database for all processes together.
+    SharedRateLimiter _signups, _links, _linkFailures;
     std::unique_ptr<httplib::Server> _http;
     std::mutex _tokensMutex;
     std::unordered_map<std::string, std::vector<std::string>> _tokens; // token hashes by player

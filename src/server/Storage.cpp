@@ -18,6 +18,9 @@ const char* const kMigrations[][6] = {
      "CREATE TABLE requests (player_id TEXT NOT NULL REFERENCES players(id), request_id TEXT NOT NULL, "
      "op TEXT NOT NULL, response TEXT NOT NULL, applied BIGINT NOT NULL, PRIMARY KEY (player_id, request_id))",
      nullptr},
+    // Rate limits every server process over the database shares (millionths of a request, milliseconds).
+    {"CREATE TABLE rate_buckets (bucket TEXT PRIMARY KEY NOT NULL, tokens BIGINT NOT NULL, updated BIGINT NOT NULL)",
+     "CREATE INDEX rate_buckets_updated ON rate_buckets(updated)", nullptr},
 };
 constexpr int kMigrationCount = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 static_assert(kMigrationCount == Storage::SchemaVersion);
@@ -196,6 +199,35 @@ std::optional<std::string> Storage::TakeTransferCode(const std::string& codeHash
         if (std::stoll(r.rows[0][1]) < now) return std::nullopt;
         return r.rows[0][0];
     });
+}
+
+namespace {
+// The bucket refilled for the time since it was last touched (never for a clock gone back), capped
+// at the burst: $2 burst, $3 now, $4 refill per millisecond.
+const std::string kNow = "CAST($3 AS BIGINT)";
+const std::string kBurst = "CAST($2 AS BIGINT)";
+const std::string kRefilled = "rate_buckets.tokens + (CASE WHEN " + kNow + " > rate_buckets.updated THEN " + kNow +
+                              " - rate_buckets.updated ELSE 0 END) * CAST($4 AS BIGINT)";
+const std::string kCapped = "(CASE WHEN " + kRefilled + " > " + kBurst + " THEN " + kBurst + " ELSE " + kRefilled + " END)";
+// One statement, so two processes taking from one bucket at once never both see it full; a bucket
+// that has less than one request left is not touched and nothing is returned.
+const std::string kTakeToken =
+    "INSERT INTO rate_buckets (bucket, tokens, updated) VALUES ($1, " + kBurst + " - 1000000, " + kNow + ") "
+    "ON CONFLICT (bucket) DO UPDATE SET tokens = " + kCapped + " - 1000000, "
+    "updated = CASE WHEN " + kNow + " > rate_buckets.updated THEN " + kNow + " ELSE rate_buckets.updated END "
+    "WHERE " + kCapped + " >= 1000000 RETURNING tokens";
+} // namespace
+
+bool Storage::TakeToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs) {
+    Lease c(*this);
+    SqlResult r = c->Run("rate_take", kTakeToken.c_str(), {bucket, burst, nowMs, perMs});
+    return !r.rows.empty();
+}
+
+void Storage::SweepTokens(const std::string& prefix, std::int64_t olderThanMs) {
+    Lease c(*this);
+    c->Run("rate_sweep", "DELETE FROM rate_buckets WHERE bucket LIKE $1 AND updated < CAST($2 AS BIGINT)",
+           {prefix + "%", olderThanMs});
 }
 
 std::vector<std::pair<std::string, long long>> Storage::CountRequests(const std::string& op) {

@@ -35,7 +35,7 @@ class Storage {
     // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws StorageError when the
     // database cannot be opened or its schema is newer than this server knows.
     static std::unique_ptr<Storage> Open(const std::string& spec, int connections);
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     int StoredSchemaVersion();
     const std::string& Kind() const { return _kind; }
@@ -55,6 +55,11 @@ class Storage {
     void SetTransferCode(const std::string& playerId, const std::string& codeHash, std::int64_t expires);
     // The player of a code that has not expired; the code is used up either way.
     std::optional<std::string> TakeTransferCode(const std::string& codeHash, std::int64_t now);
+    // Takes one request from a token bucket shared by every process over this database: false when
+    // the bucket is empty. Amounts in millionths of a request; the refill is per millisecond.
+    bool TakeToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs);
+    // Forgets buckets of that prefix untouched since then (they are full again by then).
+    void SweepTokens(const std::string& prefix, std::int64_t olderThanMs);
     // How many times each request id of an operation is stored (checks of the load test).
     std::vector<std::pair<std::string, long long>> CountRequests(const std::string& op);
     // (player, request id, how many times stored) of every request of an operation.

@@ -88,6 +88,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         db = Db(GetParam(), name);
         ServerSettings settings;
         settings.linkRate = 1000, settings.linkBurst = 1000;
+        // The database keeps its limits from test to test (PostgreSQL's from run to run).
+        settings.signupRate = 1000, settings.signupBurst = 1000;
         running = std::make_unique<Running>(db, clock, settings);
     }
     void TearDown() override {
@@ -224,6 +226,34 @@ TEST_P(ServerTest, GuessingCodesIsSlowedDown) {
         limited += r && r->status == 429;
     }
     EXPECT_GE(limited, 10);
+}
+
+TEST_P(ServerTest, GuessesAndNewPlayersAreLimitedForAllProcessesTogether) {
+    running.reset();
+    {
+        auto raw = GetParam() == "sqlite" ? OpenSqlite(db.substr(7)) : OpenPostgres(db);
+        raw->Run("clear", "DELETE FROM rate_buckets", {});
+    }
+    ServerSettings strict;
+    strict.linkRate = 0.1, strict.linkBurst = 5;
+    strict.signupRate = 0.1, strict.signupBurst = 3;
+    // Two server processes behind one address: each has only the database in common with the other.
+    Running a(db, clock, strict), b(db, clock, strict);
+    int guesses = 0, players = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Running& to = i % 2 ? a : b;
+        auto r = to.Client().Post("/v1/link", Json{{"code", secrets::NewTransferCode()}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->status == 404 || r->status == 429) << r->status;
+        guesses += r->status == 404;
+        auto p = to.Client().Post("/v1/players", "{}", "application/json");
+        ASSERT_TRUE(p);
+        players += p->status == 201;
+    }
+    EXPECT_GE(guesses, 5);
+    EXPECT_LE(guesses, 6) << "two processes let no more guesses through than one";
+    EXPECT_GE(players, 3);
+    EXPECT_LE(players, 4) << "nor more new players";
 }
 
 TEST_P(ServerTest, TwoServersOverOneDatabaseNeverLoseAWin) {
