@@ -2,6 +2,7 @@
 #include "engine/io/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include "TestSupport/StoreFaults.h"
@@ -73,6 +74,26 @@ TEST_F(SettingsStoreTest, UsesWalFullSyncAndThePrefsTable) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+TEST_F(SettingsStoreTest, OnlyItsOwnerMayReadTheStore) {
+    auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.Open(path));
+        s.SetString("SERVER_TOKEN", "secret");
+        EXPECT_EQ(mode(path), 0600) << "a new store";
+        EXPECT_EQ(mode(path + "-wal"), 0600) << "and its journal";
+    }
+    // A store an earlier version left readable to everyone is closed to them at the next start.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(mode(path), 0600);
+    EXPECT_EQ(s.GetString("SERVER_TOKEN"), "secret");
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
