@@ -151,6 +151,20 @@ std::optional<PlayerRow> Storage::LoadPlayer(const std::string& id) {
     return PlayerRow{id, std::move(r.rows[0][0]), std::stoll(r.rows[0][1])};
 }
 
+std::optional<PlayerRow> Storage::LoadPlayer(const std::string& id, const std::string* requestId,
+                                             std::optional<AppliedRequest>* applied) {
+    if (!requestId) return LoadPlayer(id);
+    Lease c(*this);
+    SqlResult r = c->Run("player_get_request",
+                         "SELECT p.record, p.version, r.op, r.response FROM players p LEFT JOIN requests r "
+                         "ON r.player_id = p.id AND r.request_id = $2 WHERE p.id = $1",
+                         {id, *requestId});
+    if (r.rows.empty()) return std::nullopt;
+    auto& row = r.rows[0];
+    if (applied && row.size() == 4 && !row[2].empty()) *applied = AppliedRequest{std::move(row[2]), std::move(row[3])};
+    return PlayerRow{id, std::move(row[0]), std::stoll(row[1])};
+}
+
 std::optional<AppliedRequest> Storage::FindRequest(const std::string& playerId, const std::string& requestId) {
     Lease c(*this);
     SqlResult r = c->Run("request_get", "SELECT op, response FROM requests WHERE player_id = $1 AND request_id = $2",

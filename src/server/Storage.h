@@ -45,6 +45,9 @@ class Storage {
     void AddToken(const std::string& playerId, const std::string& tokenHash, std::int64_t now);
     std::vector<std::string> TokenHashes(const std::string& playerId);
     std::optional<PlayerRow> LoadPlayer(const std::string& id);
+    // The same, and when `requestId` is given the request of that id if it was applied already.
+    std::optional<PlayerRow> LoadPlayer(const std::string& id, const std::string* requestId,
+                                        std::optional<AppliedRequest>* applied);
     std::optional<AppliedRequest> FindRequest(const std::string& playerId, const std::string& requestId);
     // Writes the new record when the stored one still has `expectedVersion`, together with the
     // request and its answer. Conflict: another writer came first (nothing written). Duplicate: the
