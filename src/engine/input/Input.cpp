@@ -307,7 +307,13 @@ void InputSystem::BeginFrame() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!ev.key.repeat) Input::FeedKey(ev.key.keysym.sym, true);
+                if (!ev.key.repeat) {
+                    Input::FeedKey(ev.key.keysym.sym, true);
+                } else if (Input::textInputActive() && ev.key.keysym.sym == SDLK_BACKSPACE) {
+                    // A held backspace goes on deleting, as in every text field.
+                    Input::FeedKey(ev.key.keysym.sym, false);
+                    Input::FeedKey(ev.key.keysym.sym, true);
+                }
                 break;
             case SDL_KEYUP: Input::FeedKey(ev.key.keysym.sym, false); break;
             case SDL_TEXTINPUT: Input::FeedText(ev.text.text); break;

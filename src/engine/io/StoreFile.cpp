@@ -22,9 +22,11 @@ namespace engine {
 
 namespace {
 // The store holds the device's sign-in to the game server: only its owner may read it (SQLite makes
-// its journal with the same permissions). A file of another owner is left as it is.
+// its journal with the same permissions). A file of another owner is left as it is, and so is one
+// root writes (a run with sudo): the player's own account must still read that save afterwards.
 void KeepPrivate(const std::string& path) {
     struct stat st {};
+    if (::geteuid() == 0) return;
     if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 077) == 0 || st.st_uid != ::geteuid()) return;
     ::chmod(path.c_str(), st.st_mode & 0700);
 }
