@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 
@@ -101,9 +102,20 @@ void TextField::Wire() {
     Show();
 }
 
+bool TextField::Reachable() const {
+    const Button* own = GetComponent<Button>();
+    UIRaycastHit hit;
+    return own && UI::Raycast(ScreenRectOf(this).center(), hit) && hit.button == own && hit.interactable;
+}
+
 void TextField::Update() {
     Wire();
-    if (platform::InBrowser()) {
+    if (platform::InBrowser() && !Reachable()) {
+        // Something lies over the field (a popup, a fade): the page's input must not take its touches.
+        if (_placed) platform::page_text::Remove();
+        _placed = false;
+        Blur();
+    } else if (platform::InBrowser()) {
         // The page's input lies over the field so that a touch on the field is a touch on it.
         const Rect f = Screen::ToDisplayFractions(ScreenRectOf(this));
         platform::page_text::Place(f.min.x, f.min.y, f.width(), f.height(), _text);

@@ -55,6 +55,8 @@ class TextField : public Component {
     void Edited(std::string raw);
     void Show();
     void Wire();
+    // A touch at the field's middle would reach it (nothing lies over it).
+    bool Reachable() const;
     std::string _text;
     std::string _pageText; // what the page's input holds (browser)
     bool _focused = false;
