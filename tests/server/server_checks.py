@@ -161,7 +161,9 @@ class Checks:
             text = log.read()
         self.check("linked through the settings panel" in text, "the link came through the settings panel's field")
         rc, _ = self.play("D", url, "--type-code", "ZZZZ-ZZZZ", battles=2, seed=8)
-        self.check(rc == 3, f"a wrong code typed into the field fails the run (rc {rc})")
+        with open(os.path.join(self.work, "D.log")) as log:
+            said = "That code is wrong or has expired" in log.read()
+        self.check(rc == 3 and said, f"a wrong code typed into the field says so and fails the run (rc {rc})")
 
     def edited_save(self, url):
         before = self.record(url, "A")
