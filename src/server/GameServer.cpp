@@ -265,10 +265,13 @@ void GameServer::Routes() {
         const auto it = body->find("code");
         const auto code = it != body->end() && it->is_string() ? secrets::NormalizeCode(it->get<std::string>())
                                                                : std::nullopt;
-        // Guesses from many addresses together are bounded too.
-        if (!_linkFailures.Allow("all")) return Fail(res, 429, "too many attempts, wait a minute");
+        // Wrong codes from many addresses together are bounded too (right ones never use it up).
+        if (!_linkFailures.HasRoom("all")) return Fail(res, 429, "too many attempts, wait a minute");
         const auto player = code ? _storage->TakeTransferCode(secrets::Hash(*code), _rules.Now()) : std::nullopt;
-        if (!player) return Fail(res, 404, "unknown or expired code");
+        if (!player) {
+            _linkFailures.Allow("all");
+            return Fail(res, 404, "unknown or expired code");
+        }
         const std::string token = secrets::NewToken();
         _storage->AddToken(*player, secrets::Hash(token), _rules.Now());
         Log::Info("Server: a device linked to player " + ShortId(*player));

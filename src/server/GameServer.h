@@ -31,7 +31,7 @@ struct ServerSettings {
     double addressRate = 200, addressBurst = 400;    // of one address, every player behind it together
     double signupRate = 0.2, signupBurst = 20;       // new players per second of one address
     double linkRate = 0.1, linkBurst = 5;            // transfer-code attempts per second of one address
-    double linkFailRate = 1, linkFailBurst = 30;     // failed code attempts per second, all addresses together
+    double linkFailRate = 1, linkFailBurst = 30;     // wrong codes per second, all addresses together
     int codeMinutes = 60;                            // how long a transfer code is good for
     bool allowDebug = false;                         // the debug requests grant for free: off on a real server
     std::string tlsCert, tlsKey;                     // both set: HTTPS directly

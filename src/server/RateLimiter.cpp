@@ -36,10 +36,15 @@ SharedRateLimiter::SharedRateLimiter(Storage& storage, std::string name, double 
     _forgetAfterMs = std::max<std::int64_t>(60000, 2 * _burst / _perMs);
 }
 
+std::int64_t SharedRateLimiter::NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SharedRateLimiter::HasRoom(const std::string& key) { return _storage.HasToken(_prefix + key, _burst, _perMs, NowMs()); }
+
 bool SharedRateLimiter::Allow(const std::string& key) {
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t now = NowMs();
     bool sweep = false;
     {
         std::lock_guard lock(_mutex);

@@ -35,9 +35,13 @@ class Storage;
 class SharedRateLimiter {
   public:
     SharedRateLimiter(Storage& storage, std::string name, double perSecond, double burst);
+    // Takes one request; false when none is left.
     bool Allow(const std::string& key);
+    // Whether one is left, taking nothing (a limit on failures: asked before, taken after one).
+    bool HasRoom(const std::string& key);
 
   private:
+    static std::int64_t NowMs();
     Storage& _storage;
     std::string _prefix;
     std::int64_t _burst, _perMs; // millionths of a request

@@ -1,6 +1,7 @@
 // Schema, migrations and the statements of the server's storage, shared by both databases.
 #include "server/Storage.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace server {
@@ -236,6 +237,17 @@ bool Storage::TakeToken(const std::string& bucket, std::int64_t burst, std::int6
     Lease c(*this);
     SqlResult r = c->Run("rate_take", kTakeToken.c_str(), {bucket, burst, nowMs, perMs});
     return !r.rows.empty();
+}
+
+bool Storage::HasToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs) {
+    Lease c(*this);
+    SqlResult r = c->Run("rate_peek", "SELECT tokens, updated FROM rate_buckets WHERE bucket = $1", {bucket});
+    if (r.rows.empty()) return true;
+    const std::int64_t tokens = std::stoll(r.rows[0][0]), updated = std::stoll(r.rows[0][1]);
+    const std::int64_t since = nowMs > updated ? nowMs - updated : 0;
+    // Past the point where the bucket is full the product no longer matters (and must not overflow).
+    if (since >= (burst - tokens) / std::max<std::int64_t>(perMs, 1) + 1) return true;
+    return tokens + since * perMs >= 1000000;
 }
 
 void Storage::SweepTokens(const std::string& prefix, std::int64_t olderThanMs) {

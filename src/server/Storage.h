@@ -61,6 +61,8 @@ class Storage {
     // Takes one request from a token bucket shared by every process over this database: false when
     // the bucket is empty. Amounts in millionths of a request; the refill is per millisecond.
     bool TakeToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs);
+    // Whether the bucket has one request left, taking nothing.
+    bool HasToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs);
     // Forgets buckets of that prefix untouched since then (they are full again by then).
     void SweepTokens(const std::string& prefix, std::int64_t olderThanMs);
     // How many times each request id of an operation is stored (checks of the load test).
