@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/Log.h"
+#include "engine/ui/TextField.h"
 #include "game/backend/GameData.h"
 #include "game/ui/MenuSubPanel_Goodies.h"
 #include "game/ui/MenuSubPanel_Settings.h"
@@ -259,39 +260,102 @@ void BuildSettings(PanelMenu* menu, Transform* room) {
     RectTransform* root = Fill("SubPanel_Settings", room);
     auto* panel = root->gameObject()->AddComponent<MenuSubPanel_Settings>();
     Ref<MenuSubPanel_Settings> ref = panel;
-    // Against a game server the panel has a second column: the transfer code to another device.
+    // Against a game server a fourth button opens the transfer view: this player's code for another
+    // device, and a field for the code of another device.
     const bool remote = BackendCore::BackendProviderRemote::Active() != nullptr;
-    const float x = remote ? -270.0f : 0.0f;
-    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f), Vector2(remote ? 1100.0f : 560.0f, 560.0f),
-             palette::Panel, 28.0f);
+    const float top = remote ? 210.0f : 150.0f, step = 140.0f;
+    AddPanel(root->transform(), "Back", Vector2(0.5f), Vector2(0.0f),
+             remote ? Vector2(740.0f, 640.0f) : Vector2(560.0f, 560.0f), palette::Panel, 28.0f);
     RectTransform* switches = Fill("Switches", root->transform());
     panel->switches = switches->gameObject();
     Transform* t = switches->transform();
-    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(x, 150.0f),
-                              Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
+    const Vector2 wide(remote ? 520.0f : 440.0f, 120.0f);
+    Button* audio = AddButton(t, "AudioButton", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f, top), wide,
+                              palette::PanelLight, 40.0f, [ref] {
                                   if (ref) ref->OnBtnChangeAudio();
                               });
     panel->labelAudio = audio->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(x, 0.0f),
-                                  Vector2(440.0f, 120.0f), palette::PanelLight, 40.0f, [ref] {
+    Button* vibration = AddButton(t, "VibrationButton", "VIBRATION OFF", Vector2(0.5f), Vector2(0.0f, top - step),
+                                  wide, palette::PanelLight, 40.0f, [ref] {
                                       if (ref) ref->OnBtnChangeVibration();
                                   });
     panel->labelVibration = vibration->transform()->Find("Caption")->gameObject()->GetComponent<Label>();
-    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(x, -150.0f),
-              Vector2(440.0f, 120.0f), palette::Danger, 34.0f, [ref] {
+    if (remote)
+        panel->transferButton = AddButton(t, "TransferButton", "MOVE TO A DEVICE", Vector2(0.5f),
+                                          Vector2(0.0f, top - 2.0f * step), wide, palette::PanelLight, 36.0f, [ref] {
+                                              if (ref) ref->OnBtnShowTransfer();
+                                          });
+    AddButton(t, "ResetDataButton", "RESET ALL DATA", Vector2(0.5f), Vector2(0.0f, top - (remote ? 3.0f : 2.0f) * step),
+              wide, palette::Danger, 34.0f, [ref] {
                   if (ref) ref->OnBtnResetAllData();
               });
     if (remote) {
-        AddText(t, "TransferTitle", "TRANSFER CODE", Vector2(0.5f), Vector2(270.0f, 180.0f), Vector2(440.0f, 60.0f),
-                34.0f);
-        panel->labelTransferCode = AddText(t, "TransferCode", "----", Vector2(0.5f), Vector2(270.0f, 95.0f),
-                                           Vector2(440.0f, 90.0f), 56.0f);
-        AddText(t, "TransferHint", "Enter it on your other device", Vector2(0.5f), Vector2(270.0f, 20.0f),
-                Vector2(440.0f, 50.0f), 26.0f);
-        AddButton(t, "NewTransferCodeButton", "NEW CODE", Vector2(0.5f), Vector2(270.0f, -150.0f),
-                  Vector2(440.0f, 120.0f), palette::PanelLight, 34.0f, [ref] {
+        RectTransform* view = Fill("Transfer", root->transform());
+        Transform* v = view->transform();
+        constexpr float kLeft = -125.0f; // the code and the field
+        constexpr float kRight = 228.0f; // their buttons
+        const Vector2 side(240.0f, kMinTouchTarget);
+        AddText(v, "TransferTitle", "YOUR TRANSFER CODE", Vector2(0.5f), Vector2(0.0f, 270.0f),
+                Vector2(700.0f, 44.0f), 32.0f, palette::Muted);
+        panel->labelTransferCode = AddText(v, "TransferCode", "----", Vector2(0.5f), Vector2(kLeft, 190.0f),
+                                           Vector2(420.0f, kMinTouchTarget), 52.0f);
+        AddButton(v, "NewTransferCodeButton", "NEW CODE", Vector2(0.5f), Vector2(kRight, 190.0f), side,
+                  palette::PanelLight, 34.0f, [ref] {
                       if (ref) ref->OnBtnNewTransferCode();
                   });
+        AddText(v, "LinkTitle", "CODE FROM ANOTHER DEVICE", Vector2(0.5f), Vector2(0.0f, 95.0f),
+                Vector2(700.0f, 44.0f), 32.0f, palette::Muted);
+        // The field: a tap brings up the keyboard.
+        Image* box = AddImage(v, "CodeField", Vector2(0.5f), Vector2(kLeft, 15.0f), Vector2(420.0f, kMinTouchTarget),
+                              palette::Track, ImageShape::RoundedRect, true);
+        box->cornerRadius = 20.0f;
+        box->gameObject()->AddComponent<Button>()->transition = ButtonTransition::None;
+        Label* typed = AddText(box->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f),
+                               Vector2(420.0f, kMinTouchTarget), 50.0f);
+        auto* field = box->gameObject()->AddComponent<TextField>();
+        field->label = typed;
+        field->frame = box;
+        field->placeholder = "TAP TO TYPE";
+        field->placeholderColor = palette::Muted;
+        field->frameColor = palette::Track;
+        field->focusedFrameColor = Color::RGB8(0x33, 0x42, 0x72);
+        field->maxBytes = 8;
+        panel->codeField = field;
+        panel->linkButton = AddButton(v, "LinkButton", "LINK", Vector2(0.5f), Vector2(kRight, 15.0f), side,
+                                      palette::Primary, 42.0f, [ref] {
+                                          if (ref) ref->OnBtnLink();
+                                      });
+        Label* status = AddText(v, "LinkStatus", "", Vector2(0.5f), Vector2(0.0f, -112.0f), Vector2(690.0f, 100.0f),
+                                32.0f);
+        status->wordWrap = true;
+        panel->labelLinkStatus = status;
+        AddButton(v, "TransferBackButton", "BACK", Vector2(0.5f), Vector2(0.0f, -238.0f),
+                  Vector2(300.0f, kMinTouchTarget), palette::PanelLight, 40.0f, [ref] {
+                      if (ref) ref->OnBtnHideTransfer();
+                  });
+        panel->transfer = view->gameObject();
+        view->gameObject()->SetActive(false);
+
+        // Linking replaces this device's progress: the player confirms first.
+        RectTransform* confirmLink = Fill("LinkConfirm", root->transform());
+        Transform* lc = confirmLink->transform();
+        AddText(lc, "Question", "LINK THIS DEVICE?", Vector2(0.5f), Vector2(0.0f, 200.0f), Vector2(700.0f, 70.0f),
+                48.0f, palette::DangerText);
+        Label* replaced = AddText(lc, "Warning",
+                                  "This device's levels, coins, gems, heroes and chests are replaced by those "
+                                  "of the other device.",
+                                  Vector2(0.5f), Vector2(0.0f, 55.0f), Vector2(660.0f, 170.0f), 34.0f);
+        replaced->wordWrap = true;
+        panel->confirmLinkButton = AddButton(lc, "ConfirmLinkButton", "LINK", Vector2(0.5f), Vector2(-140.0f, -150.0f),
+                                             Vector2(250.0f, kMinTouchTarget), palette::Danger, 42.0f, [ref] {
+                                                 if (ref) ref->OnBtnConfirmLink();
+                                             });
+        panel->cancelLinkButton = AddButton(lc, "CancelLinkButton", "KEEP", Vector2(0.5f), Vector2(140.0f, -150.0f),
+                                            Vector2(250.0f, kMinTouchTarget), palette::Primary, 42.0f, [ref] {
+                                                if (ref) ref->OnBtnCancelLink();
+                                            });
+        panel->confirmLink = confirmLink->gameObject();
+        confirmLink->gameObject()->SetActive(false);
     }
     // Nothing is erased on one tap: the player confirms first.
     RectTransform* confirm = Fill("ResetConfirm", root->transform());
