@@ -201,6 +201,37 @@ TEST(FontsTest, MeasurementWorksWithoutAnyRenderer) {
     EXPECT_EQ(Fonts::QuantizeSize(1e9f), 256);
 }
 
+// Word wrap never leaves a paragraph's last word alone on its line while the line above can spare
+// one; what it draws is what it measures.
+TEST(FontsTest, WrapLeavesNoLoneLastWord) {
+    const float px = 32.0f;
+    auto width = [px](const char* s) { return Fonts::Measure(s, px).x; };
+    struct Case {
+        const char* text;
+        float wrap;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Greedy would put "crowd." alone below.
+        {"Throw it into the thick of the crowd.", width("Throw it into the thick of the") + 2.0f,
+         "Throw it into the thick of\nthe crowd."},
+        // A two-word line above keeps both: a lone word there is no better.
+        {"Freezes everything nearby", width("Freezes everything") + 2.0f, "Freezes everything\nnearby"},
+        // What fits stays on one line; own line breaks stay where they are.
+        {"One line", 1000.0f, "One line"},
+        {"STATS:\n Damage: 15", 1000.0f, "STATS:\n Damage: 15"},
+        // Each paragraph is mended on its own.
+        {"aa bb cc dd\nee ff gg hh", width("aa bb cc") + 2.0f, "aa bb\ncc dd\nee ff\ngg hh"},
+        // A word wider than the line stays whole.
+        {"Supercalifragilistic", 10.0f, "Supercalifragilistic"},
+    };
+    for (const Case& c : cases) {
+        const std::string wrapped = Fonts::Wrap(c.text, px, c.wrap);
+        EXPECT_EQ(wrapped, c.expected) << c.text;
+        EXPECT_EQ(Fonts::Measure(c.text, px, c.wrap), Fonts::Measure(wrapped, px)) << c.text;
+    }
+}
+
 TEST(ColorTest, HexTable) {
     EXPECT_EQ(Color32::From(Color::Hex("#1B2238")), (Color32{0x1B, 0x22, 0x38, 255}));
     EXPECT_EQ(Color32::From(Color::Hex("F2C23080")), (Color32{0xF2, 0xC2, 0x30, 0x80}));
