@@ -193,6 +193,11 @@ int Finish(Session& s) {
         // Closed by the player (the window, or a signal the window turns into a close): a clean stop.
         Log::Info("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +
                   std::to_string(*s.options.battles) + " battle(s): the game was closed");
+    } else if (!s.chain && s.options.autoplay && s.outcome && s.outcome->battlesPlayed == 0 &&
+               !s.options.frames && !s.options.seconds && !s.engine.quitRequested()) {
+        // Asked to play a battle, with no limit of its own: one that never came is a failed run.
+        Log::Error("Autoplay stopped before it played a battle: the time limit came first");
+        status = 3;
     } else if (s.chain && s.outcome && s.outcome->battlesSaved < *s.options.battles) {
         // A run that did not play what it was asked to is a failed run.
         Log::Error("Autoplay stopped after " + std::to_string(s.outcome->battlesSaved) + " of " +

@@ -108,7 +108,8 @@ class AutoplaySystem : public EngineSystem {
         if (!_options.play) return;
         if (_inBattle) {
             Play();
-        } else if (_options.chain && _quitAt < 0.0) {
+        } else if ((_options.chain || _battlesDone == 0) && _quitAt < 0.0) {
+            // A person who opens the game on the menu presses PLAY: so does the player, at least once.
             _menu.Update();
         }
     }
@@ -159,6 +160,7 @@ class AutoplaySystem : public EngineSystem {
             _inBattle = false;
             Report(type == GameEventType::OnGameWin);
             ++_battlesDone;
+            _outcome->battlesPlayed = _battlesDone;
             if (!_options.chain) _quitAt = Time::timeAsDouble() + 1.5;
             _menu.OnBackInMenu();
         } else if (type == GameEventType::OnGameCancel) {

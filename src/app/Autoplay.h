@@ -33,7 +33,7 @@ struct AutoplayOptions {
     int battles = 1;        // stop after this many battles
     bool play = true;       // false: only report and stop (a person plays)
     // Go on through the result panel and the menu, stopping once `battles` results are saved;
-    // otherwise the run ends with the first battle.
+    // otherwise the run ends with the first battle (the player still gets to it from the menu).
     bool chain = false;
     // The player may put the game away while it waits for lives (the program moves the backend's
     // clock on meanwhile): headless runs.
@@ -44,6 +44,7 @@ struct AutoplayOptions {
 // How a run went, read by the program once the engine stops.
 struct AutoplayOutcome {
     int battlesSaved = 0;
+    int battlesPlayed = 0; // won or lost, saved or not
     bool stalled = false;
     std::string reason; // why the player gave up
     // Seconds the player has asked to be away from the game; the program clears it once done.

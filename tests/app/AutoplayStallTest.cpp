@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,21 @@ TEST(AutoplayStall, TimeLimitShorterThanTheBattlesIsAFailedRun) {
     o.seconds = 30.0;
     EXPECT_EQ(RunGame(o), 3);
     EXPECT_EQ(LinesWith("battle(s): the frame or time limit came first", engine::LogLevel::Error), 1);
+}
+
+// Opened on the menu of a folder with progress, the player without --battles still goes to a battle,
+// as a person would press PLAY, and the run ends after it.
+TEST(AutoplayStall, PlayerWithoutABattleCountStartsOneFromTheMenu) {
+    const std::string dir = FreshDataDir("menu");
+    ASSERT_EQ(RunGame(Headless(dir, 2)), 0);
+    CommandLine o = Headless(dir, 0);
+    o.battles.reset();
+    o.report = dir + "/menu-report.jsonl";
+    EXPECT_EQ(RunGame(o), 0);
+    std::ifstream report(o.report);
+    int lines = 0;
+    for (std::string line; std::getline(report, line);) lines += line.find("\"level\":3") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 } // namespace
