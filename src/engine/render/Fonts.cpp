@@ -142,47 +142,58 @@ float Fonts::LineHeight(float pixelSize) {
 }
 
 namespace {
-// One paragraph broken at spaces into lines no wider than `wrap` (greedy, as a reader expects), then
-// mended so it never ends on a lone word: the last line takes words from the one above while both
-// still fit and the line above keeps at least two (a single word wider than `wrap` stays whole).
+// One paragraph broken at spaces into lines no wider than `wrap`, as evenly as the words allow: as
+// few lines as a greedy fill needs, each as short as keeps that count (so a short text reads as one
+// block, not a full line and a stub). Then it never ends on a lone word while the line above can spare
+// one and both still fit. A single word wider than `wrap` stays whole.
 std::vector<std::string> WrapParagraph(TTF_Font* font, std::string_view paragraph, float wrap, float q) {
-    std::vector<std::vector<std::string_view>> lines(1);
-    auto width = [&](const std::vector<std::string_view>& words) {
-        std::string joined;
-        for (std::string_view w : words) {
-            if (!joined.empty()) joined += ' ';
-            joined += w;
-        }
-        return LineWidth(font, joined, q);
-    };
-    std::size_t i = 0;
-    while (i <= paragraph.size()) {
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i <= paragraph.size();) {
         const std::size_t sp = std::min(paragraph.find(' ', i), paragraph.size());
-        const std::string_view word = paragraph.substr(i, sp - i);
+        words.push_back(paragraph.substr(i, sp - i));
         i = sp + 1;
-        lines.back().push_back(word);
-        if (lines.back().size() > 1 && width(lines.back()) > wrap) {
-            lines.back().pop_back();
-            lines.push_back({word});
+    }
+    using Line = std::vector<std::string_view>;
+    auto join = [](const Line& line) {
+        std::string joined;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            if (k) joined += ' ';
+            joined += line[k];
         }
+        return joined;
+    };
+    auto width = [&](const Line& line) { return LineWidth(font, join(line), q); };
+    auto fill = [&](float limit) {
+        std::vector<Line> lines(1);
+        for (std::string_view word : words) {
+            lines.back().push_back(word);
+            if (lines.back().size() > 1 && width(lines.back()) > limit) {
+                lines.back().pop_back();
+                lines.push_back({word});
+            }
+        }
+        return lines;
+    };
+    std::vector<Line> lines = fill(wrap);
+    if (lines.size() >= 2) {
+        float lo = 0.0f, hi = wrap;
+        for (int step = 0; step < 10; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            (fill(mid).size() <= lines.size() ? hi : lo) = mid;
+        }
+        lines = fill(hi);
     }
     while (lines.size() >= 2 && lines.back().size() == 1) {
-        auto& above = lines[lines.size() - 2];
+        Line& above = lines[lines.size() - 2];
         if (above.size() < 3) break;
-        std::vector<std::string_view> last = {above.back(), lines.back().front()};
+        Line last = {above.back(), lines.back().front()};
         if (width(last) > wrap) break;
         above.pop_back();
         lines.back() = std::move(last);
     }
     std::vector<std::string> out;
-    for (const auto& words : lines) {
-        std::string joined;
-        for (std::size_t k = 0; k < words.size(); ++k) {
-            if (k) joined += ' ';
-            joined += words[k];
-        }
-        out.push_back(std::move(joined));
-    }
+    for (const Line& line : lines)
+        out.push_back(join(line));
     return out;
 }
 
