@@ -134,7 +134,8 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     // buttons down the right.
     RectTransform* on = Fill("Unlocked", t);
     Transform* u = on->transform();
-    AddPanel(u, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Panel, 22.0f);
+    // Opaque: on a wide phone the cards stand over the castle and its hero, which must not show through.
+    AddPanel(u, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::PanelSolid, 22.0f);
     item->itemIcon = AddImage(u, "Icon", Vector2(0.0f, 1.0f), Vector2(kPad + 28.0f, -42.0f), Vector2(56.0f),
                               Color::White(), ImageShape::Mesh);
     const float nameX = kPad + 68.0f;
@@ -205,7 +206,8 @@ UiGoodiesItem* BuildCard(Transform* parent, InventoryItemType type, Vector2 pos)
     // Not yet owned: the item's look and what it does, behind a lock.
     RectTransform* off = Fill("Locked", t);
     Transform* l = off->transform();
-    AddPanel(l, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Track, 22.0f);
+    AddPanel(l, "Back", Vector2(0.5f), Vector2(0.0f), Vector2(kCardW, kCardH), palette::Track.WithAlpha(1.0f),
+             22.0f);
     Label* lockedName = AddText(l, "Name", "", Vector2(0.5f, 1.0f), Vector2(0.0f, -42.0f),
                                 Vector2(kCardW - kPad * 2.0f, 52.0f), 40.0f, palette::Muted);
     item->description = AddText(l, "Description", "", Vector2(0.5f, 0.5f), Vector2(0.0f, 4.0f),
