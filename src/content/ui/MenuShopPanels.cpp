@@ -25,15 +25,15 @@ namespace {
 constexpr const char* kPipPrefab = "Ui_UpgradePip";
 // Three cards over two across the menu, every text at least kBodyText: each card keeps its words on
 // the left (name, stats, charges, level pips) and its level and buttons in a column on the right.
-constexpr float kCardW = 610.0f;
+constexpr float kCardW = 620.0f;
 constexpr float kCardH = 316.0f;
-constexpr float kGap = 14.0f;
+constexpr float kGap = 10.0f;
 constexpr float kShopW = kCardW * 3.0f + kGap * 2.0f;
 constexpr float kShopH = kCardH * 2.0f + 12.0f;
-constexpr float kPad = 16.0f;
+constexpr float kPad = 12.0f;
 constexpr float kSideW = 190.0f;                               // the right column
-constexpr float kTextW = kCardW - kSideW - kPad * 2.5f;        // the left column
-constexpr float kSideX = kCardW - kPad * 0.5f - kSideW * 0.5f; // the right column's centre
+constexpr float kSideX = kCardW - 8.0f - kSideW * 0.5f;        // the right column's centre
+constexpr float kTextW = kCardW - 8.0f - kSideW - 6.0f - kPad; // the left column: the widest stats line
 constexpr float kPipRowW = kTextW;
 // The card's buttons are thumb-sized.
 constexpr float kButtonH = kMinTouchTarget;
@@ -248,7 +248,7 @@ void BuildGoodies(PanelMenu* menu, Transform* room) {
     // The cards take the menu's width between the bar at the top and the tabs and PLAY at the bottom,
     // right-aligned with the other sub-panels.
     RectTransform::Of(root->gameObject())
-        ->Place(Vector2(1.0f, 0.5f), Vector2(10.0f - kShopW * 0.5f, -4.0f), Vector2(kShopW, kShopH));
+        ->Place(Vector2(1.0f, 0.5f), Vector2(20.0f - kShopW * 0.5f, -4.0f), Vector2(kShopW, kShopH));
     for (int i = 0; i < 5; ++i) {
         const int row = i / 3;
         const int col = row == 0 ? i : i - 3;

@@ -395,7 +395,7 @@ void Veteran(User& u, Ticks now) {
     u.inventory.heroes = {"ranger", "warden"};
     u.inventory.SetItem(InventoryItemType::WeaponPrimary, 1, 3);
     // The fire bow's second level has the widest stats line of any card ("ReloadTime: 2.19625").
-    u.inventory.SetItem(InventoryItemType::WeaponSecondary, 1, 2);
+    u.inventory.SetItem(InventoryItemType::WeaponSecondary, 1, 1);
     u.inventory.SetItem(InventoryItemType::Castle, 1, 12);
     u.inventory.SetItem(InventoryItemType::PowerUpDynamite, 12, 2);
     LootBox ready = Box("ready", 5.0f);
