@@ -70,12 +70,14 @@ struct Build {
         return r;
     }
 
+    // Art is built when it is first drawn: a run that draws nothing builds none. A builder keeps
+    // copies of what it draws from.
     GameObject* Part(const char* name, Transform* parent, Vector2 at, int order,
-                     const std::function<void(ShapeMesh&)>& draw) {
+                     std::function<void(ShapeMesh&)> draw) {
         GameObject* go = GameObject::Create(name, parent);
         go->SetLayer(layer::Debris);
         go->transform()->SetLocalPosition(Vector3(at, 0));
-        if (draw) draw(Renderer(go, order)->mesh());
+        if (draw) Renderer(go, order)->SetBuilder(std::move(draw));
         return go;
     }
 
@@ -149,14 +151,17 @@ void BuildHpBar(Build& b) {
     bar->transform()->SetLocalPosition(Vector3(0, b.height + 0.4f, 0));
     auto* bg = bar->AddComponent<ShapeRenderer>();
     bg->sortingLayer = sorting::Effects;
-    bg->mesh().AddRoundedRect({0, 0}, {width + 0.08f, 0.2f}, 0.06f, Color::Hex("#10131C", 0.75f));
+    bg->SetBuilder([width](ShapeMesh& m) {
+        m.AddRoundedRect({0, 0}, {width + 0.08f, 0.2f}, 0.06f, Color::Hex("#10131C", 0.75f));
+    });
     GameObject* fillGo = GameObject::Create("Fill", bar->transform());
     fillGo->transform()->SetLocalPosition(Vector3(-width * 0.5f, 0, 0));
     auto* fill = fillGo->AddComponent<ShapeRenderer>();
     fill->sortingLayer = sorting::Effects;
     fill->sortingOrder = 1;
-    fill->mesh().AddGradientRect({width * 0.5f, 0}, {width, 0.12f}, Color::Hex("#B8231C"),
-                                 Color::Hex("#FF6A55"));
+    fill->SetBuilder([width](ShapeMesh& m) {
+        m.AddGradientRect({width * 0.5f, 0}, {width, 0.12f}, Color::Hex("#B8231C"), Color::Hex("#FF6A55"));
+    });
     auto* hp = bar->AddComponent<HpBar>();
     hp->bar = fillGo->transform();
     hp->barSprite = fill;
@@ -172,7 +177,7 @@ void BuildHpBar(Build& b) {
         auto* r = star->AddComponent<ShapeRenderer>();
         r->sortingLayer = sorting::Effects;
         r->sortingOrder = 2;
-        art::Star(r->mesh(), {0, 0}, 0.1f, Color::Hex("#FFE27A"));
+        r->SetBuilder([](ShapeMesh& m) { art::Star(m, {0, 0}, 0.1f, Color::Hex("#FFE27A")); });
         stars->stars.emplace_back(star);
     }
     stun->SetActive(false);
@@ -183,10 +188,10 @@ void BuildHpBar(Build& b) {
 void BuildArmor(Build& b, GameObject* head, GameObject* torso) {
     const float s = b.look.scale;
     auto piece = [&](const char* name, GameObject* parent, Vector2 size, Vector2 offset, int order,
-                     const std::function<void(ShapeMesh&)>& draw) {
+                     std::function<void(ShapeMesh&)> draw) {
         GameObject* go = b.Loose(name, parent->transform(), {0, 0}, size, offset, 0.4f);
         auto* r = b.Renderer(go, order, false);
-        draw(r->mesh());
+        r->SetBuilder(std::move(draw));
         b.flash->renderers.emplace_back(r);
         b.unit->freezeArmorRenderers.emplace_back(r);
         go->AddComponent<DestroyDelayed>()->autoDestroy = false;
@@ -195,14 +200,14 @@ void BuildArmor(Build& b, GameObject* head, GameObject* torso) {
     };
     if (!b.look.boss)
         piece("Helmet", head, {b.d.headRadius * 2.2f, b.d.headRadius * 1.2f}, {0, b.d.headRadius * 1.3f}, 7,
-              [&](ShapeMesh& m) { art::Helmet(m, b.look); });
+              [look = b.look](ShapeMesh& m) { art::Helmet(m, look); });
     piece("Cuirass", torso, {b.d.bodyWidth, b.d.torsoLength * 0.7f}, {0, b.d.torsoLength * 0.6f}, 5,
-          [&](ShapeMesh& m) { art::Cuirass(m, b.look); });
+          [look = b.look](ShapeMesh& m) { art::Cuirass(m, look); });
     if (b.look.kind == Kind::Archer || b.look.boss) {
         GameObject* holder = b.Part("PauldronMount", torso->transform(),
                                     {-0.05f * s, b.d.torsoLength - b.d.shoulderDrop}, 0, {});
         piece("Pauldron", holder, {0.2f * s, 0.12f * s}, {0, 0}, 11,
-              [&](ShapeMesh& m) { art::Pauldron(m, b.look); });
+              [look = b.look](ShapeMesh& m) { art::Pauldron(m, look); });
     }
 }
 
@@ -238,7 +243,7 @@ void BuildBones(Build& b, UnitSkeleton* skeleton) {
         auto* r = go->AddComponent<ShapeRenderer>();
         r->sortingLayer = sorting::Units;
         r->sortingOrder = b.band + 4 + (i++ % 4);
-        art::LooseBone(r->mesh(), b.look, bone.bone);
+        r->SetBuilder([look = b.look, kind = bone.bone](ShapeMesh& m) { art::LooseBone(m, look, kind); });
         go->AddComponent<DestroyDelayed>(); // the bones go by themselves, 5 to 8.5 s after the burst
         go->SetActive(false);
         skeleton->skeletonParts.emplace_back(go);
@@ -257,7 +262,8 @@ void BuildFlag(Build& b, GameObject* hand, EnemyFlag*& out) {
     const float length = 1.5f * std::max(1.0f, b.look.scale * 0.8f);
     GameObject* pole =
         b.Loose("FlagPole", container->transform(), {0, -0.25f}, {0.08f, length}, {0, length * 0.5f}, 0.3f);
-    art::FlagPole(b.Renderer(pole, 0, false)->mesh(), b.look, length);
+    b.Renderer(pole, 0, false)->SetBuilder(
+        [look = b.look, length](ShapeMesh& m) { art::FlagPole(m, look, length); });
     auto* dd = pole->AddComponent<DestroyDelayed>();
     dd->autoDestroy = false;
     flag->destroyDelayed = dd;
@@ -309,7 +315,7 @@ void BuildBalloon(Build& b, UnitStateFly* fly, GameObject* hand) {
     auto* er = envelope->AddComponent<ShapeRenderer>();
     er->sortingLayer = sorting::Units;
     er->sortingOrder = b.band;
-    art::Balloon(er->mesh(), b.look, radius);
+    er->SetBuilder([look = b.look, radius](ShapeMesh& m) { art::Balloon(m, look, radius); });
     balloon->balloonPivot = envelope;
     GameObject* rope = GameObject::Create("Rope", go->transform());
     auto* rr = rope->AddComponent<ShapeRenderer>();
@@ -371,7 +377,7 @@ void BuildShield(Build& b, GameObject* hand, SkeletonShieldController*& out) {
     auto* r = plate->AddComponent<ShapeRenderer>();
     r->sortingLayer = sorting::Units;
     r->sortingOrder = b.band + 12;
-    art::Shield(r->mesh(), b.look);
+    r->SetBuilder([look = b.look](ShapeMesh& m) { art::Shield(m, look); });
     shield->mainRenderer = r;
     shield->freeze = Material::Tinted(Color::Hex("#9FE3FF"));
     shield->unFreeze = Material::Normal();
@@ -471,18 +477,18 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
     // The parts, each around its joint.
     GameObject* hips = b.Part("Hips", model->transform(), {0, d.hipY}, 0, {});
     GameObject* legBack = b.Part("LegBack", hips->transform(), {0.05f * s, 0}, 2,
-                                 [&](ShapeMesh& m) { art::Leg(m, look, false); });
+                                 [look](ShapeMesh& m) { art::Leg(m, look, false); });
     GameObject* legFront = b.Part("LegFront", hips->transform(), {-0.05f * s, 0}, 3,
-                                  [&](ShapeMesh& m) { art::Leg(m, look, true); });
+                                  [look](ShapeMesh& m) { art::Leg(m, look, true); });
     GameObject* torso =
-        b.Part("Torso", hips->transform(), {0, 0}, 4, [&](ShapeMesh& m) { art::Torso(m, look); });
+        b.Part("Torso", hips->transform(), {0, 0}, 4, [look](ShapeMesh& m) { art::Torso(m, look); });
     GameObject* head = b.Part("Head", torso->transform(), {goblin ? -0.05f * s : 0.0f, d.torsoLength}, 6,
-                              [&](ShapeMesh& m) { art::Head(m, look); });
+                              [look](ShapeMesh& m) { art::Head(m, look); });
     const float shoulderY = d.torsoLength - d.shoulderDrop;
     GameObject* armBack = b.Part("ArmBack", torso->transform(), {0.06f * s, shoulderY}, 1,
-                                 [&](ShapeMesh& m) { art::Arm(m, look, false); });
+                                 [look](ShapeMesh& m) { art::Arm(m, look, false); });
     GameObject* armFront = b.Part("ArmFront", torso->transform(), {-0.06f * s, shoulderY}, 10,
-                                  [&](ShapeMesh& m) { art::Arm(m, look, true); });
+                                  [look](ShapeMesh& m) { art::Arm(m, look, true); });
     GameObject* handFront = b.Part("HandFront", armFront->transform(), {0, -d.armLength}, 0, {});
     GameObject* handBack = b.Part("HandBack", armBack->transform(), {0, -d.armLength}, 0, {});
     puppet->parts = {hips, torso, head, armBack, armFront, legBack, legFront, handFront, handBack, nullptr};
@@ -495,28 +501,30 @@ GameObject* BuildEnemy(const EnemyTemplate& spec) {
         GameObject* bow =
             b.Loose("Bow", handFront->transform(), {0, 0}, {0.12f * s, half * 2.0f}, {-0.08f * s, 0}, 0.3f);
         bow->transform()->SetLocalEulerAngles(Vector3(0, 0, 90.0f));
-        art::Bow(b.Renderer(bow, 8, true, false)->mesh(), look, half);
+        b.Renderer(bow, 8, true, false)->SetBuilder([look, half](ShapeMesh& m) { art::Bow(m, look, half); });
         GameObject* string = GameObject::Create("String", bow->transform());
         puppet->bowString = b.Renderer(string, 9, true, false);
         GameObject* fake = GameObject::Create("FakeArrow", bow->transform());
         auto* fr = b.Renderer(fake, 9, false);
-        art::ArrowShape(fr->mesh(), goblin ? Color::Hex("#9C6B3C") : Color::Hex("#4A3A2E"),
-                        goblin ? Color::Hex("#6E6A66") : Color::Hex("#7D5A44"),
-                        goblin ? Color::Hex("#C8322B") : Color::Hex("#2A2338"));
+        fr->SetBuilder([goblin](ShapeMesh& m) {
+            art::ArrowShape(m, goblin ? Color::Hex("#9C6B3C") : Color::Hex("#4A3A2E"),
+                            goblin ? Color::Hex("#6E6A66") : Color::Hex("#7D5A44"),
+                            goblin ? Color::Hex("#C8322B") : Color::Hex("#2A2338"));
+        });
         fake->SetActive(false);
         puppet->bow = bow;
         puppet->fakeArrow = fake;
         unit->weaponCollider = bow->GetComponent<BoxCollider>();
         unit->weaponRb = bow->GetComponent<Rigidbody>();
         GameObject* quiver = b.Part("Quiver", torso->transform(), {0.16f * s, d.torsoLength * 0.55f}, 3,
-                                    [&](ShapeMesh& m) { art::Quiver(m, look); });
+                                    [look](ShapeMesh& m) { art::Quiver(m, look); });
         quiver->transform()->SetLocalEulerAngles(Vector3(0, 0, -20.0f));
     } else {
         const float length = art::WeaponLength(look);
         GameObject* weapon = b.Loose("Weapon", handFront->transform(), {0, 0}, {0.14f * s, length},
                                      {0, length * 0.5f}, look.boss ? 1.5f : 0.4f);
         weapon->transform()->SetLocalEulerAngles(Vector3(0, 0, 160.0f));
-        art::Weapon(b.Renderer(weapon, 8, true, false)->mesh(), look);
+        b.Renderer(weapon, 8, true, false)->SetBuilder([look](ShapeMesh& m) { art::Weapon(m, look); });
         unit->weaponCollider = weapon->GetComponent<BoxCollider>();
         unit->weaponRb = weapon->GetComponent<Rigidbody>();
         puppet->parts.weapon = weapon;

@@ -1,5 +1,6 @@
 #include "content/enemies/EnemyRig.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
@@ -41,7 +42,11 @@ void Rotate(const Ref<GameObject>& go, float degrees) {
 
 // ---- puppet -------------------------------------------------------------------------------------
 
-void UnitPuppet::Start() { phaseOffset = Random::Range(0.0f, 10.0f); }
+void UnitPuppet::Start() {
+    phaseOffset = Random::Range(0.0f, 10.0f);
+    const Engine* e = Engine::TryCurrent();
+    _legsShown = !e || e->presentationShown();
+}
 
 UnitPuppet::Pose UnitPuppet::Posed(float t) const {
     using enemy_art::Family;
@@ -136,8 +141,11 @@ void UnitPuppet::Apply(const Pose& p) {
     Rotate(parts.head, p.head);
     Rotate(parts.armBack, p.armBack);
     Rotate(parts.armFront, p.armFront);
-    Rotate(parts.legBack, p.legBack);
-    Rotate(parts.legFront, p.legFront);
+    // The legs carry nothing but their art (the stance already set the hips' height).
+    if (_legsShown) {
+        Rotate(parts.legBack, p.legBack);
+        Rotate(parts.legFront, p.legFront);
+    }
     Rotate(parts.weapon, p.wrist);
 }
 

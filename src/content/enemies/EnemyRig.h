@@ -64,6 +64,7 @@ class UnitPuppet : public engine::Component {
     Pose _current;
     bool _limp = false;
     float _limpTime = 0.0f;
+    bool _legsShown = true; // posed only where someone may see them
 };
 
 // White flash for 0.08 s on every hit, and the kick the puppet leans with.

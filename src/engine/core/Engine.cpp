@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace engine {
@@ -55,10 +56,9 @@ void Engine::Register(Component* c) {
     const auto type = static_cast<std::size_t>(c->_typeId);
     if (type >= _byType.size()) _byType.resize(type + 1);
     _byType[type].push_back(c);
-    _fixedUpdaters.push_back(c);
-    _updaters.push_back(c);
-    _lateUpdaters.push_back(c);
-    _unstarted.push_back(c);
+    // The start list takes it once it wakes and the hook lists once it has started: most components
+    // of a running game sit on inactive templates and pools, and walking past them every frame was
+    // most of the cost of the hooks and of the start pass.
     _startsDirty = true;
     if (_batch > 0) {
         _toWake.push_back(c);
@@ -72,6 +72,16 @@ void Engine::Wake(Component* c) {
     _startsDirty = true;
     if (!c->_awoken) {
         c->_awoken = true;
+        // In registration order, as if it had waited there since it came: one woken while a start
+        // pass runs starts in that pass only if it came after the component starting now.
+        if (_unstarted.empty() || _unstarted.back()->_seq < c->_seq)
+            _unstarted.push_back(c);
+        else
+            _unstarted.insert(std::upper_bound(_unstarted.begin(), _unstarted.end(), c,
+                                               [](const Component* a, const Component* b) {
+                                                   return a->_seq < b->_seq;
+                                               }),
+                              c);
         c->Awake();
     }
     if (c->_enabled && !c->_onEnableCalled && c->_gameObject->activeInHierarchy() && !c->IsDestroying()) {
@@ -323,14 +333,29 @@ void Engine::RunStarts() {
     // ready to start unless a component was added, woken, enabled or activated since the last pass.
     if (!_startsDirty) return;
     _startsDirty = false;
+    std::vector<Component*>& started = _justStarted;
+    started.clear();
     for (std::size_t i = 0; i < _unstarted.size(); ++i) {
         Component* c = _unstarted[i];
         if (c->_started || c->_dead || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
         if (!c->_awoken || !c->isActiveAndEnabled()) continue;
         c->_started = true;
+        started.push_back(c);
         c->Start();
     }
     std::erase_if(_unstarted, [](Component* c) { return c->_started || c->_dead; });
+    if (started.empty()) return;
+    // The hooks run in registration order, as if every component had been listed when it came.
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    std::sort(started.begin(), started.end(), bySeq);
+    for (std::vector<Component*>* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters}) {
+        std::vector<Component*>& merged = _mergeScratch;
+        merged.clear();
+        std::merge(list->begin(), list->end(), started.begin(), started.end(), std::back_inserter(merged),
+                   bySeq);
+        list->swap(merged);
+    }
+    started.clear();
 }
 
 template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::vector<Component*>& list) {

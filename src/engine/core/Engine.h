@@ -215,10 +215,12 @@ class Engine {
     std::unordered_map<std::type_index, EngineSystem*> _systemIndex;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
-    // Components that still run each per-frame hook, in registration order.
+    // Started components that still run each per-frame hook, in registration order.
     std::vector<Component*> _fixedUpdaters;
     std::vector<Component*> _updaters;
     std::vector<Component*> _lateUpdaters;
+    std::vector<Component*> _justStarted;  // scratch of a start pass
+    std::vector<Component*> _mergeScratch; // scratch of joining the hook lists
     bool _hooksDirty = false;
     // Components by concrete class (index = type id), in attach order.
     mutable std::vector<std::vector<Component*>> _byType;

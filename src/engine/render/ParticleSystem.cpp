@@ -103,6 +103,8 @@ void ParticleSystem::Simulate(float dt) {
     }
     if (!(dt > 0.0f)) return;
     _age += dt;
+    // Idle (stopped or never played, nothing in the air, nothing left to finish): nothing to move.
+    if (!_playing && _particles.empty() && !_finishPending) return;
     if (_burstFired.size() != bursts.size()) _burstFired.resize(bursts.size(), false);
     const float scale =
         simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;

@@ -128,22 +128,35 @@ void SinCos(float x, float& s, float& c) {
         s = c = std::numeric_limits<float>::quiet_NaN();
         return;
     }
+    if (x == 0.0f) { // what the series give for zero (rotations about one axis ask for it twice)
+        s = x;
+        c = 1.0f;
+        return;
+    }
     double sd = 0.0, cd = 0.0;
     SinCosD(x, sd, cd);
     s = x == 0.0f ? x : static_cast<float>(sd); // keeps the sign of zero
     c = static_cast<float>(cd);
 }
 
+// Sin and Cos alone evaluate only the series their quadrant needs: the same operations as SinCos,
+// so the same bits, at half the work.
 float Sin(float x) {
-    float s = 0.0f, c = 0.0f;
-    SinCos(x, s, c);
-    return s;
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return x; // keeps the sign of zero
+    double r = 0.0;
+    const int q = Reduce(x, r);
+    const double v = (q & 1) ? CosPoly(r) : SinPoly(r);
+    return static_cast<float>(q & 2 ? -v : v);
 }
 
 float Cos(float x) {
-    float s = 0.0f, c = 0.0f;
-    SinCos(x, s, c);
-    return c;
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return 1.0f;
+    double r = 0.0;
+    const int q = Reduce(x, r);
+    const double v = (q & 1) ? SinPoly(r) : CosPoly(r);
+    return static_cast<float>(q == 1 || q == 2 ? -v : v);
 }
 
 float Tan(float x) {

@@ -194,3 +194,76 @@ TEST(LookupTest, StartWaitsForEnablingAndActivationHoweverLate) {
     EXPECT_EQ(inactive->updates, 1);
     EXPECT_EQ(disabled->started, 1) << "Start runs once";
 }
+
+TEST(LookupTest, ComponentsThatStartLateStillRunInRegistrationOrder) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Updates>()->id = "a";
+    GameObject* shown = GameObject::Create("shown");
+    shown->AddComponent<Updates>()->id = "b";
+    auto* late = shown->AddComponent<Updates>();
+    late->id = "c";
+    late->SetEnabled(false);
+    shown->AddComponent<Updates>()->id = "d";
+    engine.RunFrames(2);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "d.Update"}));
+    // Started frames later, each takes its place among the others.
+    late->SetEnabled(true);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "c.Update", "d.Update"}));
+    hidden->SetActive(true);
+    GameObject::Create("added")->AddComponent<Updates>()->id = "e";
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}));
+    Object::Destroy(shown);
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "e.Update", "a.Update", "e.Update"}));
+    g_log = nullptr;
+}
+
+namespace {
+struct StartLog : Component {
+    std::string id;
+    GameObject* wakes = nullptr; // activated from this Start
+    void Start() override {
+        g_log->push_back(id);
+        if (wakes) wakes->SetActive(true);
+    }
+};
+} // namespace
+
+TEST(LookupTest, StartsRunInRegistrationOrderWhenWokenLate) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    GameObject* early = GameObject::Create("early");
+    early->SetActive(false);
+    early->AddComponent<StartLog>()->id = "a";
+    GameObject* later = GameObject::Create("later");
+    later->SetActive(false);
+    later->AddComponent<StartLog>()->id = "d";
+    GameObject* shown = GameObject::Create("shown");
+    auto* b = shown->AddComponent<StartLog>();
+    b->id = "b";
+    b->wakes = early;
+    shown->AddComponent<StartLog>()->id = "c";
+    engine.Tick(1.0f / 60.0f);
+    // Woken by b's Start, a came before it, so it waits for the next pass of the frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "a"}));
+    log.clear();
+    later->SetActive(true);
+    early->SetActive(false);
+    early->SetActive(true);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"d"})) << "Start runs once";
+    g_log = nullptr;
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace engine;
 
@@ -114,5 +115,23 @@ TEST(FloatMathTest, Box2DAndRotationHelpersUseThisImplementation) {
         const float t = unit(gen) * 0.5f + 0.5f;
         ASSERT_NEAR(std::fabs(glm::dot(math::Slerp(ours, other, t), glm::slerp(ours, other, t))), 1.0f,
                     1e-5f);
+    }
+}
+
+TEST(FloatMathTest, SinAndCosAloneGiveSinCosBitForBit) {
+    // Battles replay only if the single-series shortcuts round exactly as the pair does.
+    std::mt19937 gen(7u);
+    std::uniform_real_distribution<float> angle(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> wide(-3.0e6f, 3.0e6f);
+    std::vector<float> xs = {0.0f, -0.0f, 1e-30f, -1e-30f, math::Pi / 4.0f, math::Pi / 2.0f, math::Pi,
+                             -math::Pi, 1.0e6f, -1.0e6f, 3.0e38f,
+                             std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int i = 0; i < 200000; ++i)
+        xs.push_back(i % 10 == 0 ? wide(gen) : angle(gen));
+    for (float x : xs) {
+        float s = 0.0f, c = 0.0f;
+        fmath::SinCos(x, s, c);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fmath::Sin(x)), std::bit_cast<std::uint32_t>(s)) << x;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fmath::Cos(x)), std::bit_cast<std::uint32_t>(c)) << x;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/util/Random.h"
 #include "game/backend/GameData.h"
 #include "game/battle/GamePlayConfigScriptable.h"
@@ -341,6 +342,36 @@ TEST_F(BattleScenario, EveryUnitTypeHasAWholeTemplate) {
             EXPECT_GE(go->transform()->position().y, 3.0f);
         }
         Destroy(go);
+        engine.RunFrames(1, 1.0f / 60);
+    }
+}
+
+// A battle nobody watches builds no enemy art; the art is all there the moment it is drawn.
+TEST_F(BattleScenario, EnemyArtIsBuiltOnlyWhenDrawn) {
+    content::RegisterContent();
+    engine.SetPresentationShown(false);
+    engine.LoadSceneNow("Night_01");
+    for (int type = 1; type <= 16; ++type) {
+        const std::string name = "Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type));
+        SCOPED_TRACE(name);
+        const Prefab* prefab = Prefabs::Find(name);
+        ASSERT_NE(prefab, nullptr);
+        GameObject* go = Instantiate(*prefab, Vector3(25, 0, 0));
+        engine.RunFrames(3, 1.0f / 60);
+        int drawn = 0;
+        for (ShapeRenderer* r : go->GetComponentsInChildren<ShapeRenderer>(true)) {
+            SCOPED_TRACE(r->gameObject()->name());
+            if (!r->hasBuilder()) { // art made each frame it shows (a flag's cloth)
+                EXPECT_TRUE(r->mesh().empty());
+                continue;
+            }
+            EXPECT_TRUE(r->stale()) << "built although nothing was drawn";
+            if (!r->mesh().empty()) ++drawn;
+            EXPECT_FALSE(r->stale());
+        }
+        // Legs, torso, head, arms and the weapon at least.
+        EXPECT_GE(drawn, 7);
+        Object::Destroy(go);
         engine.RunFrames(1, 1.0f / 60);
     }
 }
