@@ -9,13 +9,16 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 
+#include <utility>
+
 inline engine::RenderSystem&
 AddGameSystems(engine::Engine& engine,
-               engine::RenderSystem::Backend backend = engine::RenderSystem::Backend::None) {
+               engine::RenderSystem::Backend backend = engine::RenderSystem::Backend::None,
+               engine::RenderSystem::Options options = {}) {
     engine.AddSystem<engine::InputSystem>(false);
     engine.AddSystem<engine::UISystem>();
     engine.AddSystem<engine::PhysicsSystem>();
     engine.AddSystem<engine::AnimationSystem>();
     engine.AddSystem<engine::AudioSystem>(false);
-    return engine.AddSystem<engine::RenderSystem>(backend);
+    return engine.AddSystem<engine::RenderSystem>(backend, std::move(options));
 }

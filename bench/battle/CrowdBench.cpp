@@ -1,8 +1,9 @@
 // Frames of a real battle (start scene, managers, level container, hero, camera) kept at a given
-// number of live enemies and 40 arrows in flight: the logic and physics of a frame headless, and a
-// whole drawn 1920x1080 frame on the software renderer; and the same battle while the player record
-// is saved durably, on the store's writer thread or (as a store without one does) in the frame.
-// Figures are per-frame wall times.
+// number of live enemies and 40 arrows in flight: the logic and physics of a frame headless; a whole
+// drawn 1920x1080 frame as a phone draws it (SDL's OpenGL ES renderer on a window, here a window of
+// SDL's offscreen video driver) and on the offscreen software target (screenshots, drawn headless
+// runs); and the same battle while the player record is saved durably, on the store's writer thread
+// or (as a store without one does) in the frame. Figures are per-frame wall times.
 #include "BenchEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimationSystem.h"
@@ -28,7 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +45,9 @@ namespace {
 const char* const kKinds[] = {"Enemy_GoblinWalk",   "Enemy_SkeletonWalk",       "Enemy_GoblinFly",
                               "Enemy_GoblinArcher", "Enemy_SkeletonShieldWalk", "Enemy_GoblinWalkArmor"};
 
+// How a benchmark's battle is drawn.
+enum class Drawn { No, Software, Phone };
+
 struct Battle {
     Engine engine;
     RenderSystem* render = nullptr;
@@ -51,7 +58,7 @@ struct Battle {
     int spawned = 0;
 
     // backend: the store the progression backend keeps the record in (the main store when null).
-    explicit Battle(bool drawn, SettingsStore* backend = nullptr) {
+    explicit Battle(Drawn drawn, SettingsStore* backend = nullptr) {
         Log::SetEcho(false);
         Log::ClearCaptured();
         const fs::path dir = fs::temp_directory_path() / "bowkeep-bench-crowd";
@@ -64,10 +71,27 @@ struct Battle {
         Random::InitState(7);
         if (backend) engine.SetFramePump([backend] { backend->Pump(); });
         Input::SetScreenSize({1920, 1080});
-        render =
-            &AddGameSystems(engine, drawn ? RenderSystem::Backend::Offscreen : RenderSystem::Backend::None);
-        if (drawn) render->SetDrawEveryFrame(true);
-        engine.SetPresentationShown(drawn);
+        RenderSystem::Options options;
+        options.width = 1920;
+        options.height = 1080;
+        options.vsync = false;
+        if (drawn == Drawn::Phone) {
+            // The phone's renderer on a window that needs no display; BOWKEEP_BENCH_RENDER_DRIVER
+            // picks another of SDL's ("opengl", "software").
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            const char* driver = std::getenv("BOWKEEP_BENCH_RENDER_DRIVER");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver ? driver : "opengles2");
+            // SDL stops batching when a driver is named; the game names none, so it batches.
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        }
+        render = &AddGameSystems(engine,
+                                 drawn == Drawn::Phone      ? RenderSystem::Backend::Window
+                                 : drawn == Drawn::Software ? RenderSystem::Backend::Offscreen
+                                                            : RenderSystem::Backend::None,
+                                 options);
+        if (!render->ok()) return;
+        if (drawn == Drawn::Software) render->SetDrawEveryFrame(true);
+        engine.SetPresentationShown(drawn != Drawn::No);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
         levels = engine.FindObjectOfType<LevelManager>();
@@ -127,9 +151,13 @@ struct Battle {
     }
 };
 
-void CrowdFrame(benchmark::State& state, bool drawn) {
+void CrowdFrame(benchmark::State& state, Drawn drawn) {
     const int count = static_cast<int>(state.range(0));
     Battle battle(drawn);
+    if (!battle.render->ok()) {
+        state.SkipWithError("no window could be opened for the renderer");
+        return;
+    }
     if (!battle.controller) {
         state.SkipWithError("the battle never started");
         return;
@@ -138,7 +166,7 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
         battle.Fill(count);
         battle.engine.Tick(1.0f / 60.0f);
     }
-    FrameSamples frames, logic, draw, allocations;
+    FrameSamples frames, logic, draw, present, cpu, allocations;
     double alive = 0.0;
     std::uint64_t allocated = 0, bytes = 0;
     for (auto _ : state) {
@@ -153,16 +181,32 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
         allocations.Add(static_cast<double>(heap_count::Allocations() - allocationsBefore));
         allocated += heap_count::Allocations() - allocationsBefore;
         bytes += heap_count::Bytes() - bytesBefore;
-        state.SetIterationTime(ms / 1000.0);
         frames.Add(ms);
         const FrameTimes& stages = battle.engine.lastFrameTimes();
+        state.SetIterationTime((drawn == Drawn::Phone ? ms - stages.present : ms) / 1000.0);
         logic.Add(stages.update + stages.physics);
-        draw.Add(stages.draw + stages.present);
+        if (drawn == Drawn::Phone) {
+            // Presenting is where the driver draws, which a phone's GPU does: the phone's processor
+            // pays for the rest of the frame.
+            draw.Add(stages.draw);
+            present.Add(stages.present);
+            cpu.Add(ms - stages.present);
+        } else {
+            draw.Add(stages.draw + stages.present);
+        }
         alive += static_cast<double>(battle.enemies.size());
     }
+    // BOWKEEP_BENCH_SCREENSHOT=FILE.png keeps the last frame, to compare pictures across changes.
+    if (const char* shot = std::getenv("BOWKEEP_BENCH_SCREENSHOT"); shot && drawn != Drawn::No)
+        if (!battle.render->SaveScreenshot(shot)) state.SkipWithError("the screenshot could not be written");
     frames.Report(state, "frame");
     logic.Report(state, "logic");
-    if (drawn) draw.Report(state, "draw");
+    if (drawn != Drawn::No) draw.Report(state, "draw");
+    if (drawn == Drawn::Phone) {
+        present.Report(state, "present");
+        cpu.Report(state, "cpu_frame");
+    }
+    if (drawn != Drawn::No) state.counters["draw_calls"] = battle.render->lastDrawCalls();
     const double n = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / n;
     state.counters["allocs_p50"] = allocations.Percentile(0.5);
@@ -172,7 +216,7 @@ void CrowdFrame(benchmark::State& state, bool drawn) {
     state.counters["in_game"] = battle.controller && battle.controller->inGame() ? 1 : 0;
 }
 
-void BM_CrowdFrame(benchmark::State& state) { CrowdFrame(state, false); }
+void BM_CrowdFrame(benchmark::State& state) { CrowdFrame(state, Drawn::No); }
 BENCHMARK(BM_CrowdFrame)
     ->Arg(10)
     ->Arg(60)
@@ -182,8 +226,15 @@ BENCHMARK(BM_CrowdFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_CrowdDrawnFrame1080p(benchmark::State& state) { CrowdFrame(state, true); }
+// As a phone draws: the time and cpu_frame are the frame without presenting (the driver's drawing
+// stands in for the phone's GPU), draw the painter's part of it.
+void BM_CrowdDrawnFrame1080p(benchmark::State& state) { CrowdFrame(state, Drawn::Phone); }
 BENCHMARK(BM_CrowdDrawnFrame1080p)->Arg(60)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// On the offscreen target's own rasteriser (screenshots, --draw-every-frame), which does on the
+// processor what a GPU does for a window.
+void BM_CrowdSoftwareFrame1080p(benchmark::State& state) { CrowdFrame(state, Drawn::Software); }
+BENCHMARK(BM_CrowdSoftwareFrame1080p)->Arg(60)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 60 enemies while the player record is saved: 0 no save; 1 a collectible picked up (the record
 // read, changed and saved durably) in every frame that has no save in flight, the save on the
@@ -197,7 +248,7 @@ void BM_CrowdFrameWhileSaving(benchmark::State& state) {
     if (mode != 2) saves.StartWriter(SettingsStore::Delivery::AsReady);
     saves.Open((dir / "settings.db").string());
     {
-        Battle battle(false, &saves);
+        Battle battle(Drawn::No, &saves);
         if (!battle.controller || !BackendCore::GameData::Initialized()) {
             state.SkipWithError("the battle or the backend never started");
             return;

@@ -204,6 +204,10 @@ int Finish(Session& s) {
                    std::to_string(*s.options.battles) + " battle(s): the frame or time limit came first");
         status = 3;
     }
+    if (status == 0 && s.outcome && !s.options.typeCode.empty() && !s.outcome->codeLinked) {
+        Log::Error("Autoplay stopped before it linked the transfer code through the settings panel");
+        status = 3;
+    }
     if (s.backendClock) BackendCore::GameData::SetClock(nullptr);
     Log::Info("Bowkeep stopping after " + std::to_string(s.frames) + " frames, " +
               std::to_string(Time::timeAsDouble()) + " s of game time");
@@ -413,6 +417,7 @@ int RunGame(const CommandLine& o) {
         play.chain = s.chain;
         play.canLeave = s.backendClock != nullptr;
         play.skill = AutoplaySkill::Named(o.skill).value_or(AutoplaySkill{});
+        play.typeCode = o.typeCode;
         s.outcome = InstallAutoplay(engine, play);
     }
 

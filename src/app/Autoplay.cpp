@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayAds.h"
 #include "app/AutoplayBackendProbe.h"
+#include "app/AutoplayErrands.h"
 #include "app/AutoplayHud.h"
 #include "app/AutoplayLessons.h"
 #include "app/AutoplayMenu.h"
@@ -73,6 +74,9 @@ class AutoplaySystem : public EngineSystem {
           _rng(Random::Seed() ^ 0x9E3779B9u), _menu(MakeMenuHooks()) {
         autoplay::AddStandardScreens(_menu);
         _menu.AddBefore("busy", autoplay_ads::MakeAdScreenHandler());
+        if (!_options.typeCode.empty()) _menu.AddBefore("menu errands", autoplay::MakeLinkErrand(_options.typeCode, [outcome = _outcome] {
+                if (outcome) outcome->codeLinked = true;
+            }));
         _events = GameManager::onGameEvent.Subscribe([this](GameEventType e) { OnGameEvent(e); });
         _backendStarted =
             BackendCore::GameData::onBackendInitialized.Subscribe([this](bool ok) { OnBackend(ok); });

@@ -39,6 +39,8 @@ struct AutoplayOptions {
     // clock on meanwhile): headless runs.
     bool canLeave = false;
     AutoplaySkill skill{};
+    // A transfer code the player types into the settings panel once it reaches the menu.
+    std::string typeCode;
 };
 
 // How a run went, read by the program once the engine stops.
@@ -50,6 +52,7 @@ struct AutoplayOutcome {
     // Seconds the player has asked to be away from the game; the program clears it once done.
     double awaySeconds = 0.0;
     bool reportFailed = false; // the report file asked for could not be written
+    bool codeLinked = false;   // the transfer code asked for was linked through the settings panel
 };
 
 // Adds the player (or only the reporter) to the engine; it acts from the next frame on.

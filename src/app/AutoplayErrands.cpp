@@ -6,14 +6,19 @@
 #include "engine/ui/Button.h"
 #include "game/backend/BackendProviderRemote.h"
 #include "game/backend/GameData.h"
+#include "game/backend/TransferCode.h"
 #include "game/backend/ServerTimeSimulator.h"
+#include "engine/input/Input.h"
+#include "engine/ui/TextField.h"
 #include "game/ui/MenuSubPanel_Hero.h"
+#include "game/ui/MenuSubPanel_Settings.h"
 #include "game/ui/PanelMenu.h"
 #include "game/ui/SubPanel.h"
 #include "game/ui/UiGoodiesItem.h"
 #include "game/ui/UiHeroListItem.h"
 #include "game/ui/UiLootBoxListItem.h"
 
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
@@ -267,8 +272,109 @@ class MenuErrands final : public ScreenHandler {
     std::map<std::string, int> _tries;
 };
 
+class LinkErrand final : public ScreenHandler {
+  public:
+    LinkErrand(std::string code, std::function<void()> linked) : _code(std::move(code)), _onLinked(std::move(linked)) {}
+    std::string_view Name() const override { return "linking a transfer code"; }
+
+    bool Handle(MenuDriver& driver) override {
+        if (_done) return false;
+        PanelMenu* menu = FindObjectOfType<PanelMenu>();
+        if (!menu || !MenuDriver::In(menu->btnPlay.get())) return false;
+        auto* remote = BackendProviderRemote::Active();
+        if (!remote) {
+            driver.Stall("a transfer code was given but the game plays without a server");
+            return true;
+        }
+        if (++_looks > 200) {
+            driver.Stall("the settings panel did not link the transfer code");
+            return true;
+        }
+        if (_linked) {
+            // The server's record follows the link: play on only once it is the game's.
+            if (remote->Synced()) {
+                Log::Info("Autoplay: linked through the settings panel; playing on as that player");
+                _done = true;
+                if (_onLinked) _onLinked();
+                return false;
+            }
+            return true;
+        }
+        MenuSubPanel_Settings* settings = nullptr;
+        Button* tab = nullptr;
+        const SubPanelData* current = menu->currentSubPanel();
+        for (const SubPanelData& entry : menu->subPanels)
+            if (auto* s = dynamic_cast<MenuSubPanel_Settings*>(entry.content.get())) {
+                settings = s;
+                if (!current || current->content.get() != s) tab = MenuDriver::In(entry.btn.get());
+            }
+        if (!settings || !settings->codeField) {
+            driver.Stall("the settings panel has no field for a transfer code");
+            return true;
+        }
+        if (tab) {
+            driver.Tap(tab);
+            return true;
+        }
+        if (settings->linking()) return true;
+        if (!settings->showingTransfer() && !settings->confirmingLink()) {
+            driver.Tap(settings->transferButton.get());
+            return true;
+        }
+        if (_confirmed) {
+            const std::string outcome = settings->labelLinkStatus ? settings->labelLinkStatus->text : "";
+            if (outcome == MenuSubPanel_Settings::kLinked) {
+                _linked = true;
+                return true;
+            }
+            driver.Stall("the settings panel did not link the transfer code: " + outcome);
+            return true;
+        }
+        if (settings->confirmingLink()) {
+            _confirmed = driver.Tap(settings->confirmLinkButton.get());
+            return true;
+        }
+        TextField* field = settings->codeField.get();
+        const auto wanted = transfer_code::Normalize(_code);
+        if (!wanted) {
+            driver.Stall("the transfer code to type is not one: " + _code);
+            return true;
+        }
+        if (field->text() == *wanted) {
+            driver.Tap(settings->linkButton.get());
+            return true;
+        }
+        if (!field->focused()) {
+            driver.Tap(MenuDriver::In(field->gameObject()));
+            return true;
+        }
+        // What a phone's keyboard delivers, lower case and with the dash a person reads off a screen.
+        if (!field->text().empty()) {
+            Input::FeedKey(keys::Backspace, true);
+            Input::FeedKey(keys::Backspace, false);
+            return true;
+        }
+        std::string typed = transfer_code::Format(*wanted);
+        for (char& c : typed)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        Input::FeedText(typed);
+        return true;
+    }
+
+  private:
+    std::string _code;
+    std::function<void()> _onLinked;
+    int _looks = 0;
+    bool _confirmed = false;
+    bool _linked = false;
+    bool _done = false;
+};
+
 } // namespace
 
 std::unique_ptr<ScreenHandler> MakeMenuErrands() { return std::make_unique<MenuErrands>(); }
+std::unique_ptr<ScreenHandler> MakeLinkErrand(std::string code, std::function<void()> linked) {
+    return std::make_unique<LinkErrand>(std::move(code), std::move(linked));
+}
 
 } // namespace autoplay

@@ -15,10 +15,17 @@
 
 #include "app/AutoplayMenu.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace autoplay {
 
 std::unique_ptr<ScreenHandler> MakeMenuErrands();
+
+// Against a game server: once in the menu, types a transfer code into the settings panel's field
+// (as a person would, lower case with a dash), presses LINK, confirms, and waits until the server's
+// record is the game's. A link that does not happen ends the run.
+std::unique_ptr<ScreenHandler> MakeLinkErrand(std::string code, std::function<void()> linked);
 
 } // namespace autoplay

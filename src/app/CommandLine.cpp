@@ -95,6 +95,8 @@ const char* UsageText() {
            "                     back, keeping the current one under a free backup key, and stop\n"
            "  --server URL       play against a game server (offline-first); none = this device alone\n"
            "  --link CODE        make this device the player of a transfer code (with --server)\n"
+           "  --type-code CODE   the built-in player types CODE into the settings panel and links\n"
+           "                     (with --server and --autoplay)\n"
            "  --clock-offset S   the game's clock runs S seconds (may be negative) off the device's\n"
            "  --frame-stats FILE per-second p50/p95/max of frame work, as JSON lines\n"
            "  --draw-every-frame headless: draw every frame offscreen, as a window does\n"
@@ -180,6 +182,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!web) return fail("--server needs an http:// or https:// address");
         } else if (a == "--link") {
             if (!value(cl.link) || cl.link.size() > 32) return fail("--link needs a transfer code");
+        } else if (a == "--type-code") {
+            if (!value(cl.typeCode) || cl.typeCode.size() > 32) return fail("--type-code needs a transfer code");
         } else if (a == "--clock-offset") {
             char* end = nullptr;
             if (!value(v)) return fail("--clock-offset needs a number of seconds (at most 1e10 either way)");
@@ -194,5 +198,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (cl.frames && cl.seconds) return fail("use either --frames or --seconds, not both");
     if (!cl.link.empty() && cl.server.empty()) return fail("--link needs --server");
+    if (!cl.typeCode.empty() && (cl.server.empty() || !cl.autoplay))
+        return fail("--type-code needs --server and --autoplay");
     return ParseResult{cl, ""};
 }

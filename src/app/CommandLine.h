@@ -30,6 +30,8 @@ struct CommandLine {
     // A game server to play against (http:// or https://), and a transfer code to link this device.
     std::string server;
     std::string link;
+    // The built-in player types this transfer code into the settings panel and links.
+    std::string typeCode;
     // The desktop ad network's odds (--ads fill=F,loadfail=F,showfail=F), each 0..1.
     double adsFill = 0.9;
     double adsLoadFail = 0.05;

@@ -70,6 +70,20 @@ Json RecordJson(const std::string& text) {
     return j ? *j : Json::object();
 }
 
+// The answer with the stored record spliced in as it is: the record is the largest part of most
+// answers, and reading it only to write it out again was a good share of a request's time. The
+// stored text is always one the rules wrote.
+void ReplyWithRecord(httplib::Response& res, int status, const Json& body, const std::string& record) {
+    std::string text = body.dump();
+    text.pop_back(); // the object's closing brace
+    text.reserve(text.size() + record.size() + 12);
+    text += body.empty() ? "\"record\":" : ",\"record\":";
+    text += record.empty() ? "{}" : record;
+    text += '}';
+    res.status = status;
+    res.set_content(std::move(text), "application/json");
+}
+
 std::string ShortId(const std::string& id) { return id.substr(0, 8); }
 } // namespace
 
@@ -78,8 +92,10 @@ GameServer::GameServer(ServerSettings settings, std::unique_ptr<Storage> storage
                        std::shared_ptr<const BackendCore::IClock> clock)
     : _settings(std::move(settings)), _storage(std::move(storage)), _config(std::move(config)),
       _rules(std::move(clock)), _perPlayer(_settings.playerRate, _settings.playerBurst),
-      _perAddress(_settings.addressRate, _settings.addressBurst), _signups(_settings.signupRate, _settings.signupBurst),
-      _links(_settings.linkRate, _settings.linkBurst), _linkFailures(_settings.linkFailRate, _settings.linkFailBurst) {
+      _perAddress(_settings.addressRate, _settings.addressBurst),
+      _signups(*_storage, "signup", _settings.signupRate, _settings.signupBurst),
+      _links(*_storage, "link", _settings.linkRate, _settings.linkBurst),
+      _linkFailures(*_storage, "link-all", _settings.linkFailRate, _settings.linkFailBurst) {
     if (!_settings.tlsCert.empty() && !_settings.tlsKey.empty())
         _http = std::make_unique<httplib::SSLServer>(_settings.tlsCert.c_str(), _settings.tlsKey.c_str());
     else
@@ -249,10 +265,13 @@ void GameServer::Routes() {
         const auto it = body->find("code");
         const auto code = it != body->end() && it->is_string() ? secrets::NormalizeCode(it->get<std::string>())
                                                                : std::nullopt;
-        // Guesses from many addresses together are bounded too.
-        if (!_linkFailures.Allow("")) return Fail(res, 429, "too many attempts, wait a minute");
+        // Wrong codes from many addresses together are bounded too (right ones never use it up).
+        if (!_linkFailures.HasRoom("all")) return Fail(res, 429, "too many attempts, wait a minute");
         const auto player = code ? _storage->TakeTransferCode(secrets::Hash(*code), _rules.Now()) : std::nullopt;
-        if (!player) return Fail(res, 404, "unknown or expired code");
+        if (!player) {
+            _linkFailures.Allow("all");
+            return Fail(res, 404, "unknown or expired code");
+        }
         const std::string token = secrets::NewToken();
         _storage->AddToken(*player, secrets::Hash(token), _rules.Now());
         Log::Info("Server: a device linked to player " + ShortId(*player));
@@ -264,7 +283,7 @@ void GameServer::Routes() {
         if (!id) return;
         const auto row = _storage->LoadPlayer(*id);
         if (!row) return Fail(res, 404, "no such player");
-        Reply(res, 200, Json{{"record", RecordJson(row->record)}, {"serverTime", _rules.Now()}});
+        ReplyWithRecord(res, 200, Json{{"serverTime", _rules.Now()}}, row->record);
     });
 
     http.Post("/v1/call", [this, authenticate](const httplib::Request& req, httplib::Response& res) {
@@ -287,25 +306,25 @@ void GameServer::Routes() {
                 return Fail(res, 400, "requestId must be 1 to 64 of A-Z a-z 0-9 - _");
             requestId = rid->get<std::string>();
         }
-        auto replay = [&](const AppliedRequest& applied) {
-            const auto row = _storage->LoadPlayer(*id);
-            Reply(res, 409,
-                  Json{{"error", "request already applied"},
-                       {"op", applied.op},
-                       {"response", RecordJson(applied.response)},
-                       {"record", row ? RecordJson(row->record) : Json::object()},
-                       {"serverTime", _rules.Now()}});
+        auto replay = [&](const AppliedRequest& applied, std::optional<PlayerRow> row) {
+            if (!row) row = _storage->LoadPlayer(*id);
+            ReplyWithRecord(res, 409,
+                            Json{{"error", "request already applied"},
+                                 {"op", applied.op},
+                                 {"response", RecordJson(applied.response)},
+                                 {"serverTime", _rules.Now()}},
+                            row ? row->record : "");
         };
-        if (changes)
-            if (const auto applied = _storage->FindRequest(*id, requestId)) return replay(*applied);
-
         for (int attempt = 0; attempt < 20; ++attempt) {
             if (attempt > 0) {
                 // Lost a race with another writer of this record: step aside a little, at random, so
                 // the two do not meet again.
                 std::this_thread::sleep_for(std::chrono::microseconds(200 * attempt + randombytes_uniform(1000)));
             }
-            const auto row = _storage->LoadPlayer(*id);
+            // The record, and the request when it was applied already, in one trip to the database.
+            std::optional<AppliedRequest> applied;
+            const auto row = _storage->LoadPlayer(*id, changes && attempt == 0 ? &requestId : nullptr, &applied);
+            if (applied) return replay(*applied, row);
             if (!row) return Fail(res, 404, "no such player");
             if (op == "PushSessionResult") {
                 BackendCore::SessionResult session;
@@ -324,16 +343,14 @@ void GameServer::Routes() {
             if (!outcome.accepted) return Fail(res, 400, outcome.error);
             Json reply{{"response", outcome.response}, {"serverTime", _rules.Now()}};
             if (!changes) {
-                reply["record"] = RecordJson(row->record);
-                return Reply(res, 200, reply);
+                return ReplyWithRecord(res, 200, reply, row->record);
             }
             PlayerRow updated{*id, outcome.changed ? outcome.record : row->record, row->version};
             switch (_storage->Commit(updated, row->version, requestId, op, outcome.response.dump(), _rules.Now())) {
             case CommitOutcome::Done:
-                reply["record"] = RecordJson(updated.record);
-                return Reply(res, 200, reply);
+                return ReplyWithRecord(res, 200, reply, updated.record);
             case CommitOutcome::Duplicate:
-                if (const auto applied = _storage->FindRequest(*id, requestId)) return replay(*applied);
+                if (const auto applied = _storage->FindRequest(*id, requestId)) return replay(*applied, std::nullopt);
                 return Fail(res, 409, "request already applied");
             case CommitOutcome::Conflict:
                 continue; // another device or process wrote first: read again and rerun the rules

@@ -31,7 +31,7 @@ struct ServerSettings {
     double addressRate = 200, addressBurst = 400;    // of one address, every player behind it together
     double signupRate = 0.2, signupBurst = 20;       // new players per second of one address
     double linkRate = 0.1, linkBurst = 5;            // transfer-code attempts per second of one address
-    double linkFailRate = 1, linkFailBurst = 30;     // failed code attempts per second, all addresses together
+    double linkFailRate = 1, linkFailBurst = 30;     // wrong codes per second, all addresses together
     int codeMinutes = 60;                            // how long a transfer code is good for
     bool allowDebug = false;                         // the debug requests grant for free: off on a real server
     std::string tlsCert, tlsKey;                     // both set: HTTPS directly
@@ -61,7 +61,11 @@ class GameServer {
     std::shared_ptr<const BackendCore::GameDataScriptable> _config;
     RuleRunner _rules;
     SessionLimits _limits;
-    RateLimiter _perPlayer, _perAddress, _signups, _links, _linkFailures;
+    // Requests of a player or an address, counted by each process (a flood guard; a proxy in front
+    // of N processes lets N times through).
+    RateLimiter _perPlayer, _perAddress;
+    // New players and transfer-code tries, counted in the database for all processes together.
+    SharedRateLimiter _signups, _links, _linkFailures;
     std::unique_ptr<httplib::Server> _http;
     std::mutex _tokensMutex;
     std::unordered_map<std::string, std::vector<std::string>> _tokens; // token hashes by player

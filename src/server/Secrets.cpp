@@ -1,5 +1,7 @@
 #include "server/Secrets.h"
 
+#include "game/backend/TransferCode.h"
+
 #include <sodium.h>
 
 #include <cctype>
@@ -8,8 +10,8 @@
 namespace server::secrets {
 
 namespace {
-constexpr char kCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
-constexpr std::size_t kCodeLength = 8;
+using BackendCore::transfer_code::kAlphabet;
+using BackendCore::transfer_code::kLength;
 
 std::string Hex(const unsigned char* bytes, std::size_t n) {
     std::string out(n * 2 + 1, '\0');
@@ -33,26 +35,12 @@ std::string NewToken() { return RandomHex(32); }
 
 std::string NewTransferCode() {
     std::string code;
-    for (std::size_t i = 0; i < kCodeLength; ++i)
-        code.push_back(kCodeAlphabet[randombytes_uniform(sizeof kCodeAlphabet - 1)]);
+    for (std::size_t i = 0; i < kLength; ++i)
+        code.push_back(kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))]);
     return code;
 }
 
-std::optional<std::string> NormalizeCode(std::string_view typed) {
-    if (typed.size() > 32) return std::nullopt;
-    std::string code;
-    for (char c : typed) {
-        if (c == ' ' || c == '-') continue;
-        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bool known = false;
-        for (const char* a = kCodeAlphabet; *a; ++a)
-            known = known || *a == up;
-        if (!known) return std::nullopt;
-        code.push_back(up);
-    }
-    if (code.size() != kCodeLength) return std::nullopt;
-    return code;
-}
+std::optional<std::string> NormalizeCode(std::string_view typed) { return BackendCore::transfer_code::Normalize(typed); }
 
 std::string Hash(std::string_view secret) {
     unsigned char out[crypto_generichash_BYTES];

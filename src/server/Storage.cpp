@@ -1,6 +1,7 @@
 // Schema, migrations and the statements of the server's storage, shared by both databases.
 #include "server/Storage.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace server {
@@ -18,6 +19,9 @@ const char* const kMigrations[][6] = {
      "CREATE TABLE requests (player_id TEXT NOT NULL REFERENCES players(id), request_id TEXT NOT NULL, "
      "op TEXT NOT NULL, response TEXT NOT NULL, applied BIGINT NOT NULL, PRIMARY KEY (player_id, request_id))",
      nullptr},
+    // Rate limits every server process over the database shares (millionths of a request, milliseconds).
+    {"CREATE TABLE rate_buckets (bucket TEXT PRIMARY KEY NOT NULL, tokens BIGINT NOT NULL, updated BIGINT NOT NULL)",
+     "CREATE INDEX rate_buckets_updated ON rate_buckets(updated)", nullptr},
 };
 constexpr int kMigrationCount = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 static_assert(kMigrationCount == Storage::SchemaVersion);
@@ -148,6 +152,20 @@ std::optional<PlayerRow> Storage::LoadPlayer(const std::string& id) {
     return PlayerRow{id, std::move(r.rows[0][0]), std::stoll(r.rows[0][1])};
 }
 
+std::optional<PlayerRow> Storage::LoadPlayer(const std::string& id, const std::string* requestId,
+                                             std::optional<AppliedRequest>* applied) {
+    if (!requestId) return LoadPlayer(id);
+    Lease c(*this);
+    SqlResult r = c->Run("player_get_request",
+                         "SELECT p.record, p.version, r.op, r.response FROM players p LEFT JOIN requests r "
+                         "ON r.player_id = p.id AND r.request_id = $2 WHERE p.id = $1",
+                         {id, *requestId});
+    if (r.rows.empty()) return std::nullopt;
+    auto& row = r.rows[0];
+    if (applied && row.size() == 4 && !row[2].empty()) *applied = AppliedRequest{std::move(row[2]), std::move(row[3])};
+    return PlayerRow{id, std::move(row[0]), std::stoll(row[1])};
+}
+
 std::optional<AppliedRequest> Storage::FindRequest(const std::string& playerId, const std::string& requestId) {
     Lease c(*this);
     SqlResult r = c->Run("request_get", "SELECT op, response FROM requests WHERE player_id = $1 AND request_id = $2",
@@ -196,6 +214,46 @@ std::optional<std::string> Storage::TakeTransferCode(const std::string& codeHash
         if (std::stoll(r.rows[0][1]) < now) return std::nullopt;
         return r.rows[0][0];
     });
+}
+
+namespace {
+// The bucket refilled for the time since it was last touched (never for a clock gone back), capped
+// at the burst: $2 burst, $3 now, $4 refill per millisecond.
+const std::string kNow = "CAST($3 AS BIGINT)";
+const std::string kBurst = "CAST($2 AS BIGINT)";
+const std::string kRefilled = "rate_buckets.tokens + (CASE WHEN " + kNow + " > rate_buckets.updated THEN " + kNow +
+                              " - rate_buckets.updated ELSE 0 END) * CAST($4 AS BIGINT)";
+const std::string kCapped = "(CASE WHEN " + kRefilled + " > " + kBurst + " THEN " + kBurst + " ELSE " + kRefilled + " END)";
+// One statement, so two processes taking from one bucket at once never both see it full; a bucket
+// that has less than one request left is not touched and nothing is returned.
+const std::string kTakeToken =
+    "INSERT INTO rate_buckets (bucket, tokens, updated) VALUES ($1, " + kBurst + " - 1000000, " + kNow + ") "
+    "ON CONFLICT (bucket) DO UPDATE SET tokens = " + kCapped + " - 1000000, "
+    "updated = CASE WHEN " + kNow + " > rate_buckets.updated THEN " + kNow + " ELSE rate_buckets.updated END "
+    "WHERE " + kCapped + " >= 1000000 RETURNING tokens";
+} // namespace
+
+bool Storage::TakeToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs) {
+    Lease c(*this);
+    SqlResult r = c->Run("rate_take", kTakeToken.c_str(), {bucket, burst, nowMs, perMs});
+    return !r.rows.empty();
+}
+
+bool Storage::HasToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs) {
+    Lease c(*this);
+    SqlResult r = c->Run("rate_peek", "SELECT tokens, updated FROM rate_buckets WHERE bucket = $1", {bucket});
+    if (r.rows.empty()) return true;
+    const std::int64_t tokens = std::stoll(r.rows[0][0]), updated = std::stoll(r.rows[0][1]);
+    const std::int64_t since = nowMs > updated ? nowMs - updated : 0;
+    // Past the point where the bucket is full the product no longer matters (and must not overflow).
+    if (since >= (burst - tokens) / std::max<std::int64_t>(perMs, 1) + 1) return true;
+    return tokens + since * perMs >= 1000000;
+}
+
+void Storage::SweepTokens(const std::string& prefix, std::int64_t olderThanMs) {
+    Lease c(*this);
+    c->Run("rate_sweep", "DELETE FROM rate_buckets WHERE bucket LIKE $1 AND updated < CAST($2 AS BIGINT)",
+           {prefix + "%", olderThanMs});
 }
 
 std::vector<std::pair<std::string, long long>> Storage::CountRequests(const std::string& op) {

@@ -35,7 +35,7 @@ class Storage {
     // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws StorageError when the
     // database cannot be opened or its schema is newer than this server knows.
     static std::unique_ptr<Storage> Open(const std::string& spec, int connections);
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     int StoredSchemaVersion();
     const std::string& Kind() const { return _kind; }
@@ -45,6 +45,9 @@ class Storage {
     void AddToken(const std::string& playerId, const std::string& tokenHash, std::int64_t now);
     std::vector<std::string> TokenHashes(const std::string& playerId);
     std::optional<PlayerRow> LoadPlayer(const std::string& id);
+    // The same, and when `requestId` is given the request of that id if it was applied already.
+    std::optional<PlayerRow> LoadPlayer(const std::string& id, const std::string* requestId,
+                                        std::optional<AppliedRequest>* applied);
     std::optional<AppliedRequest> FindRequest(const std::string& playerId, const std::string& requestId);
     // Writes the new record when the stored one still has `expectedVersion`, together with the
     // request and its answer. Conflict: another writer came first (nothing written). Duplicate: the
@@ -55,6 +58,13 @@ class Storage {
     void SetTransferCode(const std::string& playerId, const std::string& codeHash, std::int64_t expires);
     // The player of a code that has not expired; the code is used up either way.
     std::optional<std::string> TakeTransferCode(const std::string& codeHash, std::int64_t now);
+    // Takes one request from a token bucket shared by every process over this database: false when
+    // the bucket is empty. Amounts in millionths of a request; the refill is per millisecond.
+    bool TakeToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs);
+    // Whether the bucket has one request left, taking nothing.
+    bool HasToken(const std::string& bucket, std::int64_t burst, std::int64_t perMs, std::int64_t nowMs);
+    // Forgets buckets of that prefix untouched since then (they are full again by then).
+    void SweepTokens(const std::string& prefix, std::int64_t olderThanMs);
     // How many times each request id of an operation is stored (checks of the load test).
     std::vector<std::pair<std::string, long long>> CountRequests(const std::string& op);
     // (player, request id, how many times stored) of every request of an operation.

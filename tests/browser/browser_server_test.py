@@ -37,6 +37,61 @@ class GameLogLines:
         return text.startswith("[ERROR] ")
 
 
+def post(url, body, auth=None):
+    headers = {"Content-Type": "application/json"}
+    if auth:
+        headers["Authorization"] = auth
+    req = urllib.request.Request(url, data=json.dumps(body).encode(), headers=headers, method="POST")
+    with urllib.request.urlopen(req, timeout=10) as r:
+        return json.loads(r.read())
+
+
+def step_link_through_the_page_input(page, api, db, out):
+    """Another device's code typed into the settings panel through the page's own input: the touch
+    lands on a real input (the one a phone shows its keyboard for), the text goes in as a keyboard
+    types it, return asks for the confirmation, and LINK makes this page that player."""
+    other = post(api + "/v1/players", {})
+    auth = "Bearer %s:%s" % (other["playerId"], other["token"])
+    code = post(api + "/v1/transfer-code", {}, auth)["code"]
+
+    def tap(name):
+        b = page.wait("the button " + name, lambda: page.button(name))
+        r = b["rect"]
+        page.touch(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2))
+        page.frames()
+
+    tap("TabSettingsButton")
+    tap("TransferButton")
+    field = page.wait("the code field", lambda: next((b for b in page.screen()["buttons"] if b["name"] == "CodeField"), None))
+    r = field["rect"]
+    page.touch(((r[0] + r[2]) / 2, (r[1] + r[3]) / 2))
+    page.frames()
+    bt.check(page.eval("document.activeElement && document.activeElement.id") == "bowkeep-text",
+             "a touch on the field focuses the page's input (a phone's keyboard comes up for it)")
+    typed = (code[:4] + " - " + code[4:]).lower()
+    page.send("Input.insertText", {"text": typed})
+    page.frames()
+    shown = code[:4] + "-" + code[4:]
+    page.wait("the field to show the typed code", lambda: any(t["text"].startswith(shown)
+                                                               for t in page.screen()["texts"]))
+    bt.check(page.eval("document.getElementById('bowkeep-text').value") == code,
+             "the page's input holds the code as the field keeps it")
+    for kind in ("keyDown", "keyUp"):
+        page.send("Input.dispatchKeyEvent", {"type": kind, "key": "Enter", "code": "Enter",
+                                             "windowsVirtualKeyCode": 13, "nativeVirtualKeyCode": 13})
+    page.frames()
+    tap("ConfirmLinkButton")
+    page.wait("the link's outcome", lambda: any(t["text"].startswith("Linked!") for t in page.screen()["texts"]))
+    con = sqlite3.connect(db)
+    try:
+        devices = con.execute("SELECT COUNT(*) FROM tokens WHERE player_id = ?", (other["playerId"],)).fetchone()[0]
+    finally:
+        con.close()
+    bt.check(devices == 2, "the page is now a second device of the other player")
+    page.wait("the menu with the other player's level", lambda: any(t["text"] == "LEVEL 1" for t in page.screen()["texts"]))
+    page.screenshot(os.path.join(out, "browser-server-linked.png"))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -116,6 +171,7 @@ def main():
                 break
             for _ in range(4):
                 page.pump(0.25)
+        step_link_through_the_page_input(page, api, db, out)
         bt.check(not page.errors, "no console error")
         print("browser server test passed; screenshots in", out, flush=True)
         return 0

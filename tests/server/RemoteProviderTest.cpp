@@ -6,6 +6,7 @@
 #include "game/backend/BackendProviderRemote.h"
 #include "game/backend/GameData.h"
 #include "game/backend/SaveFormat.h"
+#include "game/backend/TransferCode.h"
 #include "server/GameServer.h"
 #include "server/Secrets.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <thread>
 
@@ -79,8 +81,9 @@ class RemoteProviderTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     // A start of the game on this device: the facade over a fresh remote provider.
-    BackendProviderRemote& Start() {
-        remote = std::make_shared<BackendProviderRemote>(http, &store, SystemClock::Shared());
+    BackendProviderRemote& Start() { return Start(store); }
+    BackendProviderRemote& Start(engine::SettingsStore& device) {
+        remote = std::make_shared<BackendProviderRemote>(http, &device, SystemClock::Shared());
         GameData::UseProvider(remote);
         GameData::InitializeGameData(BackendProviderType::Remote, config);
         Settle();
@@ -172,6 +175,75 @@ TEST_F(RemoteProviderTest, TheServersRecordReplacesAnEditedCopyAndARefusedPurcha
     EXPECT_EQ(GameData::User()->wallet.softCurrency, coins);
     EXPECT_EQ(GameData::User()->inventory.GetItem(InventoryItemType::Castle)->level, 0);
     EXPECT_EQ(ServerRecord()["wallet"]["softCurrency"], coins);
+}
+
+TEST_F(RemoteProviderTest, ACodeTypedOnAnotherDeviceLinksItOnceAndSaysWhyNot) {
+    Start();
+    for (int i = 0; i < 2; ++i)
+        GameData::PushSessionResult(Win());
+    Settle();
+    const std::string first = remote->PlayerId();
+    std::string code;
+    remote->RequestTransferCode([&](const std::string& c, const std::string&) { code = c; });
+    Settle();
+    ASSERT_EQ(code.size(), transfer_code::kLength);
+
+    // The other device has a player of its own until the code is typed there.
+    GameData::ResetForTests();
+    GameData::SetConfig(config);
+    engine::SettingsStore other;
+    Start(other);
+    ASSERT_NE(remote->PlayerId(), first);
+    using Outcome = BackendProviderRemote::LinkOutcome;
+    auto link = [&](const std::string& typed) {
+        std::optional<Outcome> outcome;
+        remote->Link(typed, [&](Outcome o) { outcome = o; });
+        Settle();
+        return outcome;
+    };
+    EXPECT_EQ(link("ZZZZZZZZ"), Outcome::UnknownCode);
+    EXPECT_EQ(GameData::User()->lastUnlockedLevel, 0) << "a wrong code changes nothing";
+    std::string typed = transfer_code::Format(code);
+    for (char& c : typed)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(link(typed), Outcome::Linked) << "as typed: " << typed;
+    EXPECT_EQ(remote->PlayerId(), first);
+    EXPECT_EQ(other.GetString(BackendProviderRemote::PlayerIdKey), first) << "kept for the next start";
+    EXPECT_EQ(GameData::User()->lastUnlockedLevel, 2) << "the first device's record replaces this one's";
+    EXPECT_EQ(link(code), Outcome::UnknownCode) << "a code links once";
+    std::optional<Outcome> guessed;
+    for (int i = 0; i < 10 && guessed != Outcome::TooManyTries; ++i)
+        guessed = link("ZZZZZZZZ");
+    EXPECT_EQ(guessed, Outcome::TooManyTries);
+    http->down = true;
+    EXPECT_EQ(link(code), Outcome::Offline);
+    EXPECT_EQ(remote->PlayerId(), first) << "a link that failed keeps the player";
+}
+
+TEST(TransferCodeTest, TypedTextKeepsTheCodesCharacters) {
+    struct Case {
+        const char* typed;
+        const char* code;
+        bool lookAlike, other;
+        bool whole;
+    } cases[] = {
+        {"abcd-efgh", "ABCDEFGH", false, false, true},
+        {"  ABCD EFGH\n", "ABCDEFGH", false, false, true}, // a paste with its spaces and line end
+        {"ABCD-EFGHJK", "ABCDEFGH", false, false, false},   // too long: the field stops at 8
+        {"AB0O-1IL2", "AB2", true, false, false},          // look-alikes are in no code
+        {"AB\xC3\xA9#", "AB", false, true, false},          // neither a letter nor a digit of a code
+        {"", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto read = transfer_code::Read(c.typed);
+        EXPECT_EQ(read.code, c.code) << c.typed;
+        EXPECT_EQ(read.lookAlike, c.lookAlike) << c.typed;
+        EXPECT_EQ(read.other, c.other) << c.typed;
+        EXPECT_EQ(transfer_code::Normalize(c.typed).has_value(), c.whole) << c.typed;
+    }
+    EXPECT_EQ(transfer_code::Format("ABCDEFGH"), "ABCD-EFGH");
+    EXPECT_EQ(transfer_code::Format("ABC"), "ABC") << "half a code is shown as typed";
+    EXPECT_EQ(transfer_code::Normalize("abcd-efgh"), "ABCDEFGH") << "the server reads it as the field does";
 }
 
 } // namespace

@@ -88,7 +88,12 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         db = Db(GetParam(), name);
         ServerSettings settings;
         settings.linkRate = 1000, settings.linkBurst = 1000;
+        settings.signupRate = 1000, settings.signupBurst = 1000;
         running = std::make_unique<Running>(db, clock, settings);
+        // The database keeps its rate limits from test to test (PostgreSQL's from run to run): every
+        // test starts with full buckets, whatever ran before it.
+        auto raw = GetParam() == "sqlite" ? OpenSqlite(db.substr(7)) : OpenPostgres(db);
+        raw->Run("clear", "DELETE FROM rate_buckets", {});
     }
     void TearDown() override {
         running.reset();
@@ -224,6 +229,53 @@ TEST_P(ServerTest, GuessingCodesIsSlowedDown) {
         limited += r && r->status == 429;
     }
     EXPECT_GE(limited, 10);
+}
+
+TEST_P(ServerTest, GuessesAndNewPlayersAreLimitedForAllProcessesTogether) {
+    running.reset();
+    ServerSettings strict;
+    strict.linkRate = 0.1, strict.linkBurst = 5;
+    strict.signupRate = 0.1, strict.signupBurst = 3;
+    // Two server processes behind one address: each has only the database in common with the other.
+    Running a(db, clock, strict), b(db, clock, strict);
+    int guesses = 0, players = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Running& to = i % 2 ? a : b;
+        auto r = to.Client().Post("/v1/link", Json{{"code", secrets::NewTransferCode()}}.dump(), "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->status == 404 || r->status == 429) << r->status;
+        guesses += r->status == 404;
+        auto p = to.Client().Post("/v1/players", "{}", "application/json");
+        ASSERT_TRUE(p);
+        players += p->status == 201;
+    }
+    EXPECT_GE(guesses, 5);
+    EXPECT_LE(guesses, 6) << "two processes let no more guesses through than one";
+    EXPECT_GE(players, 3);
+    EXPECT_LE(players, 4) << "nor more new players";
+}
+
+TEST_P(ServerTest, WrongCodesFromEveryAddressTogetherAreBoundedAndRightOnesPass) {
+    running.reset();
+    ServerSettings s;
+    s.linkRate = 1000, s.linkBurst = 1000, s.signupRate = 1000, s.signupBurst = 1000;
+    s.linkFailRate = 0.01, s.linkFailBurst = 3;
+    running = std::make_unique<Running>(db, clock, s);
+    auto link = [&](const std::string& c) {
+        return running->Client().Post("/v1/link", Json{{"code", c}}.dump(), "application/json")->status;
+    };
+    auto codeOf = [&](const Player& p) {
+        return Parse(running->Client().Post("/v1/transfer-code", p.Auth(), "{}", "application/json")->body)["code"]
+            .get<std::string>();
+    };
+    const Player p = NewPlayer();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(link(codeOf(p)), 200) << "right codes use up nothing";
+    std::vector<int> wrong;
+    for (int i = 0; i < 5; ++i)
+        wrong.push_back(link(secrets::NewTransferCode()));
+    EXPECT_EQ(wrong, (std::vector<int>{404, 404, 404, 429, 429}));
+    EXPECT_EQ(link(codeOf(p)), 429) << "while guessing is stopped, every try waits";
 }
 
 TEST_P(ServerTest, TwoServersOverOneDatabaseNeverLoseAWin) {

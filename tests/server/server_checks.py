@@ -110,6 +110,7 @@ class Checks:
         server.start()
         try:
             self.two_devices(url)
+            self.linked_through_the_field(url)
             self.edited_save(url)
             self.clock_ahead(url)
             self.killed_mid_career(url, server)
@@ -140,6 +141,29 @@ class Checks:
         local = json.loads(self.prefs("B")["PLAYER_SAVE"])
         self.check(local["wallet"] == after["wallet"] and local["lastUnlockedLevel"] == after["lastUnlockedLevel"],
                    "B's device holds the server's record after the sync")
+
+    def linked_through_the_field(self, url):
+        """Device C starts as a player of its own, then its built-in player types A's code into the
+        settings panel's field, confirms, and plays on from A's level."""
+        level = self.record(url, "A")["lastUnlockedLevel"]
+        code = self.api(url, "A", "POST", "/v1/transfer-code")["code"]
+        rc, c = self.play("C", url, "--type-code", code, battles=3, seed=7)
+        self.check(rc == 0 and len(c) == 3, f"device C links through the settings panel and plays 3 battles (rc {rc})")
+        self.check(c and c[0]["level"] == 1, "C's first battle is its own player's first")
+        wins_after = sum(1 for l in c[1:] if l["result"] == "win")
+        self.check(len(c) == 3 and c[1]["level"] == level + 1,
+                   f"after the link C plays on at A's level {level + 1} (played {c[1]['level'] if len(c) > 1 else '-'})")
+        self.check(self.prefs("C")["SERVER_PLAYER_ID"] == self.prefs("A")["SERVER_PLAYER_ID"],
+                   "C is the same player as A")
+        self.check(self.record(url, "A")["lastUnlockedLevel"] == level + wins_after,
+                   "the server counts C's wins after the link for A's player")
+        with open(os.path.join(self.work, "C.log")) as log:
+            text = log.read()
+        self.check("linked through the settings panel" in text, "the link came through the settings panel's field")
+        rc, _ = self.play("D", url, "--type-code", "ZZZZ-ZZZZ", battles=2, seed=8)
+        with open(os.path.join(self.work, "D.log")) as log:
+            said = "That code is wrong or has expired" in log.read()
+        self.check(rc == 3 and said, f"a wrong code typed into the field says so and fails the run (rc {rc})")
 
     def edited_save(self, url):
         before = self.record(url, "A")

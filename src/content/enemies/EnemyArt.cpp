@@ -607,18 +607,17 @@ void FlagPole(ShapeMesh& m, const Look& look, float length) {
 void FlagCloth(ShapeMesh& m, const Look& look, float phase, float width, float height) {
     const Palette p = PaletteFor(look);
     const Color fill = Goblin(look) ? Color::Hex("#B8322A") : Color::Hex("#2A2338");
-    std::vector<Vector2> top, bottom;
-    const int n = 8;
+    // Rebuilt every frame it waves, so the outline (the top left to right, then the bottom back)
+    // is kept on the stack.
+    constexpr int n = 8;
+    Vector2 poly[2 * (n + 1)];
     for (int i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
         const float wave =
             engine::fmath::Sin(engine::math::Pi * 2.0f * (phase * 1.0f - t * 0.9f)) * 0.06f * t;
-        top.push_back({0.03f + width * t, -0.02f + wave});
-        bottom.push_back({0.03f + width * t, -height + wave + (i % 2 ? 0.05f : 0.0f) * t});
+        poly[i] = {0.03f + width * t, -0.02f + wave};
+        poly[2 * n + 1 - i] = {0.03f + width * t, -height + wave + (i % 2 ? 0.05f : 0.0f) * t};
     }
-    std::vector<Vector2> poly = top;
-    for (int i = n; i >= 0; --i)
-        poly.push_back(bottom[static_cast<std::size_t>(i)]);
     m.AddPolygon(poly, fill);
     m.AddPolyline(poly, 0.03f, p.outline, true);
     // The mark: a pale skull on the goblins' rag, a red eye on the skeletons' banner.

@@ -43,7 +43,7 @@ Screen Frame(const char* name, Vector2 cardSize) {
         AddPanel(back->transform(), "Card", Vector2(0.5f), Vector2(0.0f, 20.0f), cardSize, kAdCard, 36.0f);
     auto* screen = go->AddComponent<AdScreen>();
     AddText(back->transform(), "AdTag", "AD", Vector2(0.0f, 1.0f), Vector2(70.0f, -50.0f),
-            Vector2(90.0f, 50.0f), 30.0f, palette::Muted);
+            Vector2(90.0f, 50.0f), kBodyText, palette::Muted);
     return {go, screen, card->transform()};
 }
 
@@ -159,8 +159,8 @@ GameObject* BuildRewarded() {
               Vector2(220.0f, kMinTouchTarget), palette::PanelLight, 40.0f, [ref] {
                   if (ref) ref->OnBtnSkip();
               });
-    AddText(skipHolder->transform(), "NoReward", "no reward", Vector2(0.5f, 0.0f), Vector2(0.0f, 0.0f),
-            Vector2(220.0f, 36.0f), 26.0f, palette::Muted);
+    AddText(skipHolder->transform(), "NoReward", "no reward", Vector2(0.5f, 0.0f), Vector2(0.0f, -6.0f),
+            Vector2(220.0f, 40.0f), kBodyText, palette::Muted);
     s.screen->skipButton = skipHolder->gameObject();
     CloseAndCountdown(s, t, size);
     return s.root;

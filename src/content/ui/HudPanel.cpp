@@ -281,11 +281,12 @@ void BuildInGamePanel(Transform* panels) {
                               });
     AddIcon(pause->transform(), "Icon", "pause", Vector2(0.5f), Vector2(0.0f), 84.0f);
 
-    // The left thumb's column, above the hero: the weapon switch, then the power-ups. Below it the
-    // wall, the gate and the fight at the gate stay in sight; a wider screen moves the column onto
-    // the land behind the castle.
+    // The left thumb's row, under the castle's bar and over the sky: the weapon switch, then the
+    // power-ups. Below it the tower with its banner, the hero, the wall and the gate stay in sight at
+    // every shape of screen (a wider one only moves the castle further from the edge).
+    constexpr float kRowY = 870.0f;
     RectTransform* switchRoot =
-        Node("WeaponSwitch", t, Vector2(0.0f), Vector2(155.0f, 585.0f), Vector2(280.0f, 150.0f));
+        Node("WeaponSwitch", t, Vector2(0.0f), Vector2(155.0f, kRowY), Vector2(280.0f, 150.0f));
     auto* switchGroup = switchRoot->gameObject()->AddComponent<CanvasGroup>();
     panel->tutorialSwapWeaponBtn = switchGroup;
     Image* switchBack = AddPanel(switchRoot->transform(), "WeaponSwitchButton", Vector2(0.5f), Vector2(0.0f),
@@ -318,12 +319,12 @@ void BuildInGamePanel(Transform* panels) {
     panel->weaponSwitch = weaponSwitch;
 
     RectTransform* powerUps =
-        Node("PowerUps", t, Vector2(0.0f), Vector2(85.0f, 820.0f), Vector2(150.0f, 300.0f));
+        Node("PowerUps", t, Vector2(0.0f), Vector2(455.0f, kRowY), Vector2(300.0f, 150.0f));
     struct Kind {
         const char* name;
         const char* icon;
         BackendCore::InventoryItemType type;
-        float y;
+        float x; // along the row
     };
     for (const Kind& kind : {Kind{"PowerUpButton_PowerUpDynamite", "icon_dynamite",
                                   BackendCore::InventoryItemType::PowerUpDynamite, -75.0f},
@@ -331,7 +332,7 @@ void BuildInGamePanel(Transform* panels) {
                                   BackendCore::InventoryItemType::PowerUpFreeze, 75.0f}}) {
         // The button object holds its shadow too, so an unowned power-up hides whole.
         RectTransform* holder =
-            Node(kind.name, powerUps->transform(), Vector2(0.5f), Vector2(0.0f, kind.y), Vector2(140.0f));
+            Node(kind.name, powerUps->transform(), Vector2(0.5f), Vector2(kind.x, 0.0f), Vector2(140.0f));
         Image* face = AddPanel(holder->transform(), "Face", Vector2(0.5f), Vector2(0.0f), Vector2(140.0f),
                                palette::Panel, 70.0f, true);
         auto* button = holder->gameObject()->AddComponent<Button>();
@@ -419,16 +420,15 @@ void BuildInGamePanel(Transform* panels) {
             drag->canvas = root->gameObject()->GetComponentInParent<Canvas>();
             drag->hand = icon;
         }
-    // The weapon lessons point at the switch.
+    // The weapon lessons point up at the switch from under it.
     for (const char* name : {"HintChangeWeapon", "HintChangeWeaponBack"})
         for (const auto& entry : panel->uiTutorial)
             if (entry.tutorial && entry.tutorial->name() == name) {
                 RectTransform* holder = Node("Pointer", entry.tutorial->transform(), toSwitch,
-                                             Vector2(350.0f, 585.0f), Vector2(110.0f));
+                                             Vector2(155.0f, kRowY - 140.0f), Vector2(110.0f));
                 Image* hand =
                     AddIcon(holder->transform(), "Hand", "hand", Vector2(0.5f), Vector2(0.0f), 110.0f);
-                hand->transform()->SetLocalRotation(math::RotationZ(90.0f));
-                hand->gameObject()->AddComponent<Bob>()->direction = Vector2(1.0f, 0.0f);
+                hand->gameObject()->AddComponent<Bob>()->direction = Vector2(0.0f, 1.0f);
             }
 
     // The pause screen: over everything, catching every touch.
@@ -445,19 +445,19 @@ void BuildInGamePanel(Transform* panels) {
                   if (ref) ref->OnBtnResume();
               });
     Button* audio =
-        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-150.0f, -370.0f),
-                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "AudioButton", "", Vector2(0.5f, 1.0f), Vector2(-170.0f, -370.0f),
+                  Vector2(330.0f, kMinTouchTarget), palette::PanelLight, kBodyText, [ref] {
                       if (ref) ref->OnBtnChangeAudio();
                   });
     panel->labelAudio = AddText(audio->transform(), "Label", "AUDIO OFF", Vector2(0.5f), Vector2(0.0f),
-                                Vector2(280.0f, 90.0f), 30.0f);
+                                Vector2(320.0f, 90.0f), kBodyText);
     Button* vibration =
-        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(150.0f, -370.0f),
-                  Vector2(288.0f, kMinTouchTarget), palette::PanelLight, 30.0f, [ref] {
+        AddButton(card->transform(), "VibrationButton", "", Vector2(0.5f, 1.0f), Vector2(170.0f, -370.0f),
+                  Vector2(330.0f, kMinTouchTarget), palette::PanelLight, kBodyText, [ref] {
                       if (ref) ref->OnBtnChangeVibration();
                   });
     panel->labelVibration = AddText(vibration->transform(), "Label", "VIBRATION OFF", Vector2(0.5f),
-                                    Vector2(0.0f), Vector2(280.0f, 90.0f), 28.0f);
+                                    Vector2(0.0f), Vector2(320.0f, 90.0f), kBodyText);
     AddButton(card->transform(), "CancelButton", "QUIT BATTLE", Vector2(0.5f, 1.0f), Vector2(0.0f, -525.0f),
               Vector2(460.0f, kMinTouchTarget), palette::Danger, 42.0f, [ref] {
                   if (ref) ref->OnBtnCancel();

@@ -146,7 +146,7 @@ void BuildMenuPanel(Transform* panels) {
     // Tabs of the sub-panels with their badges, bottom left.
     // The tab bar stands clear of the bottom edge: the chest countdown hangs under its tab.
     RectTransform* tabs =
-        Node("Tabs", t, Vector2(0.0f, 0.0f), Vector2(380.0f, 132.0f), Vector2(700.0f, 140.0f));
+        Node("Tabs", t, Vector2(0.0f, 0.0f), Vector2(430.0f, 132.0f), Vector2(820.0f, 140.0f));
     struct Tab {
         const char* name;
         const char* caption;
@@ -161,35 +161,36 @@ void BuildMenuPanel(Transform* panels) {
         const Tab& tab = tabList[i];
         const std::string id = tab.id;
         Button* button = AddButton(tabs->transform(), tab.name, "", Vector2(0.0f, 0.5f),
-                                   Vector2(80.0f + 180.0f * static_cast<float>(i), 0.0f),
-                                   Vector2(160.0f, 136.0f), palette::Panel, 28.0f, [ref, id] {
+                                   Vector2(97.0f + 208.0f * static_cast<float>(i), 0.0f),
+                                   Vector2(194.0f, 136.0f), palette::Panel, kBodyText, [ref, id] {
                                        if (ref) ref->ActivateSubPanel(id);
                                    });
         AddIcon(button->transform(), "Icon", tab.icon, Vector2(0.5f, 1.0f), Vector2(0.0f, -52.0f), 78.0f);
         AddText(button->transform(), "Caption", tab.caption, Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
-                Vector2(156.0f, 40.0f), 25.0f);
+                Vector2(188.0f, 42.0f), kBodyText);
         GameObject* badge = Badge(button->transform());
         if (id == "Hero") panel->newHeroIcon = badge;
         if (id == "Goodies") panel->newGoodiesIcon = badge;
         if (id == "LootBox") {
             panel->newLootBoxIcon = badge;
             panel->lootBoxTimer =
-                AddText(button->transform(), "Timer", "", Vector2(0.5f, 0.0f), Vector2(0.0f, -30.0f),
-                        Vector2(180.0f, 40.0f), 24.0f, palette::Coins);
+                AddText(button->transform(), "Timer", "", Vector2(0.5f, 0.0f), Vector2(0.0f, -32.0f),
+                        Vector2(236.0f, 44.0f), kBodyText, palette::Coins);
         }
     }
 
     // Free gems for a video, beside the play button, clear of the sub-panels (only when a video is ready).
     RectTransform* rewardedRoot =
-        Node("Rewarded", t, Vector2(1.0f, 0.0f), Vector2(-640.0f, 120.0f), Vector2(300.0f, 122.0f));
-    Button* rewarded = AddButton(rewardedRoot->transform(), "RewardedButton", "", Vector2(0.5f),
-                                 Vector2(0.0f), Vector2(300.0f, 122.0f), palette::PanelLight, 32.0f, [ref] {
-                                     if (ref) ref->OnBtnWatchRewardedVdo();
-                                 });
+        Node("Rewarded", t, Vector2(1.0f, 0.0f), Vector2(-650.0f, 120.0f), Vector2(320.0f, 122.0f));
+    Button* rewarded =
+        AddButton(rewardedRoot->transform(), "RewardedButton", "", Vector2(0.5f), Vector2(0.0f),
+                  Vector2(320.0f, 122.0f), palette::PanelLight, kBodyText, [ref] {
+                      if (ref) ref->OnBtnWatchRewardedVdo();
+                  });
     AddIcon(rewarded->transform(), "Gem", "gem", Vector2(0.0f, 0.5f), Vector2(50.0f, 0.0f), 60.0f);
     // The label starts clear of the gem.
     panel->rewardedLabel = AddText(rewarded->transform(), "Label", "FREE GEMS", Vector2(0.0f, 0.5f),
-                                   Vector2(192.0f, 0.0f), Vector2(196.0f, 80.0f), 30.0f, palette::Gems);
+                                   Vector2(204.0f, 0.0f), Vector2(220.0f, 80.0f), kBodyText, palette::Gems);
     panel->rewardedBtn = rewardedRoot->gameObject();
     rewardedRoot->gameObject()->SetActive(false);
 
@@ -205,7 +206,7 @@ void BuildMenuPanel(Transform* panels) {
     Image* cost = AddImage(playButton->transform(), "LifeCost", Vector2(1.0f), Vector2(-10.0f, -10.0f),
                            Vector2(76.0f), Color::White(), ImageShape::Mesh);
     UiIcons::Apply(cost, "heart");
-    AddText(cost->transform(), "Amount", "-1", Vector2(0.5f), Vector2(0.0f, 4.0f), Vector2(76.0f), 28.0f);
+    AddText(cost->transform(), "Amount", "-1", Vector2(0.5f), Vector2(0.0f, 4.0f), Vector2(76.0f), kBodyText);
     playButton->gameObject()->AddComponent<LifeCostLook>()->cost = cost->gameObject();
     BuildHeroAndLootBoxSubPanels(panel, t);
     BuildShopAndSettingsSubPanels(panel);

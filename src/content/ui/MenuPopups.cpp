@@ -126,7 +126,7 @@ class NoLivesChoiceLook : public Component {
         const bool affordable = user && config && user->wallet.hardCurrency >= config->refillAllLivesCost;
         if (adFace) adFace->color = palette::Primary;
         if (refillFace) refillFace->color = affordable && !adShown ? palette::Primary : palette::PanelLight;
-        const float x = adShown && refillShown ? 170.0f : 0.0f;
+        const float x = adShown && refillShown ? 175.0f : 0.0f;
         if (ad) ad->anchoredPosition.x = -x;
         if (refill) refill->anchoredPosition.x = x;
     }
@@ -140,35 +140,37 @@ GameObject* BuildNoLives() {
     Ref<Popup_NoLives> ref = popup;
     AddText(t, "Title", "OUT OF LIVES", Vector2(0.5f), Vector2(0.0f, TitleY(size, 80.0f)),
             Vector2(600.0f, 80.0f), 58.0f, palette::CastleHp);
-    AddIcon(t, "Heart", "heart", Vector2(0.5f), Vector2(-90.0f, 60.0f), 110.0f);
-    AddText(t, "Next", "NEXT LIFE IN", Vector2(0.5f), Vector2(90.0f, 92.0f), Vector2(260.0f, 40.0f), 28.0f,
-            palette::Muted);
+    AddIcon(t, "Heart", "heart", Vector2(0.5f), Vector2(-130.0f, 60.0f), 110.0f);
+    AddText(t, "Next", "NEXT LIFE IN", Vector2(0.5f), Vector2(90.0f, 92.0f), Vector2(300.0f, 44.0f),
+            kBodyText, palette::Muted);
     popup->livesTimer = AddText(t, "Timer", "", Vector2(0.5f), Vector2(80.0f, 38.0f), Vector2(260.0f, 60.0f),
                                 44.0f, Color::White());
 
-    RectTransform* ad = Node("WatchAd", t, Vector2(0.5f), Vector2(-170.0f, -110.0f), Vector2(300.0f, 130.0f));
+    RectTransform* ad = Node("WatchAd", t, Vector2(0.5f), Vector2(-175.0f, -110.0f), Vector2(330.0f, 130.0f));
     Button* adButton = AddButton(ad->transform(), "WatchAdButton", "", Vector2(0.5f), Vector2(0.0f),
-                                 Vector2(290.0f, 120.0f), palette::PanelLight, 30.0f, [ref] {
+                                 Vector2(320.0f, kMinTouchTarget), palette::PanelLight, kBodyText, [ref] {
                                      if (ref) ref->OnBtnWatchAd();
                                  });
-    AddText(adButton->transform(), "Caption", "WATCH VIDEO", Vector2(0.5f), Vector2(0.0f, 24.0f),
-            Vector2(270.0f, 40.0f), 30.0f);
+    AddText(adButton->transform(), "Caption", "WATCH VIDEO", Vector2(0.5f), Vector2(0.0f, 26.0f),
+            Vector2(306.0f, 44.0f), kBodyText);
     popup->btnWatchAddLabel =
-        AddText(adButton->transform(), "Lives", "", Vector2(0.5f), Vector2(0.0f, -24.0f),
-                Vector2(270.0f, 40.0f), 30.0f, palette::DangerText);
+        AddText(adButton->transform(), "Lives", "", Vector2(0.5f), Vector2(0.0f, -26.0f),
+                Vector2(306.0f, 44.0f), kBodyText, palette::DangerText);
     popup->btnWatchAd = ad->gameObject();
 
     RectTransform* refill =
-        Node("Refill", t, Vector2(0.5f), Vector2(170.0f, -110.0f), Vector2(300.0f, 130.0f));
-    Button* refillButton = AddButton(refill->transform(), "RefillLivesButton", "", Vector2(0.5f),
-                                     Vector2(0.0f), Vector2(290.0f, 120.0f), palette::Primary, 30.0f, [ref] {
-                                         if (ref) ref->OnBtnRefillAll();
-                                     });
-    AddText(refillButton->transform(), "Caption", "REFILL ALL", Vector2(0.5f), Vector2(0.0f, 24.0f),
-            Vector2(270.0f, 40.0f), 30.0f);
-    AddIcon(refillButton->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-30.0f, -24.0f), 40.0f);
-    popup->btnRefillAllLabel = AddText(refillButton->transform(), "Cost", "", Vector2(0.5f),
-                                       Vector2(30.0f, -24.0f), Vector2(80.0f, 40.0f), 32.0f, palette::Gems);
+        Node("Refill", t, Vector2(0.5f), Vector2(175.0f, -110.0f), Vector2(330.0f, 130.0f));
+    Button* refillButton =
+        AddButton(refill->transform(), "RefillLivesButton", "", Vector2(0.5f), Vector2(0.0f),
+                  Vector2(320.0f, kMinTouchTarget), palette::Primary, kBodyText, [ref] {
+                      if (ref) ref->OnBtnRefillAll();
+                  });
+    AddText(refillButton->transform(), "Caption", "REFILL ALL", Vector2(0.5f), Vector2(0.0f, 26.0f),
+            Vector2(306.0f, 44.0f), kBodyText);
+    AddIcon(refillButton->transform(), "Gem", "gem", Vector2(0.5f), Vector2(-34.0f, -26.0f), 40.0f);
+    popup->btnRefillAllLabel =
+        AddText(refillButton->transform(), "Cost", "", Vector2(0.5f), Vector2(30.0f, -26.0f),
+                Vector2(88.0f, 44.0f), kBodyText, palette::Gems);
     popup->btnRefill = refill->gameObject();
     auto* choice = go->AddComponent<NoLivesChoiceLook>();
     choice->ad = ad;
@@ -193,7 +195,7 @@ GameObject* BuildNewItem() {
     popup->itemName =
         AddText(t, "Name", "", Vector2(0.5f), Vector2(0.0f, -110.0f), Vector2(600.0f, 60.0f), 48.0f);
     popup->itemDescription = AddText(t, "Description", "", Vector2(0.5f), Vector2(0.0f, -200.0f),
-                                     Vector2(620.0f, 110.0f), 30.0f, palette::Muted);
+                                     Vector2(620.0f, 110.0f), kBodyText, palette::Muted);
     popup->itemDescription->wordWrap = true;
     CloseButton(t, size, popup);
     Animator* opening = Opening(go, 1.0f);

@@ -198,11 +198,14 @@ GameObject* BuildHeroListItem() {
                                Vector2(120.0f), palette::PanelLight, 20.0f, [ref] {
                                    if (ref) ref->OnClick();
                                });
-    Image* avatar = AddImage(button->transform(), "Avatar", Vector2(0.5f, 1.0f), Vector2(0.0f, -44.0f),
-                             Vector2(80.0f), Color::White(), ImageShape::Mesh);
+    Image* avatar = AddImage(button->transform(), "Avatar", Vector2(0.5f), Vector2(0.0f, 2.0f),
+                             Vector2(100.0f), Color::White(), ImageShape::Mesh);
     item->avatarImage = avatar;
+    // A name legible on a phone does not fit a thumb-sized tile: the row shows faces, and the chosen
+    // hero's name stands large under it. The label keeps the name for whoever reads the item.
     item->displayNameLabel = AddText(button->transform(), "Name", "", Vector2(0.5f, 0.0f),
-                                     Vector2(0.0f, 18.0f), Vector2(116.0f, 30.0f), 14.0f);
+                                     Vector2(0.0f, 18.0f), Vector2(116.0f, 30.0f), kBodyText);
+    item->displayNameLabel->gameObject()->SetActive(false);
     Image* lock = AddImage(button->transform(), "Lock", Vector2(1.0f), Vector2(-18.0f, -18.0f),
                            Vector2(34.0f), palette::Dim, ImageShape::Circle);
     // What the hero costs, coins or gems, not a "$" that reads as real money.
@@ -302,11 +305,11 @@ MenuSubPanel_Hero* BuildHeroSubPanel(PanelMenu* menu, Transform* room) {
                                    Vector2(140.0f, 80.0f), 44.0f, Color::White());
     panel->buyBtn = buyHolder;
     RectTransform* noticeHolder =
-        Node("UnlockLevelHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(420.0f, 90.0f));
+        Node("UnlockLevelHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(460.0f, 90.0f));
     Image* notice = AddPanel(noticeHolder->transform(), "UnlockLevel", Vector2(0.5f), Vector2(0.0f),
-                             Vector2(420.0f, 90.0f), palette::Track, 24.0f, false);
+                             Vector2(460.0f, 90.0f), palette::Track, 24.0f, false);
     panel->unlockLevelText = AddText(notice->transform(), "Text", "", Vector2(0.5f), Vector2(0.0f),
-                                     Vector2(400.0f, 80.0f), 30.0f, palette::Muted);
+                                     Vector2(444.0f, 80.0f), kBodyText, palette::Muted);
     panel->unlockLevelObject = noticeHolder->gameObject();
     RectTransform* inUseHolder =
         Node("SelectedHolder", action->transform(), Vector2(0.5f), Vector2(0.0f), Vector2(300.0f, 84.0f));
@@ -332,8 +335,8 @@ GameObject* BuildLootBoxRow() {
     AddIcon(t, "Chest", "chest", Vector2(0.0f, 0.5f), Vector2(70.0f, 0.0f), 96.0f);
     row->timerIcon =
         AddIcon(t, "TimerIcon", "icon_star", Vector2(0.0f, 0.5f), Vector2(160.0f, 0.0f), 44.0f)->gameObject();
-    row->currentTimer = AddText(t, "Timer", "", Vector2(0.0f, 0.5f), Vector2(280.0f, 0.0f),
-                                Vector2(200.0f, 96.0f), 28.0f, palette::Coins);
+    row->currentTimer = AddText(t, "Timer", "", Vector2(0.0f, 0.5f), Vector2(300.0f, 0.0f),
+                                Vector2(236.0f, 100.0f), kBodyText, palette::Coins);
     GameObject* waitHolder = nullptr;
     Button* wait = HeldButton(
         t, "LootBoxWaitButton", "", Vector2(1.0f, 0.5f), Vector2(-420.0f, 0.0f), Vector2(190.0f, 120.0f),
@@ -342,14 +345,14 @@ GameObject* BuildLootBoxRow() {
             if (ref) ref->OnBtnStartTimer();
         },
         waitHolder);
-    AddText(wait->transform(), "Caption", "UNLOCK", Vector2(0.5f, 1.0f), Vector2(0.0f, -24.0f),
-            Vector2(180.0f, 36.0f), 28.0f);
+    AddText(wait->transform(), "Caption", "UNLOCK", Vector2(0.5f, 1.0f), Vector2(0.0f, -28.0f),
+            Vector2(180.0f, 44.0f), kBodyText);
     // The duration sits on a dark inset so it reads as clearly as the caption.
-    Image* timeBack = AddImage(wait->transform(), "TimeBack", Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
-                               Vector2(150.0f, 36.0f), palette::Track, ImageShape::RoundedRect);
-    timeBack->cornerRadius = 18.0f;
-    row->btnWaitTimeLabel = AddText(wait->transform(), "Time", "", Vector2(0.5f, 0.0f), Vector2(0.0f, 24.0f),
-                                    Vector2(150.0f, 36.0f), 26.0f, Color::White());
+    Image* timeBack = AddImage(wait->transform(), "TimeBack", Vector2(0.5f, 0.0f), Vector2(0.0f, 30.0f),
+                               Vector2(170.0f, 46.0f), palette::Track, ImageShape::RoundedRect);
+    timeBack->cornerRadius = 22.0f;
+    row->btnWaitTimeLabel = AddText(wait->transform(), "Time", "", Vector2(0.5f, 0.0f), Vector2(0.0f, 30.0f),
+                                    Vector2(170.0f, 46.0f), kBodyText, Color::White());
     row->btnWait = waitHolder;
     GameObject* nowHolder = nullptr;
     Button* now = HeldButton(
@@ -359,11 +362,12 @@ GameObject* BuildLootBoxRow() {
             if (ref) ref->OnBtnUnlockNow();
         },
         nowHolder);
-    AddText(now->transform(), "Caption", "NOW", Vector2(0.5f, 1.0f), Vector2(0.0f, -24.0f),
-            Vector2(180.0f, 36.0f), 28.0f);
-    AddIcon(now->transform(), "Gem", "gem", Vector2(0.5f, 0.0f), Vector2(-30.0f, 24.0f), 36.0f);
-    row->labelUnlockNowPrice = AddText(now->transform(), "Price", "", Vector2(0.5f, 0.0f),
-                                       Vector2(25.0f, 24.0f), Vector2(80.0f, 36.0f), 28.0f, palette::Gems);
+    AddText(now->transform(), "Caption", "NOW", Vector2(0.5f, 1.0f), Vector2(0.0f, -28.0f),
+            Vector2(180.0f, 44.0f), kBodyText);
+    AddIcon(now->transform(), "Gem", "gem", Vector2(0.5f, 0.0f), Vector2(-38.0f, 30.0f), 38.0f);
+    row->labelUnlockNowPrice =
+        AddText(now->transform(), "Price", "", Vector2(0.5f, 0.0f), Vector2(22.0f, 30.0f),
+                Vector2(100.0f, 46.0f), kBodyText, palette::Gems);
     row->btnUnlockNow = nowHolder;
     GameObject* openHolder = nullptr;
     Button* open = HeldButton(

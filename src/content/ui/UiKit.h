@@ -67,6 +67,8 @@ engine::Image* AddIcon(engine::Transform* parent, const std::string& name, const
 // The smallest touch target the phone platforms ask for, 44 points, on the 1080-px-high design of a
 // phone about 390 points tall held sideways.
 constexpr float kMinTouchTarget = 122.0f;
+// The smallest text of the interface (em size): 12 CSS px on a phone 412 CSS px tall held sideways.
+constexpr float kBodyText = 32.0f;
 
 // A rounded button with a caption; its hit area is at least kMinTouchTarget each way (larger than the
 // art when the art is small); the object is named `name` (the autoplay player finds buttons by name).

@@ -40,6 +40,10 @@ struct InputState {
     std::vector<Touch> touches;
     bool touchActive = false;
     std::set<KeyCode> keysHeld, keysDown, keysUp;
+    std::string queuedText, text;
+    std::string queuedComposition, composition;
+    bool compositionFed = false;
+    bool textInput = false;
     Vector2 screen{1920.0f, 1080.0f};
 };
 
@@ -106,6 +110,48 @@ void Input::FeedExtraTouch(int fingerId, TouchPhase phase, Vector2 p) {
     if (fingerId > 0) S().queuedExtra.push_back({fingerId, phase, p});
 }
 
+void Input::FeedText(const std::string& utf8) {
+    // A paste of a novel is not a transfer code: what one frame takes is bounded.
+    InputState& s = S();
+    if (s.queuedText.size() < 4096) s.queuedText += utf8.substr(0, 4096 - s.queuedText.size());
+    s.queuedComposition.clear();
+    s.compositionFed = true;
+}
+void Input::FeedComposition(const std::string& utf8) {
+    S().queuedComposition = utf8.substr(0, 256);
+    S().compositionFed = true;
+}
+const std::string& Input::inputString() { return S().text; }
+const std::string& Input::compositionString() { return S().composition; }
+bool Input::textInputActive() { return S().textInput; }
+
+void Input::StartTextInput(const Rect& field) {
+    S().textInput = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // The platform keeps its keyboard and candidate window clear of the field.
+    const Rect f = Screen::ToDisplayFractions(field);
+    int w = 0, h = 0;
+    if (SDL_Window* win = SDL_GetKeyboardFocus()) SDL_GetWindowSize(win, &w, &h);
+    SDL_Rect r{static_cast<int>(f.min.x * static_cast<float>(w)), static_cast<int>(f.min.y * static_cast<float>(h)),
+               static_cast<int>(f.width() * static_cast<float>(w)), static_cast<int>(f.height() * static_cast<float>(h))};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void Input::StopTextInput() {
+    S().textInput = false;
+    S().queuedComposition.clear();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+
+std::string Input::ClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 void Input::Reset() {
     const Vector2 screen = S().screen;
     S() = InputState{};
@@ -122,6 +168,10 @@ void Input::BeginFrame() {
     for (int b = 0; b < 2; ++b) s.down[b] = s.up[b] = false;
     s.keysDown.clear();
     s.keysUp.clear();
+    s.text.swap(s.queuedText);
+    s.queuedText.clear();
+    if (s.compositionFed) s.composition = s.queuedComposition;
+    s.compositionFed = false;
     // Ended touches disappear the frame after they ended.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {
@@ -257,9 +307,17 @@ void InputSystem::BeginFrame() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!ev.key.repeat) Input::FeedKey(ev.key.keysym.sym, true);
+                if (!ev.key.repeat) {
+                    Input::FeedKey(ev.key.keysym.sym, true);
+                } else if (Input::textInputActive() && ev.key.keysym.sym == SDLK_BACKSPACE) {
+                    // A held backspace goes on deleting, as in every text field.
+                    Input::FeedKey(ev.key.keysym.sym, false);
+                    Input::FeedKey(ev.key.keysym.sym, true);
+                }
                 break;
             case SDL_KEYUP: Input::FeedKey(ev.key.keysym.sym, false); break;
+            case SDL_TEXTINPUT: Input::FeedText(ev.text.text); break;
+            case SDL_TEXTEDITING: Input::FeedComposition(ev.edit.text); break;
             default: break;
             }
         }
@@ -331,6 +389,16 @@ ScreenInsets Screen::safeAreaInsets() {
             inScreen(st.insets.top * display.y, bar.y), inScreen(st.insets.bottom * display.y, bar.y)};
 }
 
+Rect Screen::ToDisplayFractions(const Rect& r) {
+    const Vector2 screen = Input::screenSize();
+    const Vector2 display = ScreenS().display;
+    const float scale = std::min(display.x / screen.x, display.y / screen.y);
+    const Vector2 bar = (display - screen * scale) * 0.5f;
+    auto fx = [&](float x) { return (bar.x + x * scale) / display.x; };
+    auto fy = [&](float y) { return (bar.y + (screen.y - y) * scale) / display.y; };
+    return Rect{Vector2(fx(r.min.x), fy(r.max.y)), Vector2(fx(r.max.x), fy(r.min.y))};
+}
+
 void Screen::Reset() {
     ScreenS() = ScreenState{};
     Input::SetScreenSize({1920.0f, kRows});
@@ -346,3 +414,10 @@ void ScriptedPointer::Move(Vector2 p) { Input::FeedPointerMove(p); }
 void ScriptedPointer::Release(Vector2 p) { Input::FeedPointerUp(0, p); }
 
 } // namespace engine
+
+static_assert(engine::keys::Backspace == SDLK_BACKSPACE && engine::keys::Return == SDLK_RETURN &&
+              engine::keys::V == SDLK_v && engine::keys::KeypadEnter == SDLK_KP_ENTER &&
+              engine::keys::Insert == SDLK_INSERT && engine::keys::LeftCtrl == SDLK_LCTRL &&
+              engine::keys::LeftShift == SDLK_LSHIFT && engine::keys::LeftGui == SDLK_LGUI &&
+              engine::keys::RightCtrl == SDLK_RCTRL && engine::keys::RightShift == SDLK_RSHIFT &&
+              engine::keys::RightGui == SDLK_RGUI);

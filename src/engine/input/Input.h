@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/render/Geometry.h"
 #include "engine/util/Math.h"
 
 #include <string>
@@ -21,6 +22,13 @@ struct Touch {
 
 // Key codes are SDL keycodes (SDLK_*), so the game never sees an SDL type.
 using KeyCode = int;
+// The few keys the engine itself reads (their SDL values).
+namespace keys {
+constexpr KeyCode Backspace = 8, Return = 13, V = 'v';
+constexpr KeyCode KeypadEnter = (1 << 30) | 88, Insert = (1 << 30) | 73;
+constexpr KeyCode LeftCtrl = (1 << 30) | 224, LeftShift = (1 << 30) | 225, LeftGui = (1 << 30) | 227;
+constexpr KeyCode RightCtrl = (1 << 30) | 228, RightShift = (1 << 30) | 229, RightGui = (1 << 30) | 231;
+} // namespace keys
 
 class Input {
 public:
@@ -38,6 +46,19 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
 
+    // Text typed this frame (UTF-8): what the keyboard, an input method or a paste delivered. Keys
+    // that edit rather than type (backspace, return) come as keys.
+    static const std::string& inputString();
+    // Text an input method is still composing (not typed yet); empty when none.
+    static const std::string& compositionString();
+    // Asks the platform for its text keyboard (a phone's on-screen one) and where the field is on
+    // the screen (screen pixels), or puts it away again.
+    static void StartTextInput(const Rect& field);
+    static void StopTextInput();
+    static bool textInputActive();
+    // What the system's clipboard holds as text (empty when nothing or no clipboard).
+    static std::string ClipboardText();
+
     // Screen size in pixels that positions refer to.
     static Vector2 screenSize();
     static void SetScreenSize(Vector2 size);
@@ -48,6 +69,9 @@ public:
     static void FeedPointerMove(Vector2 position);
     static void FeedPointerUp(int button, Vector2 position);
     static void FeedKey(KeyCode key, bool down);
+    // Typed text and an input method's composition (SDL_TEXTINPUT, SDL_TEXTEDITING, or a script).
+    static void FeedText(const std::string& utf8);
+    static void FeedComposition(const std::string& utf8);
     // A finger beside the primary one (multi-touch): its touch has `fingerId` (1 and up) and moves on
     // its own; it never drives the primary pointer. Phase Began, Moved or Ended.
     static void FeedExtraTouch(int fingerId, TouchPhase phase, Vector2 position);
@@ -96,6 +120,9 @@ class Screen {
     static void SetSafeAreaInsets(ScreenInsets fractionsOfDisplay);
     // The unsafe borders in game screen pixels (bars outside the game's picture already count as safe).
     static ScreenInsets safeAreaInsets();
+    // A rect of the game's screen (screen pixels, bottom-left origin) as fractions of the display,
+    // top-left origin, bars included: where a platform control goes over that part of the picture.
+    static Rect ToDisplayFractions(const Rect& screenRect);
     static void Reset();
 };
 

@@ -20,6 +20,18 @@
 
 namespace engine {
 
+namespace {
+// The store holds the device's sign-in to the game server: only its owner may read it (SQLite makes
+// its journal with the same permissions). A file of another owner is left as it is, and so is one
+// root writes (a run with sudo): the player's own account must still read that save afterwards.
+void KeepPrivate(const std::string& path) {
+    struct stat st {};
+    if (::geteuid() == 0) return;
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 077) == 0 || st.st_uid != ::geteuid()) return;
+    ::chmod(path.c_str(), st.st_mode & 0700);
+}
+} // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -222,7 +234,10 @@ StoreResult StoreFile::OpenDatabase(const std::string& path, bool readOnly, bool
     };
     const bool canWrite = !readOnly && !sqlite3_db_readonly(_db, "main");
     if (canWrite) {
+        KeepPrivate(path);
         exec("PRAGMA journal_mode=WAL;", "journal mode");
+        KeepPrivate(path + "-wal");
+        KeepPrivate(path + "-shm");
         exec("PRAGMA synchronous=FULL;", "synchronous mode");
         exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);",
              "create table");

@@ -18,6 +18,11 @@ int bowkeep_store_take_old_save(char** db, int* dbLen, char** wal, int* walLen, 
 unsigned bowkeep_store_post(int kind, double epoch, const char* key, int keyLen, int type, double real,
                             const char* bytes, int bytesLen);
 int bowkeep_store_take(unsigned ticket, char** reason);
+void bowkeep_text_place(double left, double top, double width, double height, const char* text);
+void bowkeep_text_remove();
+int bowkeep_text_poll(char** text);
+void bowkeep_text_set(const char* text);
+void bowkeep_text_focus(int focus);
 }
 #endif
 
@@ -99,6 +104,26 @@ int Take(unsigned ticket, std::string& reason) {
     return status;
 }
 } // namespace page_store
+
+namespace page_text {
+void Place(float left, float top, float width, float height, const std::string& text) {
+    bowkeep_text_place(left, top, width, height, text.c_str());
+}
+void Remove() { bowkeep_text_remove(); }
+bool Poll(std::string& text, bool& focused, bool& submitted) {
+    char* value = nullptr;
+    const int flags = bowkeep_text_poll(&value);
+    text = value ? value : "";
+    std::free(value);
+    if (flags < 0) return false;
+    focused = (flags & 1) != 0;
+    submitted = (flags & 2) != 0;
+    return true;
+}
+void Set(const std::string& text) { bowkeep_text_set(text.c_str()); }
+void Focus() { bowkeep_text_focus(1); }
+void Blur() { bowkeep_text_focus(0); }
+} // namespace page_text
 #else
 bool InBrowser() { return false; }
 void PersistData() {}
@@ -117,6 +142,15 @@ int Take(unsigned, std::string& reason) {
     return 0;
 }
 } // namespace page_store
+
+namespace page_text {
+void Place(float, float, float, float, const std::string&) {}
+void Remove() {}
+bool Poll(std::string&, bool&, bool&) { return false; }
+void Set(const std::string&) {}
+void Focus() {}
+void Blur() {}
+} // namespace page_text
 #endif
 
 } // namespace engine::platform

@@ -22,6 +22,23 @@ void NotifyStopped(int status);
 // A pulse of the phone's vibrator through the browser's vibration API, where it has one (0 stops one).
 void Vibrate(long milliseconds);
 
+// A real text input of the page laid over the game's text field: a phone shows its on-screen
+// keyboard only for a focused input the player touched, and the page's input also takes paste.
+// Positions are fractions of the canvas, top-left origin.
+namespace page_text {
+// Puts the input over the field (made on the first call) with the field's text.
+void Place(float left, float top, float width, float height, const std::string& text);
+// Takes the input away (blurred, hidden).
+void Remove();
+// What the player did since the last call: the input's text, whether it has the focus, and
+// whether return was pressed in it. False when there is no input.
+bool Poll(std::string& text, bool& focused, bool& submitted);
+// Replaces the input's text (the field's normalised form of what was typed).
+void Set(const std::string& text);
+void Focus();
+void Blur();
+} // namespace page_text
+
 // The page's record store (IndexedDB), which the settings store writes through in the browser.
 namespace page_store {
 enum class Mode { Durable, Memory, Lost };

@@ -141,6 +141,95 @@ float Fonts::LineHeight(float pixelSize) {
     return skip * pixelSize / static_cast<float>(q);
 }
 
+namespace {
+// One paragraph broken at spaces into lines no wider than `wrap`, as evenly as the words allow: as
+// few lines as a greedy fill needs, each as short as keeps that count (so a short text reads as one
+// block, not a full line and a stub). Then it never ends on a lone word while the line above can spare
+// one and both still fit. A single word wider than `wrap` stays whole.
+std::vector<std::string> WrapParagraph(TTF_Font* font, std::string_view paragraph, float wrap, float q) {
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i <= paragraph.size();) {
+        const std::size_t sp = std::min(paragraph.find(' ', i), paragraph.size());
+        words.push_back(paragraph.substr(i, sp - i));
+        i = sp + 1;
+    }
+    using Line = std::vector<std::string_view>;
+    auto join = [](const Line& line) {
+        std::string joined;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            if (k) joined += ' ';
+            joined += line[k];
+        }
+        return joined;
+    };
+    auto width = [&](const Line& line) { return LineWidth(font, join(line), q); };
+    auto fill = [&](float limit) {
+        std::vector<Line> lines(1);
+        for (std::string_view word : words) {
+            lines.back().push_back(word);
+            if (lines.back().size() > 1 && width(lines.back()) > limit) {
+                lines.back().pop_back();
+                lines.push_back({word});
+            }
+        }
+        return lines;
+    };
+    std::vector<Line> lines = fill(wrap);
+    if (lines.size() >= 2) {
+        float lo = 0.0f, hi = wrap;
+        for (int step = 0; step < 10; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            (fill(mid).size() <= lines.size() ? hi : lo) = mid;
+        }
+        lines = fill(hi);
+    }
+    while (lines.size() >= 2 && lines.back().size() == 1) {
+        Line& above = lines[lines.size() - 2];
+        if (above.size() < 3) break;
+        Line last = {above.back(), lines.back().front()};
+        if (width(last) > wrap) break;
+        above.pop_back();
+        lines.back() = std::move(last);
+    }
+    std::vector<std::string> out;
+    for (const Line& line : lines)
+        out.push_back(join(line));
+    return out;
+}
+
+// Every line of the text as drawn: its own line breaks, then word wrap within `wrap` (<= 0: none).
+std::vector<std::string> LayoutLines(TTF_Font* font, std::string_view text, float wrap, float q) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (wrap <= 0.0f) {
+            lines.emplace_back(line);
+        } else {
+            for (std::string& l : WrapParagraph(font, line, wrap, q))
+                lines.push_back(std::move(l));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+} // namespace
+
+std::string Fonts::Wrap(std::string_view text, float pixelSize, float wrapWidth) {
+    if (text.empty() || !(pixelSize > 0.0f) || !(wrapWidth > 0.0f)) return std::string(text);
+    const int q = QuantizeSize(pixelSize);
+    TTF_Font* font = detail::FontFor(q, 0);
+    const float k = pixelSize / static_cast<float>(q);
+    std::string out;
+    for (const std::string& line : LayoutLines(font, text, wrapWidth / k, static_cast<float>(q))) {
+        out += line;
+        out += '\n';
+    }
+    out.pop_back();
+    return out;
+}
+
 Vector2 Fonts::Measure(std::string_view text, float pixelSize, float wrapWidth) {
     if (text.empty() || !(pixelSize > 0.0f)) return Vector2(0.0f);
     const int q = QuantizeSize(pixelSize);
@@ -148,45 +237,13 @@ Vector2 Fonts::Measure(std::string_view text, float pixelSize, float wrapWidth) 
     const float k = pixelSize / static_cast<float>(q);
     const float wrap = wrapWidth > 0.0f ? wrapWidth / k : 0.0f;
     float widest = 0.0f;
-    int lines = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        if (wrap <= 0.0f) {
-            widest = std::max(widest, LineWidth(font, line, static_cast<float>(q)));
-            ++lines;
-        } else {
-            // Greedy word wrap, as the renderer lays the text out.
-            std::string current;
-            std::size_t i = 0;
-            bool any = false;
-            while (i <= line.size()) {
-                const std::size_t sp = std::min(line.find(' ', i), line.size());
-                const std::string_view word = line.substr(i, sp - i);
-                std::string candidate =
-                    current.empty() ? std::string(word) : current + " " + std::string(word);
-                if (!current.empty() && LineWidth(font, candidate, static_cast<float>(q)) > wrap) {
-                    widest = std::max(widest, LineWidth(font, current, static_cast<float>(q)));
-                    ++lines;
-                    current = std::string(word);
-                } else {
-                    current = std::move(candidate);
-                }
-                any = true;
-                i = sp + 1;
-            }
-            if (any) {
-                widest = std::max(widest, LineWidth(font, current, static_cast<float>(q)));
-                ++lines;
-            }
-        }
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = LayoutLines(font, text, wrap, static_cast<float>(q));
+    for (const std::string& line : lines)
+        widest = std::max(widest, LineWidth(font, line, static_cast<float>(q)));
     const float lineSkip = font ? static_cast<float>(TTF_FontLineSkip(font)) : static_cast<float>(q) * 1.17f;
+    const float n = static_cast<float>(lines.size());
     const float height =
-        font ? static_cast<float>(TTF_FontHeight(font)) + lineSkip * static_cast<float>(lines - 1)
-             : lineSkip * static_cast<float>(lines);
+        font ? static_cast<float>(TTF_FontHeight(font)) + lineSkip * (n - 1.0f) : lineSkip * n;
     return Vector2(widest, height) * k;
 }
 

@@ -46,6 +46,10 @@ class Fonts {
     // words).
     static Vector2 Measure(std::string_view text, float pixelSize, float wrapWidth = 0.0f);
     static float LineHeight(float pixelSize);
+    // The text with a line break wherever word wrap within wrapWidth puts one (as drawn and measured):
+    // as few lines as fit, evened out, and a paragraph never ends on a lone word while the line above
+    // can spare one.
+    static std::string Wrap(std::string_view text, float pixelSize, float wrapWidth);
     // Pixel sizes are snapped so animated text reuses a few cached sizes.
     static int QuantizeSize(float pixelSize);
 };

@@ -22,12 +22,12 @@ static_assert(sizeof(SDL_Vertex) == sizeof(detail::PaintVertex) &&
 Painter::Painter(detail::RenderTarget* target) : _target(target) {
     _screen = target ? target->logicalSize() : Vector2(1920.0f, 1080.0f);
     _raster = target ? target->raster() : nullptr;
+    _splitOpaque = target && !_raster && target->softwareRenderer();
     _screenRect = {Vector2(0.0f), _screen};
     if (_target) {
         detail::PaintBuffers& kept = _target->paintBuffers();
         _vertices.swap(kept.vertices);
         _indices.swap(kept.indices);
-        _colors.swap(kept.colors);
         _vertices.clear();
         _indices.clear();
         _vertices.reserve(8192);
@@ -41,7 +41,6 @@ Painter::~Painter() {
         detail::PaintBuffers& kept = _target->paintBuffers();
         _vertices.swap(kept.vertices);
         _indices.swap(kept.indices);
-        _colors.swap(kept.colors);
     }
 }
 
@@ -56,7 +55,8 @@ void Painter::Flush() {
         return;
     }
     SDL_SetRenderDrawBlendMode(_target->renderer(),
-                               _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                               _splitOpaque && _opaqueBatch && !_texture ? SDL_BLENDMODE_NONE
+                                                                         : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_target->renderer(), static_cast<SDL_Texture*>(_texture),
                        reinterpret_cast<const SDL_Vertex*>(_vertices.data()),
                        static_cast<int>(_vertices.size()), _indices.data(),
@@ -83,24 +83,27 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
                             const Affine2D& toScreen, Color multiply, const Material* material) {
     if (!_target || indices.empty() || _clipEmpty) return;
     UseTexture(nullptr);
-    _colors.clear();
-    bool opaque = true;
     // Neighbouring vertices mostly share a colour (a shape is one or two): convert each run once.
     Color lastIn(-1.0f, -1.0f, -1.0f, -1.0f);
     Color32 lastOut;
-    for (const MeshVertex& v : vertices) {
-        if (!(v.color == lastIn)) {
-            lastIn = v.color;
-            Color c = v.color * multiply;
+    auto convert = [&](const Color& in) {
+        if (!(in == lastIn)) {
+            lastIn = in;
+            Color c = in * multiply;
             if (material) c = material->Apply(c);
             lastOut = Color32::From(c);
         }
-        _colors.push_back(lastOut);
-        opaque = opaque && lastOut.a == 255;
+        return lastOut;
+    };
+    if (_splitOpaque) {
+        // Whether the batch must change is known before anything is added to it.
+        bool opaque = true;
+        for (const MeshVertex& v : vertices)
+            opaque = opaque && convert(v.color).a == 255;
+        if (opaque != _opaqueBatch) Flush();
+        _opaqueBatch = opaque;
     }
-    // SDL fills opaque triangles much faster without blending; our rasteriser decides per triangle.
-    if ((!_raster && opaque != _opaqueBatch) || _vertices.size() + vertices.size() > 60000) Flush();
-    _opaqueBatch = opaque;
+    if (_vertices.size() + vertices.size() > 60000) Flush();
     const std::size_t base = _vertices.size();
     _vertices.resize(base + vertices.size());
     Vertex* out = _vertices.data() + base;
@@ -111,7 +114,7 @@ void Painter::DrawTriangles(std::span<const MeshVertex> vertices, std::span<cons
             _vertices.resize(base);
             return;
         }
-        out[i] = {p.x, _screen.y - p.y, _colors[i], 0.0f, 0.0f};
+        out[i] = {p.x, _screen.y - p.y, convert(vertices[i].color), 0.0f, 0.0f};
     }
     const std::size_t first = _indices.size();
     _indices.resize(first + indices.size());

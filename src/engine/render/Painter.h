@@ -62,7 +62,7 @@ class Painter {
     std::vector<Rect> _clips;
     bool _clipEmpty = false;
     bool _opaqueBatch = false;
-    std::vector<Color32> _colors;
+    bool _splitOpaque = false; // opaque triangles go in batches of their own, drawn without blending
     int _drawCalls = 0;
 };
 

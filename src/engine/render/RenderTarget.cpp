@@ -3,21 +3,21 @@
 
 #include "engine/io/Log.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/Fonts.h"
 
 #include <vector>
 
 namespace engine::detail {
 
 namespace {
-SDL_Surface* RenderText(TTF_Font* font, const std::string& text, int hAlign, int wrapPx) {
+SDL_Surface* RenderText(TTF_Font* font, const std::string& text, int hAlign) {
     const SDL_Color white{255, 255, 255, 255};
-    const bool multiLine = wrapPx > 0 || text.find('\n') != std::string::npos;
+    const bool multiLine = text.find('\n') != std::string::npos;
     if (!multiLine) return TTF_RenderUTF8_Blended(font, text.c_str(), white);
     TTF_SetFontWrappedAlign(font, hAlign == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : hAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                          static_cast<Uint32>(wrapPx > 0 ? wrapPx : 0));
+    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
 }
 } // namespace
 
@@ -49,6 +49,8 @@ RenderTarget* RenderTarget::OpenWindow(const std::string& title, int width, int 
     t->_kind = Kind::Window;
     t->_window = window;
     t->_renderer = renderer;
+    SDL_RendererInfo info{};
+    t->_softwareRenderer = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     t->_ownsVideo = !hadVideo;
     t->SetUp(logicalSize);
     return t;
@@ -158,12 +160,14 @@ const TextTexture* RenderTarget::Text(std::string_view text, int pixelSize, int 
     entry.lastUsed = _frames;
     TTF_Font* font = FontFor(pixelSize, 0);
     if (font) {
-        const std::string s(text);
-        entry.fill = MakeImage(RenderText(font, s, hAlign, wrapPx));
+        // Broken into lines here, the way Fonts measures them, so SDL_ttf only breaks at '\n'.
+        const std::string s =
+            wrapPx > 0 ? Fonts::Wrap(text, static_cast<float>(pixelSize), static_cast<float>(wrapPx))
+                       : std::string(text);
+        entry.fill = MakeImage(RenderText(font, s, hAlign));
         if (!entry.fill.empty() && outlinePx > 0) {
             if (TTF_Font* outlined = FontFor(pixelSize, outlinePx)) {
-                entry.outline =
-                    MakeImage(RenderText(outlined, s, hAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0));
+                entry.outline = MakeImage(RenderText(outlined, s, hAlign));
                 entry.outlinePx = outlinePx;
             }
         }

@@ -35,7 +35,6 @@ struct TextTexture {
 struct PaintBuffers {
     std::vector<PaintVertex> vertices;
     std::vector<int> indices;
-    std::vector<Color32> colors;
 };
 
 class RenderTarget {
@@ -50,6 +49,9 @@ class RenderTarget {
     Kind kind() const { return _kind; }
     // The window's SDL renderer; the surface has none and draws through raster().
     SDL_Renderer* renderer() const { return _renderer; }
+    // SDL's own software renderer (the window's fallback), which fills opaque triangles much faster
+    // without blending; a GPU blends them at no cost.
+    bool softwareRenderer() const { return _softwareRenderer; }
     SoftRaster* raster() const { return _raster.get(); }
     SDL_Surface* surface() const { return _surface; }
     Vector2 logicalSize() const { return _logical; }
@@ -76,6 +78,7 @@ class RenderTarget {
     Kind _kind = Kind::Surface;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
+    bool _softwareRenderer = false;
     SDL_Surface* _surface = nullptr;
     std::unique_ptr<SoftRaster> _raster;
     PaintBuffers _paintBuffers;

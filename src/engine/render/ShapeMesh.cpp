@@ -77,7 +77,9 @@ void ShapeMesh::SetPrimitiveColor(int index, Color color) {
 void ShapeMesh::Triangulate(std::span<const Vector2> points, std::vector<std::uint32_t>& out) {
     const std::size_t n = points.size();
     if (n < 3) return;
-    std::vector<std::uint32_t> v(n);
+    // The working list keeps its memory from call to call.
+    thread_local std::vector<std::uint32_t> v;
+    v.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         v[i] = static_cast<std::uint32_t>(i);
     if (SignedArea(points) < 0) std::reverse(v.begin(), v.end()); // counter-clockwise from here on
@@ -127,10 +129,11 @@ ShapeMesh& ShapeMesh::AddPolygon(std::span<const Vector2> points, std::span<cons
     const std::uint32_t base = Begin();
     for (std::size_t i = 0; i < points.size(); ++i)
         Push(points[i], colors[std::min(i, colors.size() - 1)]);
-    std::vector<std::uint32_t> tris;
-    Triangulate(points, tris);
-    for (std::uint32_t t : tris)
-        _indices.push_back(base + t);
+    // Straight into the index list (art rebuilt every frame adds polygons every frame).
+    const std::size_t first = _indices.size();
+    Triangulate(points, _indices);
+    for (std::size_t i = first; i < _indices.size(); ++i)
+        _indices[i] += base;
     End();
     return *this;
 }
@@ -182,7 +185,9 @@ ShapeMesh& ShapeMesh::AddRoundedRect(Vector2 center, Vector2 size, float radius,
     radius = std::clamp(radius, 0.0f, std::min(h.x, h.y));
     if (radius <= 1e-6f) return AddRect(center, size, color);
     const int n = cornerSegments > 0 ? cornerSegments : std::max(3, AutoSegments(radius) / 4);
-    std::vector<Vector2> ring;
+    // The interface builds its panels' outlines every frame: the list keeps its memory.
+    thread_local std::vector<Vector2> ring;
+    ring.clear();
     ring.reserve(static_cast<std::size_t>(4 * (n + 1)));
     const Vector2 corners[4] = {{h.x - radius, h.y - radius},
                                 {-h.x + radius, h.y - radius},

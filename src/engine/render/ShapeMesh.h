@@ -53,7 +53,7 @@ class ShapeMesh {
     // Local bounds of every vertex (empty rect at the origin for an empty mesh).
     Rect bounds() const { return _bounds; }
 
-    // Triangulates a simple polygon (either winding) into index triples of its points.
+    // Triangulates a simple polygon (either winding) into index triples of its points, appended to out.
     static void Triangulate(std::span<const Vector2> points, std::vector<std::uint32_t>& out);
     // Keeps the part of the triangles on the side n.p <= d (new vertices interpolate colour).
     static void ClipHalfPlane(std::vector<MeshVertex>& verts, std::vector<std::uint32_t>& idx, Vector2 n,

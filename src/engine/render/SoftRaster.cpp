@@ -37,6 +37,8 @@ constexpr float kLimit = 2097152.0f;
 constexpr int kStripe = 16;
 // Big enough a frame for threads to pay.
 constexpr std::size_t kThreadedTriangles = 256;
+// A fan's ring vertices at most (a circle has up to 64 segments); a longer run is cut into fans.
+constexpr int kMaxRing = 96;
 
 // Output pixels to 1/256 pixel, rounded (|v| < kLimit, so the offset keeps the cast a floor).
 std::int64_t Snap(float v) {
@@ -152,13 +154,22 @@ void BlendSpan(std::uint32_t* p, int n, std::uint32_t src, std::uint32_t alpha) 
     s = _mm_unpacklo_epi64(s, s);
     const __m128i sa = _mm_add_epi16(_mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(alpha))),
                                      _mm_set1_epi16(128));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto blend4 = [&](__m128i d) {
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), sa);
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), sa);
         lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
         hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        return _mm_packus_epi16(lo, hi);
+    };
+    if (n >= 4) {
+        // Most spans are short: the last four pixels are blended from their values before the
+        // span, in one step that may overlap the one before it, instead of a scalar tail.
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4));
+        for (; i + 4 < n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                             blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), blend4(last));
+        return;
     }
 #endif
     for (; i < n; ++i)
@@ -399,19 +410,50 @@ void SoftRaster::DrawTriangles(const PaintVertex* vertices, int vertexCount, con
     const int command = static_cast<int>(_q->commands.size()) - 1;
     const int base = static_cast<int>(_q->vertices.size());
     _q->vertices.insert(_q->vertices.end(), vertices, vertices + vertexCount);
-    const std::size_t first = _q->entries.size();
-    _q->entries.resize(first + static_cast<std::size_t>(indexCount / 3));
-    Entry* out = _q->entries.data() + first;
-    std::size_t n = 0;
+    std::vector<Entry>& entries = _q->entries;
+    std::vector<int>& rings = _q->rings;
+    // Runs of one-coloured triangles around one apex, each starting on the edge the last one ended on
+    // (the circles, rounded rects and quads of the shapes), are kept as fans: drawn as one polygon,
+    // they cost one set-up instead of one per triangle.
+    int apex = -1, ringStart = 0;
+    auto endFan = [&] {
+        const int count = static_cast<int>(rings.size()) - ringStart;
+        if (apex < 0) return;
+        if (count == 2) {
+            entries.push_back({base + apex, base + rings[ringStart], base + rings[ringStart + 1], command});
+            rings.resize(static_cast<std::size_t>(ringStart));
+        } else {
+            for (std::size_t k = static_cast<std::size_t>(ringStart); k < rings.size(); ++k)
+                rings[k] += base;
+            entries.push_back({base + apex, ringStart, -count, command});
+        }
+        apex = -1;
+    };
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (static_cast<unsigned>(a) >= static_cast<unsigned>(vertexCount) ||
             static_cast<unsigned>(b) >= static_cast<unsigned>(vertexCount) ||
-            static_cast<unsigned>(c) >= static_cast<unsigned>(vertexCount))
+            static_cast<unsigned>(c) >= static_cast<unsigned>(vertexCount)) {
+            endFan();
             continue;
-        out[n++] = {base + a, base + b, base + c, command};
+        }
+        const Color32 colour = vertices[a].color;
+        if (apex == a && b == rings.back() && vertices[c].color == colour &&
+            static_cast<int>(rings.size()) - ringStart < kMaxRing) {
+            rings.push_back(c);
+            continue;
+        }
+        endFan();
+        if (image || !(vertices[b].color == colour && vertices[c].color == colour)) {
+            entries.push_back({base + a, base + b, base + c, command});
+            continue;
+        }
+        apex = a;
+        ringStart = static_cast<int>(rings.size());
+        rings.push_back(b);
+        rings.push_back(c);
     }
-    _q->entries.resize(first + n);
+    endFan();
 }
 
 void SoftRaster::DrawImage(const CoverageImage& image, float x, float y, float w, float h, Color32 color) {
@@ -439,6 +481,7 @@ void SoftRaster::Queue::Clear() {
     commands.clear();
     vertices.clear();
     entries.clear();
+    rings.clear();
 }
 
 void SoftRaster::Finish() {
@@ -446,6 +489,7 @@ void SoftRaster::Finish() {
         _q->Clear();
         return;
     }
+    HideCoveredClear();
     int threads = _q->entries.size() >= kThreadedTriangles ? _threads : 1;
     threads = std::min(threads, (_height + kStripe - 1) / kStripe);
     if (threads > 1 && (!_pool || _pool->size() != threads)) {
@@ -489,7 +533,7 @@ void SoftRaster::Finish() {
         for (const Entry& e : _q->entries) {
             const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
             if (e.a >= 0)
-                Triangle(c, e, c.clipY0, c.clipY1);
+                Draw(c, e, c.clipY0, c.clipY1);
             else
                 Whole(c, 0, _height);
         }
@@ -513,6 +557,70 @@ inline bool Place(const PaintVertex& v, float vx, float vy, float scale, std::in
 }
 } // namespace
 
+// A frame that starts with a clear and then an opaque rect over the whole surface (the sky) writes
+// every pixel twice. When the rect's two triangles (or its quad) hold every pixel centre strictly
+// inside, each pixel takes the rect's colour whatever was under it, so the clear is left out.
+void SoftRaster::HideCoveredClear() {
+    const std::vector<Entry>& entries = _q->entries;
+    if (entries.size() < 2 || entries[0].a >= 0) return;
+    Command& clear = _q->commands[static_cast<std::size_t>(entries[0].command)];
+    if (clear.kind != Command::Kind::Clear) return;
+    const Entry& e = entries[1];
+    if (e.a < 0) return;
+    const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
+    if (c.image.texels || c.clipX0 != 0 || c.clipY0 != 0 || c.clipX1 != _width || c.clipY1 != _height) return;
+    // The two triangles as corner lists: a quad fan (apex, r0, r1, r2) is (apex, r0, r1), (apex, r1, r2).
+    int t[2][3];
+    if (e.c >= 0) {
+        if (entries.size() < 3) return;
+        const Entry& f = entries[2];
+        if (f.a < 0 || f.c < 0 || f.command != e.command) return;
+        t[0][0] = e.a, t[0][1] = e.b, t[0][2] = e.c;
+        t[1][0] = f.a, t[1][1] = f.b, t[1][2] = f.c;
+    } else {
+        if (e.c != -3) return;
+        const int* ring = _q->rings.data() + e.b;
+        if (ring[2] == ring[0]) return;
+        t[0][0] = e.a, t[0][1] = ring[0], t[0][2] = ring[1];
+        t[1][0] = e.a, t[1][1] = ring[1], t[1][2] = ring[2];
+    }
+    const PaintVertex* v = _q->vertices.data();
+    const float vx = static_cast<float>(_viewport.x), vy = static_cast<float>(_viewport.y);
+    std::int64_t x[2][3], y[2][3];
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (v[t[i][k]].color.a != 255 || !Place(v[t[i][k]], vx, vy, _scale, x[i][k], y[i][k])) return;
+        }
+    const std::int64_t x0 = std::min({x[0][0], x[0][1], x[0][2]}), x1 = std::max({x[0][0], x[0][1], x[0][2]});
+    const std::int64_t y0 = std::min({y[0][0], y[0][1], y[0][2]}), y1 = std::max({y[0][0], y[0][1], y[0][2]});
+    // Every pixel centre strictly inside the rect.
+    if (!(x0 < kHalf && x1 > static_cast<std::int64_t>(_width - 1) * kOne + kHalf && y0 < kHalf &&
+          y1 > static_cast<std::int64_t>(_height - 1) * kOne + kHalf))
+        return;
+    // Each triangle has three different corners of that rect, and the corner each one lacks is
+    // opposite the other's: the two halves of the rect on either side of a diagonal.
+    int missing[2];
+    for (int i = 0; i < 2; ++i) {
+        bool seen[4] = {false, false, false, false};
+        for (int k = 0; k < 3; ++k) {
+            const bool left = x[i][k] == x0, right = x[i][k] == x1, top = y[i][k] == y0, bottom = y[i][k] == y1;
+            if (!(left || right) || !(top || bottom)) return;
+            seen[(right ? 1 : 0) + (bottom ? 2 : 0)] = true;
+        }
+        int lacking = 0, count = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (seen[k])
+                ++count;
+            else
+                lacking = k;
+        }
+        if (count != 3) return;
+        missing[i] = lacking;
+    }
+    if ((missing[0] ^ missing[1]) != 3) return;
+    clear.hidden = true;
+}
+
 void SoftRaster::Sort(int chunk, int chunks) {
     const std::size_t total = _q->entries.size();
     const std::size_t from = total * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(chunks);
@@ -534,16 +642,38 @@ void SoftRaster::Sort(int chunk, int chunks) {
                 bin(i, std::max(c.y, c.clipY0), std::min(c.y + c.h, c.clipY1));
             continue;
         }
-        std::int64_t x[3], y[3];
-        if (!Place(v[e.a], vx, vy, _scale, x[0], y[0]) || !Place(v[e.b], vx, vy, _scale, x[1], y[1]) ||
-            !Place(v[e.c], vx, vy, _scale, x[2], y[2]))
-            continue;
+        std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+        if (e.c >= 0) {
+            std::int64_t x[3], y[3];
+            if (!Place(v[e.a], vx, vy, _scale, x[0], y[0]) || !Place(v[e.b], vx, vy, _scale, x[1], y[1]) ||
+                !Place(v[e.c], vx, vy, _scale, x[2], y[2]))
+                continue;
+            minX = std::min({x[0], x[1], x[2]});
+            maxX = std::max({x[0], x[1], x[2]});
+            minY = std::min({y[0], y[1], y[2]});
+            maxY = std::max({y[0], y[1], y[2]});
+        } else {
+            // Around every vertex that can be placed: the triangles of the others are not drawn.
+            bool any = false;
+            auto add = [&](int index) {
+                std::int64_t x, y;
+                if (!Place(v[index], vx, vy, _scale, x, y)) return;
+                minX = any ? std::min(minX, x) : x;
+                maxX = any ? std::max(maxX, x) : x;
+                minY = any ? std::min(minY, y) : y;
+                maxY = any ? std::max(maxY, y) : y;
+                any = true;
+            };
+            add(e.a);
+            for (int k = 0; k < -e.c; ++k)
+                add(_q->rings[static_cast<std::size_t>(e.b + k)]);
+            if (!any) continue;
+        }
         // Triangles with no row or column inside the clip go no further.
-        const int top = std::max(FirstRow(std::min({y[0], y[1], y[2]})), c.clipY0);
-        const int bottom = std::min(FirstRow(std::max({y[0], y[1], y[2]})), c.clipY1);
+        const int top = std::max(FirstRow(minY), c.clipY0);
+        const int bottom = std::min(FirstRow(maxY), c.clipY1);
         if (top >= bottom) continue;
-        if (std::max({x[0], x[1], x[2]}) < static_cast<std::int64_t>(c.clipX0) * kOne ||
-            std::min({x[0], x[1], x[2]}) > static_cast<std::int64_t>(c.clipX1) * kOne)
+        if (maxX < static_cast<std::int64_t>(c.clipX0) * kOne || minX > static_cast<std::int64_t>(c.clipX1) * kOne)
             continue;
         bin(i, top, bottom);
     }
@@ -556,7 +686,7 @@ void SoftRaster::Stripe(int stripe, int chunks) const {
             const Entry& e = _q->entries[static_cast<std::size_t>(index)];
             const Command& c = _q->commands[static_cast<std::size_t>(e.command)];
             if (e.a >= 0)
-                Triangle(c, e, std::max(lo, c.clipY0), std::min(hi, c.clipY1));
+                Draw(c, e, std::max(lo, c.clipY0), std::min(hi, c.clipY1));
             else
                 Whole(c, lo, hi);
         }
@@ -564,6 +694,7 @@ void SoftRaster::Stripe(int stripe, int chunks) const {
 }
 
 void SoftRaster::Whole(const Command& c, int lo, int hi) const {
+    if (c.hidden) return;
     if (c.kind == Command::Kind::Clear) {
         const std::uint32_t v = PackPixel(c.color);
         for (int y = lo; y < hi; ++y)
@@ -585,17 +716,28 @@ void SoftRaster::Image(const Command& c, int rowLo, int rowHi) const {
     const std::uint32_t pixel = PackPixel(c.color);
     const std::uint32_t alpha = c.color.a;
     const int lastX = image.width - 1, lastY = image.height - 1;
+    // Every row takes the same texel columns: found once, on the stack (small enough for a browser
+    // thread's) for all but the widest texts.
+    constexpr int kColumns = 1024;
+    int columns[kColumns];
+    const bool tabled = x1 - x0 <= kColumns;
+    if (tabled) {
+        std::uint64_t posX = startX;
+        for (int i = 0; i < x1 - x0; ++i, posX += incX)
+            columns[i] = std::min(static_cast<int>(posX >> 16), lastX);
+    }
     for (int row = rowLo; row < rowHi; ++row, posY += incY) {
         const int ty = std::min(static_cast<int>(posY >> 16), lastY);
         const std::uint8_t* texels = image.texels + static_cast<std::ptrdiff_t>(ty) * image.width;
-        std::uint32_t* p = Row(row);
+        std::uint32_t* p = Row(row) + x0;
         std::uint64_t posX = startX;
-        for (int px = x0; px < x1; ++px, posX += incX) {
-            const std::uint32_t cov = texels[std::min(static_cast<int>(posX >> 16), lastX)];
+        for (int i = 0; i < x1 - x0; ++i, posX += incX) {
+            const std::uint32_t cov =
+                texels[tabled ? columns[i] : std::min(static_cast<int>(posX >> 16), lastX)];
             if (cov == 0) continue;
             const std::uint32_t t = cov * alpha + 128;
             const std::uint32_t a = (t + (t >> 8)) >> 8;
-            p[px] = a == 255 ? (pixel | 0xFF000000u) : BlendPixel(p[px], pixel, a);
+            p[i] = a == 255 ? (pixel | 0xFF000000u) : BlendPixel(p[i], pixel, a);
         }
     }
 }
@@ -720,6 +862,132 @@ void SoftRaster::Triangle(const Command& c, const Entry& e, int rowLo, int rowHi
             p[i] = BlendPixel(p[i], src, alpha);
         }
     });
+}
+
+void SoftRaster::Draw(const Command& c, const Entry& e, int rowLo, int rowHi) const {
+    if (e.c >= 0)
+        Triangle(c, e, rowLo, rowHi);
+    else
+        Fan(c, e, rowLo, rowHi);
+}
+
+namespace {
+// (b - a) x (c - a) in 1/256 pixel: the sign of the turn a, b, c (|values| < 2^30, so no overflow).
+inline std::int64_t Turn(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                         std::int64_t cy) {
+    return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+}
+} // namespace
+
+// A fan drawn as its outline: when the placed polygon is convex and every triangle of the fan turns
+// the same way, the triangles tile it, and the fill rule (exact for every shared edge) gives the
+// polygon exactly the pixels the triangles would have taken, each once. Otherwise (a sliver folded by
+// the snapping to 1/256 pixel, a vertex that cannot be placed) the triangles are drawn one by one.
+void SoftRaster::Fan(const Command& c, const Entry& e, int rowLo, int rowHi) const {
+    const int* ring = _q->rings.data() + e.b;
+    const int count = -e.c;
+    const PaintVertex* vertices = _q->vertices.data();
+    auto oneByOne = [&] {
+        for (int k = 0; k + 1 < count; ++k)
+            Triangle(c, Entry{e.a, ring[k], ring[k + 1], e.command}, rowLo, rowHi);
+    };
+    const PaintVertex& apex = vertices[e.a];
+    if (apex.color.a == 0) return; // blends to nothing
+    const float vx = static_cast<float>(_viewport.x), vy = static_cast<float>(_viewport.y);
+    // The polygon: the ring when it closes on itself around the apex, else the apex and the ring.
+    const bool closed = ring[count - 1] == ring[0];
+    std::int64_t X[kMaxRing + 1], Y[kMaxRing + 1];
+    int m = 0;
+    if (!closed) {
+        if (!Place(apex, vx, vy, _scale, X[0], Y[0])) return oneByOne();
+        m = 1;
+    }
+    for (int k = 0; k < (closed ? count - 1 : count); ++k, ++m)
+        if (!Place(vertices[ring[k]], vx, vy, _scale, X[m], Y[m])) return oneByOne();
+    std::int64_t ax = 0, ay = 0;
+    if (closed && !Place(apex, vx, vy, _scale, ax, ay)) return oneByOne();
+    if (!closed) ax = X[0], ay = Y[0];
+    // Every triangle of the fan turns one way (none without area) and so does every corner of the
+    // polygon (or goes straight on), and the outline goes down once and up once: a convex polygon
+    // that the fan's triangles tile.
+    const int first = closed ? 0 : 1;
+    const std::int64_t t0 = Turn(ax, ay, X[first], Y[first], X[first + 1], Y[first + 1]);
+    if (t0 == 0) return oneByOne();
+    const bool positive = t0 > 0;
+    for (int k = first + 1; k < m; ++k) {
+        const int next = k + 1 < m ? k + 1 : (closed ? 0 : m);
+        if (next == m) break;
+        const std::int64_t t = Turn(ax, ay, X[k], Y[k], X[next], Y[next]);
+        if (t == 0 || (t > 0) != positive) return oneByOne();
+    }
+    int top = 0, turnsOfY = 0;
+    std::int64_t lastDy = 0;
+    for (int k = 0; k < m; ++k) {
+        const int p = k == 0 ? m - 1 : k - 1, n = k + 1 < m ? k + 1 : 0;
+        const std::int64_t t = Turn(X[p], Y[p], X[k], Y[k], X[n], Y[n]);
+        if (t != 0 && (t > 0) != positive) return oneByOne();
+        if (Y[k] < Y[top]) top = k;
+        const std::int64_t dy = Y[n] - Y[k];
+        if (dy != 0) {
+            if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++turnsOfY;
+            lastDy = dy;
+        }
+    }
+    // The turn from the last rising or falling edge back to the first one.
+    for (int k = 0; k < m; ++k) {
+        const std::int64_t dy = Y[k + 1 < m ? k + 1 : 0] - Y[k];
+        if (dy != 0) {
+            if ((dy > 0) != (lastDy > 0)) ++turnsOfY;
+            break;
+        }
+    }
+    if (turnsOfY > 2) return oneByOne();
+
+    std::int64_t bottomY = Y[0];
+    for (int k = 1; k < m; ++k)
+        bottomY = std::max(bottomY, Y[k]);
+    const int rowFirst = std::max(FirstRow(Y[top]), rowLo), rowEnd = std::min(FirstRow(bottomY), rowHi);
+    if (rowFirst >= rowEnd) return;
+
+    // Two chains down from the top vertex: going forward round a positive outline (y down) is the
+    // right-hand one. Each keeps its edge and the first row below it.
+    struct Chain {
+        int at, step, end = 0;
+        Edge edge;
+    };
+    Chain left{top, positive ? m - 1 : 1, 0, {}}, right{top, positive ? 1 : m - 1, 0, {}};
+    auto advance = [&](Chain& ch, int row) {
+        // Past the edges that end at or above this row (horizontal ones included).
+        for (int guard = 0; guard < m; ++guard) {
+            const int from = ch.at, to = (ch.at + ch.step) % m;
+            const int end = FirstRow(Y[to]);
+            ch.at = to;
+            if (end > row) {
+                ch.end = end;
+                ch.edge.Start(X[from], Y[from], X[to], Y[to], row, std::min(end, rowEnd) - row > 1);
+                return;
+            }
+        }
+        ch.end = rowEnd; // not reached for a convex outline
+    };
+    advance(left, rowFirst);
+    advance(right, rowFirst);
+    const bool opaque = apex.color.a == 255;
+    const std::uint32_t pixel = PackPixel(apex.color);
+    const std::uint32_t alpha = apex.color.a;
+    for (int row = rowFirst; row < rowEnd; ++row) {
+        if (row >= left.end) advance(left, row);
+        if (row >= right.end) advance(right, row);
+        const int xl = std::max(left.edge.x(), c.clipX0), xr = std::min(right.edge.x(), c.clipX1);
+        if (xl < xr) {
+            if (opaque)
+                FillSpan(Row(row) + xl, xr - xl, pixel);
+            else
+                BlendSpan(Row(row) + xl, xr - xl, pixel, alpha);
+        }
+        left.edge.Step();
+        right.edge.Step();
+    }
 }
 
 } // namespace engine::detail

@@ -78,8 +78,11 @@ class SoftRaster {
         int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // output pixels, exclusive max
         int x = 0, y = 0, w = 0, h = 0;                     // an image's whole pixel rect
         CoverageImage image; // an image, or textured triangles when it has texels
+        bool hidden = false; // a clear that what follows paints over entirely
     };
-    // A triangle (three vertices) of a command, or a whole command (a < 0), in the order drawn.
+    // In the order drawn: a triangle (three vertices) of a command; a fan of one colour (c < 0:
+    // triangles from apex a to each pair of neighbours among the -c ring vertices listed from
+    // rings[b]), which is drawn as the polygon it covers when that is convex; or a whole command (a < 0).
     struct Entry {
         int a, b, c, command;
     };
@@ -88,12 +91,15 @@ class SoftRaster {
     void Sort(int chunk, int chunks);
     void Stripe(int stripe, int chunks) const;
     void Triangle(const Command& c, const Entry& e, int rowLo, int rowHi) const;
+    void Fan(const Command& c, const Entry& e, int rowLo, int rowHi) const;
+    void Draw(const Command& c, const Entry& e, int rowLo, int rowHi) const; // a triangle or a fan
     void Image(const Command& c, int rowLo, int rowHi) const;
     void Whole(const Command& c, int rowLo, int rowHi) const; // a clear or an image
     std::uint32_t* Row(int y) const {
         return reinterpret_cast<std::uint32_t*>(_pixels + static_cast<std::ptrdiff_t>(y) * _pitch);
     }
     Command Clipped(Command::Kind kind) const;
+    void HideCoveredClear();
 
     std::uint8_t* _pixels = nullptr;
     int _width = 0, _height = 0, _pitch = 0;
@@ -107,6 +113,7 @@ class SoftRaster {
         std::vector<Command> commands;
         std::vector<PaintVertex> vertices;
         std::vector<Entry> entries;
+        std::vector<int> rings; // the fans' ring vertices
         void Clear();
     };
     Queue _queues[2];

@@ -117,7 +117,7 @@ void BackendProviderRemote::Failed(const HttpReply& reply, const std::string& wh
     _backoff = std::min(_backoff * 2, 30.0);
 }
 
-void BackendProviderRemote::Register(std::function<void(bool)> done) {
+void BackendProviderRemote::Register(std::function<void(int)> done) {
     const bool linking = !_linkCode.empty();
     const std::string path = linking ? "/v1/link" : "/v1/players";
     const std::string body = linking ? Json{{"code", _linkCode}}.dump() : "{}";
@@ -146,16 +146,18 @@ void BackendProviderRemote::Register(std::function<void(bool)> done) {
             Log::Info(linking ? "Server: this device is now the player of the transfer code"
                               : "Server: new player registered");
             _needRecord = true;
-            if (done) done(true);
+            if (done) done(reply.status);
             return;
         }
-        if (linking && reply.status == 404) {
+        if (linking && reply.status >= 400 && reply.status < 500) {
+            // Refused (a wrong or spent code, too many tries): the server itself is there.
             Log::Error("E: Transfer code not accepted: " + ErrorOf(reply));
             _linkCode.clear();
+            _online = true;
         } else {
             Failed(reply, linking ? "link" : "register");
         }
-        if (done) done(false);
+        if (done) done(reply.status == 0 ? 0 : reply.status);
     });
 }
 
@@ -166,8 +168,8 @@ void BackendProviderRemote::InitializeRequest(Callback<InitializeResponse> callb
         _local.InitializeRequest(callback);
     };
     if (!Registered() || !_linkCode.empty()) {
-        Register([this, callback, local](bool ok) {
-            if (ok) return InitializeFromServer(callback);
+        Register([this, callback, local](int status) {
+            if (status == 200 || status == 201) return InitializeFromServer(callback);
             local();
         });
         return;
@@ -342,15 +344,21 @@ void BackendProviderRemote::RequestTransferCode(
     });
 }
 
-void BackendProviderRemote::Link(const std::string& code, std::function<void(bool, const std::string&)> done) {
+void BackendProviderRemote::Link(const std::string& code, std::function<void(LinkOutcome)> done) {
     if (_inFlight) {
-        if (done) done(false, "Try again later");
+        if (done) done(LinkOutcome::Busy);
         return;
     }
     _linkCode = code;
     _refusedDevice = false;
-    Register([done](bool ok) {
-        if (done) done(ok, ok ? "Linked" : "Code not accepted");
+    Register([this, done](int status) {
+        // Asked for from the settings panel: a link that did not happen is not tried again later.
+        _linkCode.clear();
+        const LinkOutcome outcome = status == 200 || status == 201 ? LinkOutcome::Linked
+                                    : status == 429                ? LinkOutcome::TooManyTries
+                                    : status >= 400 && status < 500 ? LinkOutcome::UnknownCode
+                                                                    : LinkOutcome::Offline;
+        if (done) done(outcome);
     });
 }
 

@@ -106,11 +106,15 @@ class BackendProviderRemote final : public IBackendProvider {
 
     // A new transfer code for this player (the old one stops working); empty on failure.
     void RequestTransferCode(std::function<void(const std::string& code, const std::string& error)> done);
-    // Makes this device the player of a code; the game's record becomes that player's.
-    void Link(const std::string& code, std::function<void(bool ok, const std::string& message)> done);
+    // Makes this device the player of a code; the game's record becomes that player's (it follows
+    // from the server once linked).
+    enum class LinkOutcome { Linked, UnknownCode, TooManyTries, Offline, Busy };
+    void Link(const std::string& code, std::function<void(LinkOutcome)> done);
 
     bool Registered() const { return !_playerId.empty(); }
     bool Online() const { return _online; }
+    // Nothing left to send and the server's record taken.
+    bool Synced() const { return _outbox.empty() && !_needRecord && !_inFlight && Registered(); }
     std::size_t OutboxSize() const { return _outbox.size(); }
     const std::string& PlayerId() const { return _playerId; }
     std::shared_ptr<ServerClock> Clock() const { return _clock; }
@@ -140,7 +144,8 @@ class BackendProviderRemote final : public IBackendProvider {
     void Heard(Ticks serverTime);
     // The server's record becomes the device's copy and the game's.
     void Replace(const engine::Json& record, Ticks serverTime);
-    void Register(std::function<void(bool)> done);
+    // done gets the server's status (0 when it could not be reached).
+    void Register(std::function<void(int status)> done);
     void StoreCredentials(const std::string& id, const std::string& token);
     void Failed(const HttpReply& reply, const std::string& what);
     void InitializeFromServer(Callback<InitializeResponse> callback);

@@ -141,6 +141,17 @@ void LevelController::SpawnWave() {
     }
 }
 
+float LevelController::DefeatedShare() const {
+    int units = 0;
+    for (const engine::Vector3& wave : _currentLevel.waves)
+        for (float slot : {wave.x, wave.y, wave.z})
+            if (slot > 0.0f) ++units;
+    // Once every wave is out, the enemies that could be built are all there are.
+    const int total = _allWavesSpawned ? _spawnedUnits : std::max(units, _spawnedUnits);
+    if (total <= 0) return _allWavesSpawned ? 1.0f : 0.0f;
+    return std::min(1.0f, static_cast<float>(_killedUnits) / static_cast<float>(total));
+}
+
 void LevelController::BuildUnit(int id) {
     const GamePlayConfigScriptable* gameplay = GameManager::GamePlayConfig();
     const engine::Prefab* prefab = gameplay ? gameplay->GetEnemyPrefab(id) : nullptr;

@@ -57,6 +57,9 @@ public:
     bool allWavesSpawned() const { return _allWavesSpawned; }
     bool levelWin() const { return _levelWin; }
     bool inBreak() const { return _break; }
+    // The share of the level's enemies defeated (0..1), what a player reads off the wave bar: the waves
+    // are all released long before their enemies fall. Only reads the battle.
+    float DefeatedShare() const;
 
     static void ResetStatics();
 

@@ -56,10 +56,8 @@ void PanelInGame::Show() {
     if (hpLabel && lc) hpLabel->text = Truncated(lc->CurrentCastleHp) + "/" + Truncated(lc->BaseCastleHp);
     if (coinLabel) coinLabel->Set(lc ? lc->SessionCoins : 0, 0.0f);
     if (gemLabel) gemLabel->text = std::to_string(lc ? lc->SessionGems : 0);
-    if (waveBar) waveBar->fillAmount = 1.0f - (lc ? lc->CurrentWaveProgress : 0.0f);
-    if (wavePointer)
-        if (auto* rt = wavePointer->GetComponent<engine::RectTransform>())
-            rt->anchoredPosition.x = wavePointerCurve.Evaluate(0.0f);
+    _shownKills = -1;
+    OnWaveUpdated();
 
     if (weaponSwitch) weaponSwitch->Initialize();
     for (auto& button : powerUpButtons)
@@ -142,10 +140,17 @@ void PanelInGame::OnSessionCurrencyUpdated() {
     if (coinLabel) coinLabel->Set(lc->SessionCoins, 0.5f);
 }
 
+void PanelInGame::Update() {
+    if (const LevelController* lc = _levelController.get(); lc && lc->killedUnits() != _shownKills)
+        OnWaveUpdated();
+}
+
+// The bar and its pointer show the share of the level's enemies defeated: it reaches the skull with
+// the last enemy, not with the last wave released.
 void PanelInGame::OnWaveUpdated() {
     LevelController* lc = _levelController.get();
-    if (!lc) return;
-    const float p = lc->CurrentWaveProgress;
+    const float p = lc ? lc->DefeatedShare() : 0.0f;
+    if (lc) _shownKills = lc->killedUnits();
     if (wavePointer)
         if (auto* rt = wavePointer->GetComponent<engine::RectTransform>())
             rt->anchoredPosition.x = wavePointerCurve.Evaluate(p);

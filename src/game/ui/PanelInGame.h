@@ -61,6 +61,7 @@ class PanelInGame : public Veltrano::BaseUiPanel {
     void OnTutorialStageStart(TutorialStage stage);
 
     void OnDestroy() override;
+    void Update() override;
 
     LevelController* levelController() const { return _levelController.get(); }
     const UiInGameTutorialContent* currentUiTutorial() const { return _currentUiTutorial; }
@@ -71,6 +72,7 @@ class PanelInGame : public Veltrano::BaseUiPanel {
     void SetSwapButton(const float* alpha, bool interactable);
 
     engine::Ref<LevelController> _levelController;
+    int _shownKills = -1; // the defeats the wave bar shows
     const UiInGameTutorialContent* _currentUiTutorial = nullptr;
     engine::Subscription _tutorialStages;
     engine::Subscription _inventoryUpdates;

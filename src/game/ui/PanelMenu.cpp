@@ -69,8 +69,6 @@ void PanelMenu::Show() {
         else if (config && level >= config->adFreeLevels)
             rewardedBtn->SetActive(RewardedAdAvailable());
     }
-    if (livesBar) livesBar->SetActive(config && level >= config->liveFreeLevels);
-    if (levelLabel) levelLabel->text = "LEVEL " + std::to_string(static_cast<long long>(level) + 1);
     if (menuSparks) menuSparks->emissionEnabled = true;
     if (SwipeDetector* swipe = SwipeDetector::Instance())
         _swipes = swipe->RegiesterSwipeListener([this](engine::Vector2 dir) { OnSwipe(dir); }, true);
@@ -88,11 +86,16 @@ void PanelMenu::Show() {
     if (user) _walletUpdates = user->wallet.onWalletUpdated.Subscribe([this] { OnWalletUpdated(); });
     OnWalletUpdated();
     ActivateSubPanel("Hero", 0);
-    if (starLabel) {
-        const BackendCore::InventoryItem* star =
-            user ? user->inventory.GetItem(BackendCore::InventoryItemType::Star) : nullptr;
-        starLabel->text = std::to_string(star ? star->amount : 0);
-    }
+    ShowRecord();
+    // The server's record may replace the game's while the menu shows (a sync, another device linked).
+    _recordReplaced = GameData::onRecordReplaced.Subscribe([this] {
+        if (BackendCore::User* u = GameData::User())
+            _walletUpdates = u->wallet.onWalletUpdated.Subscribe([this] { OnWalletUpdated(); });
+        ShowRecord();
+        OnWalletUpdated();
+        UpdateCurrentlyRunningTimer();
+        UpdateLivesUi(ServerTimeSimulator::ServerTime());
+    });
     UpdateCurrentlyRunningTimer();
     if (user) user->userLives.RecalculateLiveTimer(now);
     if (livesLabel) livesLabel->text = "";
@@ -102,7 +105,21 @@ void PanelMenu::Show() {
         ServerTimeSimulator::onSimulatedServerTimeUpdated.Subscribe([this](Ticks t) { UpdateLivesUi(t); });
 }
 
+void PanelMenu::ShowRecord() {
+    const BackendCore::User* user = GameData::User();
+    const BackendCore::GameDataScriptable* config = GameData::Config();
+    const int level = user ? user->lastUnlockedLevel : 0;
+    if (livesBar) livesBar->SetActive(config && level >= config->liveFreeLevels);
+    if (levelLabel) levelLabel->text = "LEVEL " + std::to_string(static_cast<long long>(level) + 1);
+    if (starLabel) {
+        const BackendCore::InventoryItem* star =
+            user ? user->inventory.GetItem(BackendCore::InventoryItemType::Star) : nullptr;
+        starLabel->text = std::to_string(star ? star->amount : 0);
+    }
+}
+
 void PanelMenu::Hide() {
+    _recordReplaced.Reset();
     _livesTick.Reset();
     if (menuSparks) menuSparks->emissionEnabled = false;
     _swipes.Reset();
@@ -115,6 +132,7 @@ void PanelMenu::Hide() {
 }
 
 void PanelMenu::OnDestroy() {
+    _recordReplaced.Reset();
     _livesTick.Reset();
     _swipes.Reset();
     _walletUpdates.Reset();

@@ -57,6 +57,8 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     void UpdateCurrentlyRunningTimer();
 
     void OnWalletUpdated();
+    // The level, stars and lives row of the game's record.
+    void ShowRecord();
     void OnSwipe(engine::Vector2 dir);
     void OnServerTimeUpdated(BackendCore::Ticks dateTime);
     void UpdateLivesUi(BackendCore::Ticks serverTime);
@@ -80,6 +82,7 @@ class PanelMenu : public Veltrano::BaseUiPanel {
     int _panelIndex = -1;
     bool _starting = false;
     engine::Subscription _walletUpdates;
+    engine::Subscription _recordReplaced;
     engine::Subscription _swipes;
     engine::Subscription _livesTick;
     engine::Subscription _lootBoxTick;

@@ -2,6 +2,8 @@
 #include "engine/io/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sqlite3.h>
 
 #include "TestSupport/StoreFaults.h"
@@ -73,6 +75,49 @@ TEST_F(SettingsStoreTest, UsesWalFullSyncAndThePrefsTable) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// The store holds the device's server token: a player's own store is closed to other users. One
+// that root writes stays readable, so the player's account can still read a save left by sudo.
+TEST_F(SettingsStoreTest, OnlyItsOwnerMayReadTheStore) {
+    auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    auto check = [&](const std::string& db) {
+        {
+            SettingsStore s;
+            if (!s.Open(db)) return 1;
+            s.SetString("SERVER_TOKEN", "secret");
+            if (mode(db) != 0600 || mode(db + "-wal") != 0600) return 2; // a new store and its journal
+        }
+        // A store an earlier version left readable to everyone is closed to them at the next start.
+        if (::chmod(db.c_str(), 0644) != 0) return 3;
+        SettingsStore s;
+        if (!s.Open(db) || mode(db) != 0600 || s.GetString("SERVER_TOKEN") != "secret") return 4;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(path), 0);
+        return;
+    }
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.Open(path));
+        s.SetInt("n", 1);
+        EXPECT_EQ(mode(path) & 044, 044) << "root's store stays readable to the player";
+    }
+    // A player's own run, as a user of no privilege.
+    const fs::path own = dir / "own";
+    fs::create_directories(own);
+    ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? check((own / "settings.db").string()) : 10);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened, 2: new files readable to others, 3: chmod, 4: not closed again";
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {

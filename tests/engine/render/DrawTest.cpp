@@ -9,6 +9,7 @@
 #include "engine/render/TextRenderer.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include <cmath>
 #include <string>
@@ -199,6 +200,51 @@ TEST(FontsTest, MeasurementWorksWithoutAnyRenderer) {
     EXPECT_EQ(Fonts::Measure("", 40.0f), Vector2(0.0f));
     EXPECT_EQ(Fonts::QuantizeSize(-3.0f), 6);
     EXPECT_EQ(Fonts::QuantizeSize(1e9f), 256);
+}
+
+// Word wrap keeps every line within the width in as few lines as fit, evens them out, and never
+// leaves a paragraph's last word alone on its line while the line above can spare one; what it draws is
+// what it measures.
+TEST(FontsTest, WrapIsEvenAndLeavesNoLoneLastWord) {
+    const float px = 32.0f;
+    auto width = [px](std::string_view s) { return Fonts::Measure(s, px).x; };
+    struct Case {
+        const char* text;
+        float wrap;
+        int lines;
+        const char* expected; // nullptr: judged by the rules alone
+    };
+    const Case cases[] = {
+        // Greedy would put "crowd." alone below.
+        {"Drag onto the field to blow up a crowd.", width("Drag onto the field to blow up a") + 2.0f, 2,
+         nullptr},
+        {"Throw it into the thick of the crowd.", width("Throw it into the thick of the") + 2.0f, 2, nullptr},
+        // Evened out: two and two, not three and one.
+        {"aa bb cc dd\nee ff gg hh", width("aa bb cc") + 2.0f, 4, "aa bb\ncc dd\nee ff\ngg hh"},
+        // What fits stays on one line; own line breaks stay where they are.
+        {"One line", 1000.0f, 1, "One line"},
+        {"STATS:\n Damage: 15", 1000.0f, 2, "STATS:\n Damage: 15"},
+        // A word wider than the line stays whole.
+        {"Supercalifragilistic", 10.0f, 1, "Supercalifragilistic"},
+    };
+    for (const Case& c : cases) {
+        const std::string wrapped = Fonts::Wrap(c.text, px, c.wrap);
+        SCOPED_TRACE(wrapped);
+        if (c.expected) {
+            EXPECT_EQ(wrapped, c.expected);
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(wrapped);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        EXPECT_EQ(static_cast<int>(lines.size()), c.lines);
+        for (const std::string& line : lines)
+            EXPECT_TRUE(width(line) <= c.wrap || line.find(' ') == std::string::npos) << line;
+        if (std::string(c.text).find('\n') == std::string::npos && lines.size() >= 2) {
+            EXPECT_NE(lines.back().find(' '), std::string::npos) << "a lone last word";
+        }
+        EXPECT_EQ(Fonts::Measure(c.text, px, c.wrap), Fonts::Measure(wrapped, px));
+    }
 }
 
 TEST(ColorTest, HexTable) {

@@ -166,6 +166,134 @@ TEST(SoftRasterFillRule, SharedEdgesCoverEveryPixelExactlyOnce) {
     }
 }
 
+// Runs of one-coloured triangles around one apex are drawn as the polygon they cover: the picture
+// must be the one the same triangles give drawn one call each (no fan is found across calls), for
+// convex fans of every kind and for those that are not convex polygons, where the triangles are drawn.
+TEST(SoftRasterFans, AFanDrawsExactlyTheTrianglesOfIt) {
+    struct Case {
+        const char* name;
+        std::vector<Vector2> ring; // around the hub when closed, else fanned from its first point
+        bool closed;
+        Vector2 hub;
+    };
+    auto circle = [](Vector2 c, Vector2 r, int n, float turn, float start = 0.1f) {
+        std::vector<Vector2> ring;
+        for (int i = 0; i < n; ++i) {
+            const float t = start + turn * 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+            ring.push_back(c + Vector2(std::cos(t) * r.x, std::sin(t) * r.y));
+        }
+        return ring;
+    };
+    std::vector<Vector2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float t = 6.2831853f * static_cast<float>(i) / 10.0f, r = i % 2 ? 6.0f : 17.0f;
+        star.push_back(Vector2(30.2f, 20.7f) + Vector2(std::cos(t), std::sin(t)) * r);
+    }
+    // From a point on its outline all the way round it: the first and last points on one ray.
+    std::vector<Vector2> spike = circle({30.4f, 20.3f}, {14.0f, 14.0f}, 16, 1.0f, 0.7f);
+    spike.front() = Vector2(30.4f, 20.3f) + (spike.front() - Vector2(30.4f, 20.3f)) * 0.5f;
+    spike.push_back(Vector2(30.4f, 20.3f) + (spike.front() - Vector2(30.4f, 20.3f)) * 1.8f);
+    spike.insert(spike.begin(), Vector2(30.4f, 20.3f));
+    const std::vector<Case> cases = {
+        {"circle", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, 1.0f), true, {30.3f, 20.6f}},
+        {"circle the other way round", circle({30.3f, 20.6f}, {14.7f, 14.7f}, 22, -1.0f), true, {30.3f, 20.6f}},
+        {"tiny circle", circle({10.5f, 9.5f}, {1.3f, 1.3f}, 12, 1.0f), true, {10.5f, 9.5f}},
+        {"flat ellipse that snaps to a sliver", circle({30.0f, 20.5f}, {25.0f, 0.004f}, 24, 1.0f), true,
+         {30.0f, 20.5f}},
+        {"circle on pixel centres", circle({30.5f, 20.5f}, {10.0f, 10.0f}, 4, 1.0f, 0.0f), true, {30.5f, 20.5f}},
+        {"quad", {{3.3f, 2.7f}, {40.6f, 5.1f}, {37.2f, 30.9f}, {6.1f, 27.4f}}, false, {}},
+        {"rect on pixel corners", {{10, 4}, {30, 4}, {30, 20}, {10, 20}}, false, {}},
+        {"convex polygon fanned from a corner", circle({30.0f, 20.0f}, {20.0f, 12.0f}, 9, 1.0f), false, {}},
+        {"not convex (a star round its centre)", star, true, {30.2f, 20.7f}},
+        {"not convex (an arrow fanned from its tip)", {{5, 20}, {40, 5}, {30, 20}, {40, 35}}, false, {}},
+        {"hub outside the ring", circle({40.0f, 20.0f}, {8.0f, 8.0f}, 14, 1.0f), true, {20.0f, 21.0f}},
+        {"ring winding twice", circle({30.0f, 20.0f}, {15.0f, 12.0f}, 21, 2.0f), true, {30.0f, 20.0f}},
+        {"fanned from a corner all the way round", spike, false, {}},
+        {"half off the surface", circle({2.0f, 3.0f}, {18.0f, 11.0f}, 30, 1.0f), true, {2.0f, 3.0f}},
+        {"a vertex that cannot be placed",
+         {{5, 5}, {40, 6}, {std::numeric_limits<float>::quiet_NaN(), 30}, {30, 33}, {8, 33}},
+         false,
+         {}},
+    };
+    const Color32 colours[] = {{200, 90, 30, 255}, {40, 220, 160, 97}};
+    const PixelRect clip{9, 7, 30, 19};
+    for (const Case& c : cases) {
+        for (const Color32 colour : colours) {
+            for (const bool clipped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (colour.a == 255 ? ", opaque" : ", blended")
+                                                << (clipped ? ", clipped" : ""));
+                std::vector<PaintVertex> v;
+                std::vector<int> idx;
+                const int hub = c.closed ? 0 : -1;
+                if (c.closed) v.push_back({c.hub.x, c.hub.y, colour, 0, 0});
+                for (const Vector2& p : c.ring)
+                    v.push_back({p.x, p.y, colour, 0, 0});
+                const int n = static_cast<int>(c.ring.size()), first = c.closed ? 1 : 0;
+                for (int i = c.closed ? 0 : 1; i + (c.closed ? 0 : 1) < n; ++i) {
+                    idx.insert(idx.end(), {c.closed ? hub : 0, first + i, first + (i + 1) % n});
+                }
+                Canvas fan(64, 44), oneByOne(64, 44);
+                for (Canvas* canvas : {&fan, &oneByOne}) {
+                    canvas->raster.SetThreads(1);
+                    canvas->raster.SetClip(clipped ? &clip : nullptr);
+                }
+                fan.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(),
+                                         static_cast<int>(idx.size()));
+                for (std::size_t t = 0; t < idx.size(); t += 3)
+                    oneByOne.raster.DrawTriangles(v.data(), static_cast<int>(v.size()), &idx[t], 3);
+                int differing = 0;
+                for (int y = 0; y < fan.h; ++y)
+                    for (int x = 0; x < fan.w; ++x)
+                        if (fan.At(x, y) != oneByOne.At(x, y)) ++differing;
+                EXPECT_EQ(differing, 0);
+                EXPECT_TRUE(fan.GuardIntact());
+                EXPECT_NE(oneByOne.Touched(kBlack), PixelRect{}) << "the case draws nothing";
+            }
+        }
+    }
+}
+
+// A frame's clear is left out when the rect drawn first covers every pixel centre opaquely; the
+// picture must be the one with the clear, which a transparent triangle drawn first keeps.
+TEST(SoftRasterClear, AClearUnderAnOpaqueRectLeavesTheSamePicture) {
+    const Color32 bottom{30, 60, 90, 255}, top{200, 180, 20, 255};
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        std::vector<int> indices; // into the corners x0y0, x1y0, x1y1, x0y1
+        std::uint8_t alpha;
+    };
+    const std::vector<Case> cases = {
+        {"over everything, split on a diagonal", -0.3f, -0.2f, 40.4f, 24.1f, {0, 1, 2, 0, 2, 3}, 255},
+        {"over everything, the other diagonal", -5.0f, -5.0f, 45.0f, 30.0f, {1, 2, 3, 1, 3, 0}, 255},
+        {"two triangles on one side, not a diagonal", -1, -1, 41, 25, {0, 1, 2, 0, 1, 3}, 255},
+        {"a pixel short on the right", -1, -1, 39.4f, 25, {0, 1, 2, 0, 2, 3}, 255},
+        {"edges through the first pixel centres", 0.5f, 0.5f, 41, 25, {0, 1, 2, 0, 2, 3}, 255},
+        {"translucent", -1, -1, 41, 25, {0, 1, 2, 0, 2, 3}, 200},
+    };
+    for (const Case& c : cases) {
+        for (const bool flat : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (flat ? ", one colour" : ", a gradient"));
+            const Color32 low{bottom.r, bottom.g, bottom.b, c.alpha}, high{top.r, top.g, top.b, c.alpha};
+            const PaintVertex v[4] = {{c.x0, c.y0, flat ? low : high, 0, 0},
+                                      {c.x1, c.y0, flat ? low : high, 0, 0},
+                                      {c.x1, c.y1, low, 0, 0},
+                                      {c.x0, c.y1, low, 0, 0}};
+            Canvas covered(40, 24), kept(40, 24);
+            kept.Triangle({1, 1}, {5, 1}, {1, 5}, {255, 255, 255, 0});
+            for (Canvas* canvas : {&covered, &kept}) {
+                canvas->raster.DrawTriangles(v, 4, c.indices.data(), static_cast<int>(c.indices.size()));
+                canvas->Triangle({10, 10}, {20, 12}, {14, 20}, {255, 0, 0, 255});
+            }
+            int differing = 0;
+            for (int y = 0; y < covered.h; ++y)
+                for (int x = 0; x < covered.w; ++x)
+                    if (covered.At(x, y) != kept.At(x, y)) ++differing;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // A pixel belongs to a shape when its centre is inside, or on a top or left edge: rects covering
 // whole pixels take exactly those pixels, and one whose edges run through centres takes the top-left
 // ones of each shared row and column.
@@ -411,6 +539,7 @@ TEST(SoftRasterPlacement, ImagesLandWhereSdlCopiesThem) {
         {1920, 1080, {300.5f, 20.9f, 29.4f, 11.3f}}, // stretched
         {1920, 1080, {-4.5f, -2.2f, 13.0f, 7.0f}},   // cut by the screen's edge
         {1000, 700, {800.3f, 500.6f, 40.0f, 21.0f}}, // letterboxed and scaled down
+        {1920, 1080, {60.2f, 300.4f, 1700.0f, 9.0f}}, // wider than the columns kept for a text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.rect.x << "," << c.rect.y);

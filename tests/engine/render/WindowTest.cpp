@@ -1,7 +1,10 @@
-// The window back end on SDL's dummy video driver: letterboxing and the mouse mapping back to the screen.
+// The window back end on SDL's dummy video driver: letterboxing, the mouse mapping back to the screen,
+// and batching by the renderer SDL picked.
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShapeRenderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -79,6 +82,66 @@ TEST(WindowTest, MouseLandsOnTheGameScreenOfTheWindowsShape) {
             Click(c.x, c.y, SDL_MOUSEBUTTONUP);
             engine.RunFrames(1);
         }
+    }
+    Input::Reset();
+    Screen::Reset();
+}
+
+// Mesa's OpenGL leaks a little at exit, which the leak checker would blame on the test program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// Opaque and translucent shapes one after another: SDL's software renderer (the dummy driver's)
+// draws the opaque ones in batches of their own without blending, a GPU renderer takes them all in
+// one batch. The GPU case runs where SDL's offscreen driver finds OpenGL ES (Mesa) and no leak
+// checker watches, else is skipped.
+TEST(WindowTest, OpaqueShapesBreakBatchesOnlyForTheSoftwareRenderer) {
+    struct Case {
+        const char* video;
+        const char* renderer;
+        int drawCalls;
+    } cases[] = {{"dummy", "software", 6}, {"offscreen", "opengles2", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video);
+        if (kLeakChecked && c.drawCalls == 1) GTEST_SKIP() << "Mesa's leaks would fail a leak-checked build";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.video);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, c.renderer);
+        Input::Reset();
+        Engine engine;
+        engine.AddSystem<InputSystem>(true);
+        RenderSystem::Options options;
+        options.width = 320;
+        options.height = 180;
+        auto& render = engine.AddSystem<RenderSystem>(RenderSystem::Backend::Window, options);
+        if (!render.ok()) {
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            GTEST_SKIP() << "no " << c.renderer << " renderer on the " << c.video << " video driver";
+        }
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetPosition({0, 0, -10});
+        go->AddComponent<Camera>();
+        for (int i = 0; i < 6; ++i) {
+            GameObject* box = GameObject::Create("Box");
+            box->transform()->SetPosition({static_cast<float>(i) - 3.0f, 0, 0});
+            auto* r = box->AddComponent<ShapeRenderer>();
+            r->mesh().AddRect({0, 0}, {0.5f, 0.5f}, Color(1, 0, 0, i % 2 ? 0.5f : 1.0f));
+            r->sortingOrder = i;
+        }
+        engine.RunFrames(2);
+        EXPECT_EQ(render.lastDrawCalls(), c.drawCalls);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     Input::Reset();
     Screen::Reset();

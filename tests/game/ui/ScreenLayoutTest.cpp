@@ -1,7 +1,8 @@
 // Every panel, sub-panel and popup in each of its states, measured as the player sees it: each label's
 // text (measured with the real font) fits its rectangle and stays on the screen, runs into no other text
 // and no button; it stands out from what is drawn behind it by WCAG 2.1's contrast minimum; and every
-// button offers a finger-sized hit area. Walked on a 16:9 screen, a 19.5:9 phone and a 21:9 one. With
+// button offers a finger-sized hit area; every text is large enough to read on a phone. Walked on a
+// 4:3 tablet, a 16:9 screen, a 19.5:9 phone and a 21:9 one. With
 // BOWKEEP_UI_SHOTS set to a folder, every state is also written there as a PNG.
 #include "UiScenarioFixture.h"
 
@@ -43,8 +44,19 @@ constexpr float kMinArt = 120.0f;
 // WCAG's large text is 18 pt, or 14 pt bold, in CSS points of 4/3 px: 18.66 CSS px bold. Every label
 // is DejaVu Sans Bold, so large text starts at 18.66 * 1080 / 390 = 51.7 design px.
 constexpr float kLargeBold = 14.0f * 4.0f / 3.0f * kPxPerPoint;
+// Body text at least 12 CSS px on a phone held sideways, 412 CSS px tall (915x412): the em size (CSS's
+// font-size) of every label, in rows of the 1080-row screen, is at least 12 * 1080 / 412 = 31.5.
+constexpr float kMinTextPx = 12.0f * kDesignHeight / 412.0f;
 constexpr float kMinContrast = 4.5f;
 constexpr float kMinContrastLarge = 3.0f;
+// A screen of 16:9 or wider is a phone, judged at 412 CSS px tall like the 915x412 one. Squarer ones
+// are tablets, judged no wider than that phone (915 CSS px, so 4:3 is 686 CSS px tall; the smallest
+// 4:3 tablet is 1024x768): the interface keeps 1920 px of width there and is drawn smaller, and on
+// such a screen it is still as large as on the phone.
+float PhoneScale(Vector2 screen) {
+    const float aspect = screen.x / screen.y;
+    return aspect >= 16.0f / 9.0f - 0.01f ? 1.0f : 915.0f / aspect / 412.0f;
+}
 // Rounding of the font's metrics; an overlap smaller than this many px each way is a touch, not a clash.
 constexpr float kSlack = 1.5f;
 
@@ -58,6 +70,7 @@ struct TextItem {
     const Button* inButton = nullptr;
     float alpha = 1.0f;
     float px = 0.0f; // em size, canvas px
+    float width = 0.0f; // the rectangle's own width, where word wrap breaks
 };
 
 struct HitItem {
@@ -156,6 +169,7 @@ void WalkNode(Walk& w, const GameObject* go, const Affine2D& parentToCanvas, con
             t.inButton = button;
             t.alpha = alpha * label->color.a;
             t.px = label->fontSize * toCanvas.ScaleY();
+            t.width = rect.width();
             w.texts.push_back(t);
         }
         if (n.graphic->raycastTarget && hitIndex >= 0) {
@@ -168,6 +182,19 @@ void WalkNode(Walk& w, const GameObject* go, const Affine2D& parentToCanvas, con
     if (n.scroll && n.scroll->enabled() && n.scroll->clip) clip = clip.Intersect(onCanvas);
     for (const Transform* child : go->transform()->children())
         WalkNode(w, child->gameObject(), toCanvas, rect, alpha, layer, clip, button, hitIndex, false);
+}
+
+// The last words of the label's paragraphs that word wrap leaves alone on a line of their own.
+std::vector<std::string> LoneLastWords(const Label& label, float width) {
+    std::vector<std::string> lone;
+    std::istringstream paragraphs(label.text);
+    for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+        const std::string wrapped = Fonts::Wrap(paragraph, label.fontSize, width);
+        const std::size_t cut = wrapped.rfind('\n');
+        if (cut != std::string::npos && wrapped.find(' ', cut) == std::string::npos)
+            lone.push_back(wrapped.substr(cut + 1));
+    }
+    return lone;
 }
 
 float Luminance(Color c) {
@@ -223,7 +250,7 @@ class ScreenLayout : public UiScenario, public ::testing::WithParamInterface<Vec
         std::vector<std::string> faults;
         for (const Walk& w : walks) {
             const float toScreen = w.canvas->scaleFactor();
-            const float toDesign = toScreen * kDesignHeight / screen.y;
+            const float toDesign = toScreen * kDesignHeight / screen.y * PhoneScale(screen);
             const Rect onScreen = w.canvas->rect();
             for (const TextItem& t : w.texts) {
                 const std::string who = "\"" + t.label->text + "\" (" + t.path + ")";
@@ -234,6 +261,15 @@ class ScreenLayout : public UiScenario, public ::testing::WithParamInterface<Vec
                     faults.push_back(who + " leaves the screen: " + Str(t.box));
                 else if (!Covers(t.clip, t.box))
                     faults.push_back(who + " is cut off by its list: " + Str(t.box) + " in " + Str(t.clip));
+                if (t.label->wordWrap)
+                    for (const std::string& orphan : LoneLastWords(*t.label, t.width))
+                        faults.push_back(who + " leaves \"" + orphan + "\" alone on its last line");
+                if (t.px * toDesign < kMinTextPx - 0.5f) {
+                    std::ostringstream s;
+                    s << who << " is " << std::round(t.px * toDesign * 10.0f) / 10.0f << " px, under "
+                      << std::round(kMinTextPx * 10.0f) / 10.0f;
+                    faults.push_back(s.str());
+                }
                 if (t.alpha >= 0.99f) {
                     const bool large = t.px * toDesign >= kLargeBold;
                     const float need = large ? kMinContrastLarge : kMinContrast;
@@ -358,6 +394,8 @@ void Veteran(User& u, Ticks now) {
     u.wallet = Wallet(123456, 9876);
     u.inventory.heroes = {"ranger", "warden"};
     u.inventory.SetItem(InventoryItemType::WeaponPrimary, 1, 3);
+    // The fire bow's second level has the widest stats line of any card ("ReloadTime: 2.19625").
+    u.inventory.SetItem(InventoryItemType::WeaponSecondary, 1, 1);
     u.inventory.SetItem(InventoryItemType::Castle, 1, 12);
     u.inventory.SetItem(InventoryItemType::PowerUpDynamite, 12, 2);
     LootBox ready = Box("ready", 5.0f);
@@ -583,6 +621,7 @@ TEST_P(ScreenLayout, BattleHudLeavesTheFightInSight) {
     };
     const Sight sights[] = {
         {"the wall and the gate", {{-2.0f, 0.0f}, {3.4f, 5.0f}}},
+        {"the tower top and its banner", {{-2.2f, 7.0f}, {0.4f, 9.8f}}},
         {"the hero", {{0.5f, 5.0f}, {2.8f, 7.0f}}},
         {"the fight at the gate", {{3.4f, 0.0f}, {6.5f, 4.3f}}},
         {"the walkers' bars", {{3.4f, 0.0f}, {31.0f, 4.3f}}},
@@ -635,7 +674,8 @@ TEST_P(ScreenLayout, BattleHudLeavesTheFightInSight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout,
-                         ::testing::Values(Vector2(1920, 1080), Vector2(2340, 1080), Vector2(2520, 1080)),
+                         ::testing::Values(Vector2(1440, 1080), Vector2(1920, 1080), Vector2(2340, 1080),
+                                           Vector2(2520, 1080)),
                          [](const ::testing::TestParamInfo<Vector2>& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

@@ -2,6 +2,7 @@
 // the play button's life rule, the HUD, the pause screen, the weapon switch, a power-up drag, and the
 // win and fail panels' reveal and save.
 #include "UiScenarioFixture.h"
+#include "game/enemies/BaseUnit.h"
 #include "game/ui/Popups.h"
 
 using namespace ui_test;
@@ -81,11 +82,37 @@ TEST_F(UiScenario, HudFollowsTheCastleTheWavesAndTheSessionCoins) {
     engine.RunSeconds(0.6f);
     EXPECT_EQ(hud->coinLabel->label()->text, "40");
 
-    const float p = lc->CurrentWaveProgress;
-    EXPECT_GT(p, 0.0f);
-    EXPECT_NEAR(hud->waveBar->fillAmount, 1.0f - p, 1e-5f);
-    EXPECT_NEAR(hud->wavePointer->GetComponent<RectTransform>()->anchoredPosition.x,
-                hud->wavePointerCurve.Evaluate(p), 1e-3f);
+    EXPECT_GT(lc->CurrentWaveProgress, 0.0f);
+}
+
+// The wave bar shows the share of the level's enemies defeated: with every wave released and the
+// enemies still standing it has not moved, and it reaches the skull with the last of them.
+TEST_F(UiScenario, WaveBarFollowsTheEnemiesDefeated) {
+    StartAs(1, 6);
+    LevelTesting& t = LevelManager::Instance()->levelTestingData;
+    t.enabled = true;
+    t.manualLevel = true;
+    t.json = "{\"scene\": 0, \"waves\": [{\"x\": 1, \"y\": 1}, {\"x\": 1}, {\"x\": 0}, {\"x\": 1}]}";
+    PlayToBattle();
+    auto* hud = Panel<PanelInGame>();
+    LevelController* lc = Battle();
+    ASSERT_NE(lc, nullptr);
+    ASSERT_TRUE(RunUntil([lc] { return lc->allWavesSpawned(); }, 20.0f));
+    ASSERT_EQ(lc->spawnedUnits(), 4);
+    auto shows = [&](float p, const char* when) {
+        EXPECT_NEAR(hud->waveBar->fillAmount, 1.0f - p, 1e-5f) << when;
+        EXPECT_NEAR(hud->wavePointer->GetComponent<RectTransform>()->anchoredPosition.x,
+                    hud->wavePointerCurve.Evaluate(p), 1e-3f)
+            << when;
+    };
+    engine.RunFrames(2);
+    EXPECT_EQ(lc->CurrentWaveProgress, 1.0f);
+    shows(static_cast<float>(lc->killedUnits()) / 4.0f, "every wave out");
+    EXPECT_LT(1.0f - hud->waveBar->fillAmount, 1.0f) << "not at the skull while enemies live";
+    while (lc->killedUnits() < 3)
+        BaseUnit::onUnitDestroyed.Invoke(Vector3(10.0f, 0.0f, 0.0f));
+    engine.RunFrames(1);
+    shows(0.75f, "three of four down");
 }
 
 TEST_F(UiScenario, PauseScreenTogglesAudioAndVibrationAndResumes) {

@@ -89,4 +89,82 @@ mergeInto(LibraryManager.library, {
     HEAP32[outReason >> 2] = p;
     return r[0];
   },
+  // The page's text input over the game's text field (see Browser.h, page_text).
+  $bowkeepText: { el: null, focused: false, submitted: false },
+  bowkeep_text_place__deps: ['$bowkeepText'],
+  bowkeep_text_place: function(left, top, width, height, text) {
+    var st = bowkeepText;
+    if (!st.el) {
+      var el = document.createElement('input');
+      el.id = 'bowkeep-text';
+      el.type = 'text';
+      el.setAttribute('autocapitalize', 'characters');
+      el.setAttribute('autocomplete', 'off');
+      el.setAttribute('autocorrect', 'off');
+      el.setAttribute('spellcheck', 'false');
+      el.setAttribute('inputmode', 'text');
+      el.setAttribute('enterkeyhint', 'go');
+      el.setAttribute('maxlength', '32');
+      el.setAttribute('aria-label', 'Transfer code');
+      // The game draws the field; the input is there to be touched, typed and pasted into. 16 px
+      // keeps a phone from zooming the page when it takes the focus.
+      el.style.cssText = 'position:fixed;margin:0;padding:0;border:0;outline:none;background:transparent;' +
+        'color:transparent;caret-color:transparent;font-size:16px;z-index:5;-webkit-tap-highlight-color:transparent;';
+      el.addEventListener('focus', function() { st.focused = true; });
+      el.addEventListener('blur', function() { st.focused = false; });
+      // The game's own key handling stays out of the input: backspace must reach it.
+      var keep = function(e) {
+        e.stopPropagation();
+        if (e.type === 'keydown' && e.key === 'Enter') { st.submitted = true; e.preventDefault(); }
+      };
+      el.addEventListener('keydown', keep);
+      el.addEventListener('keyup', keep);
+      el.addEventListener('keypress', keep);
+      document.body.appendChild(el);
+      st.el = el;
+      el.value = UTF8ToString(text);
+    }
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    var r = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, width: innerWidth, height: innerHeight };
+    var s = st.el.style;
+    s.left = (r.left + left * r.width) + 'px';
+    s.top = (r.top + top * r.height) + 'px';
+    s.width = Math.max(1, width * r.width) + 'px';
+    s.height = Math.max(1, height * r.height) + 'px';
+    s.display = 'block';
+  },
+  bowkeep_text_remove__deps: ['$bowkeepText'],
+  bowkeep_text_remove: function() {
+    var st = bowkeepText;
+    if (!st.el) return;
+    st.el.blur();
+    st.el.remove();
+    st.el = null;
+    st.focused = false;
+    st.submitted = false;
+  },
+  // Bit 1: focused, bit 2: return pressed since the last poll; -1 without an input.
+  bowkeep_text_poll__deps: ['$bowkeepText', 'malloc'],
+  bowkeep_text_poll: function(outText) {
+    var st = bowkeepText;
+    var value = st.el ? st.el.value : '';
+    var n = lengthBytesUTF8(value) + 1, p = _malloc(n);
+    stringToUTF8(value, p, n);
+    HEAP32[outText >> 2] = p;
+    if (!st.el) return -1;
+    var flags = (st.focused ? 1 : 0) | (st.submitted ? 2 : 0);
+    st.submitted = false;
+    return flags;
+  },
+  bowkeep_text_set__deps: ['$bowkeepText'],
+  bowkeep_text_set: function(text) {
+    var st = bowkeepText, value = UTF8ToString(text);
+    if (st.el && st.el.value !== value) st.el.value = value;
+  },
+  bowkeep_text_focus__deps: ['$bowkeepText'],
+  bowkeep_text_focus: function(focus) {
+    var st = bowkeepText;
+    if (!st.el) return;
+    if (focus) st.el.focus(); else st.el.blur();
+  },
 });
