@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using BackendCore::GameData;
@@ -297,12 +298,19 @@ TEST_F(BattleScenario, GalleryPicture) {
 
 namespace {
 
+// The template of each of the sixteen unit types, by name.
+std::vector<std::string> EnemyTemplateNames() {
+    std::vector<std::string> names;
+    for (int type = 1; type <= 16; ++type)
+        names.push_back("Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type)));
+    return names;
+}
+
 // Every unit type has its template, tells its hit points without being built, and is built whole.
 TEST_F(BattleScenario, EveryUnitTypeHasAWholeTemplate) {
     content::RegisterContent();
     engine.LoadSceneNow("Night_01");
-    for (int type = 1; type <= 16; ++type) {
-        const std::string name = "Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type));
+    for (const std::string& name : EnemyTemplateNames()) {
         SCOPED_TRACE(name);
         const Prefab* prefab = Prefabs::Find(name);
         ASSERT_NE(prefab, nullptr);
@@ -351,8 +359,7 @@ TEST_F(BattleScenario, EnemyArtIsBuiltOnlyWhenDrawn) {
     content::RegisterContent();
     engine.SetPresentationShown(false);
     engine.LoadSceneNow("Night_01");
-    for (int type = 1; type <= 16; ++type) {
-        const std::string name = "Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type));
+    for (const std::string& name : EnemyTemplateNames()) {
         SCOPED_TRACE(name);
         const Prefab* prefab = Prefabs::Find(name);
         ASSERT_NE(prefab, nullptr);
