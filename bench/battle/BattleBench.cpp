@@ -48,7 +48,9 @@ double PlayFirstBattle(std::uint32_t seed, const fs::path& dir) {
         AddGameSystems(engine);
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
-        InstallAutoplay(engine, {"", 1, true});
+        AutoplayOptions play;
+        play.battles = 1;
+        InstallAutoplay(engine, play);
         for (int frame = 0; frame < 60 * 60 * 10 && !engine.quitRequested(); ++frame)
             engine.Tick(1.0f / 60.0f);
         seconds = Time::timeAsDouble();

@@ -63,7 +63,11 @@ Career PlayCareer(std::uint32_t seed, const fs::path& dir) {
         engine.SetPresentationShown(false); // a headless run draws nothing
         content::RegisterContent();
         engine.LoadSceneNow(content::kStartScene);
-        InstallAutoplay(engine, {report.string(), kCountedBattles, true, true});
+        AutoplayOptions play;
+        play.reportPath = report.string();
+        play.battles = kCountedBattles;
+        play.chain = true;
+        InstallAutoplay(engine, play);
         // Bounded like a headless run without a stop option.
         for (long long frame = 0; frame < 60LL * 60 * 60 * 3 && !engine.quitRequested(); ++frame) {
             const LevelManager* lm = LevelManager::InstanceIfAlive();
