@@ -54,7 +54,6 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
     const float lean = look.family == Family::Goblin ? 14.0f : 5.0f;
     const float L = dims.legLength;
     p.hipsY = dims.hipY;
-    p.torso = lean + 2.0f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.4f); // breathing
     p.head = -lean * 0.6f;
     p.armFront = -8.0f;
     p.armBack = 10.0f;
@@ -67,12 +66,15 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
             dims.hipY -
             L * (1.0f - engine::fmath::Cos(math::Deg2Rad * std::max(std::fabs(front), std::fabs(back))));
     };
+    // Each sine is taken once however many parts swing with it; every state sets the torso itself,
+    // so the breathing is only worked out without one.
     if (info.IsName("Walk")) {
         const float a = kTau * ph;
-        const float swing = 30.0f * engine::fmath::Sin(a);
+        const float sa = engine::fmath::Sin(a);
+        const float swing = 30.0f * sa;
         stance(-swing, swing);
-        p.armFront = 24.0f * engine::fmath::Sin(a) - 6.0f;
-        p.armBack = -24.0f * engine::fmath::Sin(a) + 6.0f;
+        p.armFront = 24.0f * sa - 6.0f;
+        p.armBack = -24.0f * sa + 6.0f;
         p.torso = lean + 3.0f * engine::fmath::Sin(2.0f * a);
         p.head = -lean * 0.6f + 4.0f * engine::fmath::Sin(2.0f * a + 0.6f);
     } else if (info.IsName("Attack")) {
@@ -98,32 +100,43 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
         p.head = -p.torso * 0.5f;
     } else if (info.IsName("Stun")) {
         const float s = t + phaseOffset;
-        stance(-10.0f + 4.0f * engine::fmath::Sin(kTau * s / 1.1f), 10.0f);
+        const float wobble = engine::fmath::Sin(kTau * s / 1.1f);
+        const float arms = engine::fmath::Sin(kTau * s / 0.9f);
+        stance(-10.0f + 4.0f * wobble, 10.0f);
         p.hipsY -= 0.03f * look.scale;
-        p.torso = lean * 0.5f + 12.0f * engine::fmath::Sin(kTau * s / 1.1f);
+        p.torso = lean * 0.5f + 12.0f * wobble;
         p.head = 20.0f * engine::fmath::Sin(kTau * s / 0.8f + 1.0f);
-        p.armFront = -15.0f + 14.0f * engine::fmath::Sin(kTau * s / 0.9f);
-        p.armBack = 18.0f - 10.0f * engine::fmath::Sin(kTau * s / 0.9f);
+        p.armFront = -15.0f + 14.0f * arms;
+        p.armBack = 18.0f - 10.0f * arms;
         p.wrist = 100.0f;
     } else if (info.IsName("Fly")) {
         const float s = t + phaseOffset;
-        p.legFront = 14.0f * engine::fmath::Sin(kTau * s / 1.6f);
-        p.legBack = -10.0f * engine::fmath::Sin(kTau * s / 1.6f + 0.8f) + 6.0f;
-        p.torso = 3.0f * engine::fmath::Sin(kTau * s / 2.0f);
-        p.head = -4.0f;
-        p.armFront = 168.0f + 5.0f * engine::fmath::Sin(kTau * s / 2.0f);
-        p.armBack = 176.0f + 5.0f * engine::fmath::Sin(kTau * s / 2.0f + 0.5f);
-        if (fly && fly->fallingReason() == UnitFallingReason::BalloonPop) {
+        const float sway = engine::fmath::Sin(kTau * s / 2.0f);
+        p.torso = 3.0f * sway;
+        if (!fly || fly->fallingReason() != UnitFallingReason::BalloonPop) {
+            if (_legsShown) {
+                p.legFront = 14.0f * engine::fmath::Sin(kTau * s / 1.6f);
+                p.legBack = -10.0f * engine::fmath::Sin(kTau * s / 1.6f + 0.8f) + 6.0f;
+            }
+            p.head = -4.0f;
+            p.armFront = 168.0f + 5.0f * sway;
+            p.armBack = 176.0f + 5.0f * engine::fmath::Sin(kTau * s / 2.0f + 0.5f);
+        } else {
             // Nothing to hold on to any more.
             p.armFront = 140.0f + 45.0f * engine::fmath::Sin(kTau * s * 3.0f);
             p.armBack = 215.0f + 45.0f * engine::fmath::Sin(kTau * s * 3.0f + 1.3f);
-            p.legFront = 25.0f * engine::fmath::Sin(kTau * s * 2.5f);
-            p.legBack = -25.0f * engine::fmath::Sin(kTau * s * 2.5f);
+            if (_legsShown) {
+                const float kicks = engine::fmath::Sin(kTau * s * 2.5f);
+                p.legFront = 25.0f * kicks;
+                p.legBack = -25.0f * kicks;
+            }
             p.head = 15.0f;
         }
     } else if (info.IsName("Shoot")) {
         stance(-16.0f, 14.0f);
         p.torso = lean * 0.4f + 1.5f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.0f);
+    } else {
+        p.torso = lean + 2.0f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.4f); // breathing
     }
     // Carried props hold their arms.
     if (flag && flag->gameObject()->activeInHierarchy() && !flag->dropped() && flag->ik &&
@@ -138,11 +151,12 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
 void UnitPuppet::Apply(const Pose& p) {
     if (parts.hips) parts.hips->transform()->SetLocalPosition(Vector3(p.hipsX, p.hipsY, 0));
     Rotate(parts.torso, p.torso);
-    Rotate(parts.head, p.head);
     Rotate(parts.armBack, p.armBack);
     Rotate(parts.armFront, p.armFront);
-    // The legs carry nothing but their art (the stance already set the hips' height).
+    // The legs and the head carry nothing but their art (the stance already set the hips' height;
+    // the helmet on the head is loose debris once it falls).
     if (_legsShown) {
+        Rotate(parts.head, p.head);
         Rotate(parts.legBack, p.legBack);
         Rotate(parts.legFront, p.legFront);
     }
@@ -228,6 +242,8 @@ void UnitPuppet::LateUpdate() {
 
 void UnitHitFlash::Start() {
     if (unit) _lastHp = unit->CurrentHp();
+    const Engine* e = Engine::TryCurrent();
+    _shown = !e || e->presentationShown();
 }
 
 void UnitHitFlash::LateUpdate() {
@@ -243,8 +259,10 @@ void UnitHitFlash::LateUpdate() {
     _flash -= dt;
     _kick *= std::exp(-9.0f * dt);
     const float f = _flash > 0.0f ? 0.85f : 0.0f;
-    for (const auto& r : renderers)
-        if (r) r->material.flash = f;
+    // The flash only shows; the kick moves the body, so it is kept where nothing is drawn.
+    if (_shown)
+        for (const auto& r : renderers)
+            if (r) r->material.flash = f;
     if (puppet) puppet->kick = _kick;
 }
 
@@ -267,6 +285,8 @@ void StunStars::LateUpdate() {
 // ---- balloon ------------------------------------------------------------------------------------
 
 void BalloonLook::Start() {
+    const Engine* e = Engine::TryCurrent();
+    _shown = !e || e->presentationShown();
     if (auto* balloon = GetComponent<BalloonController>())
         _pop = balloon->onPop.Subscribe([this] { _popped = true; });
 }
@@ -281,8 +301,6 @@ void BalloonLook::LateUpdate() {
     // The envelope lags behind the flyer's travel and sways on its own.
     _swing = Lerp(_swing, std::clamp(-vx * 0.06f, -0.3f, 0.3f), 1.0f - std::exp(-3.0f * dt));
     const Vector2 artPos{0.12f * engine::fmath::Sin(1.3f * t) + _swing, 0.07f * engine::fmath::Sin(1.9f * t)};
-    auto* balloon = GetComponent<BalloonController>();
-    const bool attached = balloon && balloon->isAttached && ropeAnchor;
     if (art) {
         art->transform()->SetLocalPosition(Vector3(artPos, 0));
         // A popped envelope shrivels to a rag as it goes.
@@ -292,7 +310,10 @@ void BalloonLook::LateUpdate() {
             art->transform()->SetLocalScale(Vector3(k, k, 1));
         }
     }
-    if (!rope) return;
+    // The rope only shows: nothing holds on to it.
+    if (!rope || !_shown) return;
+    auto* balloon = GetComponent<BalloonController>();
+    const bool attached = balloon && balloon->isAttached && ropeAnchor;
     const Vector2 knot = artPos + Vector2(0, -radius * 1.12f);
     Vector2 end;
     if (attached) {

@@ -83,6 +83,7 @@ class UnitHitFlash : public engine::Component {
     int _lastHp = 0;
     float _flash = 0.0f;
     float _kick = 0.0f;
+    bool _shown = true; // something may draw the flash
 };
 
 // Stars circling over a stunned unit's head.
@@ -113,6 +114,7 @@ class BalloonLook : public engine::Component {
     float _swing = 0.0f;
     engine::Vector3 _lastPosition{0.0f};
     bool _hasLast = false;
+    bool _shown = true; // something may draw the rope
     // The rope's curve as of this frame, drawn from these when it is drawn at all.
     engine::Vector2 _knot{0.0f}, _ctrl{0.0f}, _end{0.0f};
     void BuildRope(engine::ShapeMesh& m) const;

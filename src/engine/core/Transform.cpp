@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -24,17 +25,28 @@ std::uint64_t Transform::version() const {
     return _version;
 }
 
+namespace {
+// Bit for bit, so that a set to -0 where +0 was still counts as a change.
+template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+} // namespace
+
+// A set that leaves the value as it was changes no pose: nothing below it is marked, and readers of
+// the version see no move (rigs set every part every frame, many of them to what it already holds).
 void Transform::SetLocalPosition(Vector3 p) {
+    if (SameBits(p, _localPosition)) return;
     _localPosition = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    _localRotation = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
+    if (SameBits(n, _localRotation)) return;
+    _localRotation = n;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (SameBits(s, _localScale)) return;
     _localScale = s;
     MarkDirty();
 }
@@ -55,8 +67,18 @@ const Matrix4& Transform::localToWorldMatrix() const {
             _worldRotation = _localRotation;
         }
         _dirty = false;
+        _inverseValid = false;
     }
     return _world;
+}
+
+const Matrix4& Transform::worldToLocalMatrix() const {
+    const Matrix4& world = localToWorldMatrix();
+    if (!_inverseValid) {
+        _inverse = glm::inverse(world);
+        _inverseValid = true;
+    }
+    return _inverse;
 }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }

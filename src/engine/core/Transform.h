@@ -39,7 +39,7 @@ public:
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
 
     const Matrix4& localToWorldMatrix() const;
-    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const Matrix4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
     Vector3 InverseTransformPoint(Vector3 p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f)); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -75,6 +75,10 @@ private:
     mutable Matrix4 _world{1.0f};
     mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // kept with _world
     mutable bool _dirty = true;
+    // The inverse of _world, made when first asked for after _world changed: a body's transform
+    // under a parent asks for its parent's once per move, and siblings share it.
+    mutable bool _inverseValid = false;
+    mutable Matrix4 _inverse{1.0f};
     // The current version has been read. A dirty node whose version nobody has read ("fresh") has
     // only fresh descendants, so marking it again can stop there: most transforms (bones) are moved
     // many times between two reads of their world pose, and some are never read at all.
