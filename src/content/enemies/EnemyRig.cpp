@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace engine;
 
@@ -35,10 +36,19 @@ float LerpAngle(float a, float b, float t) {
     float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
     return a + d * t;
 }
-void Rotate(const Ref<GameObject>& go, float degrees) {
-    if (go) go->transform()->SetLocalEulerAngles(Vector3(0, 0, degrees));
-}
+template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 } // namespace
+
+// A part turned to the angle it was last turned to, and not turned by anyone since, keeps its
+// rotation without working it out again (a wrist holds its angle for whole states).
+void UnitPuppet::Rotate(const Ref<GameObject>& go, float degrees, Turn& last) {
+    GameObject* g = go.get();
+    if (!g) return;
+    Transform* t = g->transform();
+    if (last.set && SameBits(degrees, last.degrees) && SameBits(t->localRotation(), last.rotation)) return;
+    t->SetLocalEulerAngles(Vector3(0, 0, degrees));
+    last = {degrees, t->localRotation(), true};
+}
 
 // ---- puppet -------------------------------------------------------------------------------------
 
@@ -150,17 +160,17 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
 
 void UnitPuppet::Apply(const Pose& p) {
     if (parts.hips) parts.hips->transform()->SetLocalPosition(Vector3(p.hipsX, p.hipsY, 0));
-    Rotate(parts.torso, p.torso);
-    Rotate(parts.armBack, p.armBack);
-    Rotate(parts.armFront, p.armFront);
+    Rotate(parts.torso, p.torso, _turned[0]);
+    Rotate(parts.armBack, p.armBack, _turned[1]);
+    Rotate(parts.armFront, p.armFront, _turned[2]);
     // The legs and the head carry nothing but their art (the stance already set the hips' height;
     // the helmet on the head is loose debris once it falls).
     if (_legsShown) {
-        Rotate(parts.head, p.head);
-        Rotate(parts.legBack, p.legBack);
-        Rotate(parts.legFront, p.legFront);
+        Rotate(parts.head, p.head, _turned[3]);
+        Rotate(parts.legBack, p.legBack, _turned[4]);
+        Rotate(parts.legFront, p.legFront, _turned[5]);
     }
-    Rotate(parts.weapon, p.wrist);
+    Rotate(parts.weapon, p.wrist, _turned[6]);
 }
 
 void UnitPuppet::PoseBow(float draw, float aimDegrees) {
@@ -177,7 +187,7 @@ void UnitPuppet::PoseBow(float draw, float aimDegrees) {
     }
     if (fakeArrow) {
         fakeArrow->transform()->SetLocalPosition(Vector3(nock - 0.4f, 0, 0));
-        fakeArrow->transform()->SetLocalEulerAngles(Vector3(0, 0, 180.0f));
+        Rotate(fakeArrow, 180.0f, _turned[7]);
     }
     (void)aimDegrees;
 }
@@ -269,6 +279,7 @@ void UnitHitFlash::LateUpdate() {
 // ---- stun stars ---------------------------------------------------------------------------------
 
 void StunStars::LateUpdate() {
+    if (!PresentationShown()) return StopLateUpdates();
     const float t = Time::time();
     for (std::size_t i = 0; i < stars.size(); ++i) {
         if (!stars[i]) continue;
@@ -354,7 +365,8 @@ void BalloonLook::BuildRope(ShapeMesh& m) const {
 void FlagLook::LateUpdate() {
     if (EnemyFlag* f = flag.get(); f && !f->dropped() && hand)
         f->transform()->SetPosition(hand->transform()->position());
-    if (!cloth) return;
+    // The cloth only shows.
+    if (!cloth || !PresentationShown()) return;
     // A fallen pole keeps its cloth on the upper side instead of pushing it into the ground.
     const Vector3 along = transform()->rotation() * Vector3(1, 0, 0);
     cloth->transform()->SetLocalScale(Vector3(along.y < -0.2f ? -1.0f : 1.0f, 1.0f, 1.0f));

@@ -61,6 +61,14 @@ class UnitPuppet : public engine::Component {
     void BuildBowString(engine::ShapeMesh& m) const;
     float _bowNock = -1.0f; // where the string's middle was last put (local x)
 
+    struct Turn {
+        float degrees = 0.0f;
+        engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool set = false;
+    };
+    static void Rotate(const engine::Ref<engine::GameObject>& go, float degrees, Turn& last);
+    Turn _turned[8]; // torso, back arm, front arm, head, back leg, front leg, weapon, nocked arrow
+
     Pose _current;
     bool _limp = false;
     float _limpTime = 0.0f;

@@ -58,6 +58,7 @@ void LabelMotion::LateUpdate() {
 }
 
 void StarOrbit::LateUpdate() {
+    if (!PresentationShown()) return StopLateUpdates();
     _time += Time::deltaTime();
     const int n = transform()->childCount();
     for (int i = 0; i < n; ++i) {
@@ -73,6 +74,7 @@ void StarOrbit::LateUpdate() {
 }
 
 void ConfettiRig::LateUpdate() {
+    if (!PresentationShown()) return StopLateUpdates();
     Camera* cam = Camera::main();
     if (!cam) return;
     const Rect view = cam->ViewRect();

@@ -151,6 +151,7 @@ void HeroRagdollJoints::LateUpdate() {
 }
 
 void HeroStunStars::LateUpdate() {
+    if (!PresentationShown()) return StopLateUpdates();
     _time += Time::deltaTime();
     Transform* head = transform()->parent();
     if (head) transform()->SetPosition(head->position() + Vector3(0.0f, height, -0.05f));
@@ -190,6 +191,8 @@ void ArrowFlame::LateUpdate() {
 }
 
 void CollectibleBob::LateUpdate() {
+    // The bob only shows: the item is picked up by its own collider.
+    if (!PresentationShown()) return StopLateUpdates();
     _time += Time::deltaTime();
     if (!look) return;
     look->transform()->SetLocalPosition(Vector3(0.0f, 0.12f * engine::fmath::Sin(_time * 2.2f), 0.0f));

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+bool Component::PresentationShown() {
+    const Engine* e = Engine::TryCurrent();
+    return !e || e->presentationShown();
+}
+
 namespace detail {
 namespace {
 std::unordered_map<std::type_index, int>& TypeIds() {

@@ -76,6 +76,13 @@ class Component : public Object {
     // Concrete class number (see detail::ComponentTypeId); -1 until attached.
     int typeId() const { return _typeId; }
 
+  protected:
+    // A LateUpdate whose work only shows calls this where nothing is drawn: the engine stops calling
+    // it for this component.
+    void StopLateUpdates() { _unusedHooks |= kLateUpdate; }
+    // False in a run that draws nothing.
+    static bool PresentationShown();
+
   private:
     // The per-frame hooks. Their empty base versions are private so that an override never calls
     // them: reaching one tells the engine the class leaves that hook alone, and the engine stops

@@ -38,7 +38,7 @@ void Transform::SetLocalPosition(Vector3 p) {
     MarkDirty();
 }
 
-void Transform::SetLocalRotation(Quaternion q) {
+void Transform::SetLocalRotation(const Quaternion& q) {
     const Quaternion n = glm::normalize(q);
     if (SameBits(n, _localRotation)) return;
     _localRotation = n;
@@ -92,7 +92,7 @@ Quaternion Transform::rotation() const {
     return _worldRotation;
 }
 
-void Transform::SetRotation(Quaternion q) {
+void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 

@@ -19,7 +19,7 @@ public:
     Vector3 localPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p);
     Quaternion localRotation() const { return _localRotation; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return _localScale; }
     void SetLocalScale(Vector3 s);
     Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
@@ -28,7 +28,7 @@ public:
     Vector3 position() const;
     void SetPosition(Vector3 p);
     Quaternion rotation() const;
-    void SetRotation(Quaternion q);
+    void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(math::Euler(degrees)); }
     Vector3 lossyScale() const;

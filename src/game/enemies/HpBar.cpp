@@ -7,6 +7,7 @@ void HpBar::Start() {
 }
 
 void HpBar::LateUpdate() {
+    if (!PresentationShown()) return StopLateUpdates();
     // Level however the unit tilts or tumbles.
     transform()->SetRotation(engine::Quaternion(1, 0, 0, 0));
 }
