@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,4 +192,45 @@ TEST_F(ObjectTest, VersionChangesAfterEveryMoveAboveAReadTransform) {
     const Vector3 expected = r->TransformPoint(l->localPosition());
     EXPECT_NEAR(l->position().x, expected.x, 1e-5);
     EXPECT_NEAR(l->position().y, expected.y, 1e-5);
+}
+
+// Rigs set every part every frame, most of them to what it holds: such a set moves nothing, so the
+// version stays, while a set to other bits (a zero of the other sign) is a move. The inverse kept
+// for placing children follows every move of the transform or above it.
+TEST_F(ObjectTest, SetsThatChangeNothingKeepTheVersionAndTheKeptInverseFollowsMoves) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* leaf = GameObject::Create("leaf", root->transform());
+    Transform* r = root->transform();
+    Transform* l = leaf->transform();
+    r->SetLocalPosition(Vector3(1, 2, 0));
+    r->SetLocalRotation(math::RotationZ(30));
+    l->SetLocalScale(Vector3(2, 1, 1));
+    struct Step {
+        const char* what;
+        std::function<void()> set;
+        bool moves;
+    };
+    const std::vector<Step> steps = {
+        {"same position", [&] { r->SetLocalPosition(Vector3(1, 2, 0)); }, false},
+        {"same rotation", [&] { r->SetLocalRotation(math::RotationZ(30)); }, false},
+        {"same scale", [&] { l->SetLocalScale(Vector3(2, 1, 1)); }, false},
+        {"zero of the other sign", [&] { r->SetLocalPosition(Vector3(1, 2, -0.0f)); }, true},
+        {"rotated", [&] { r->SetLocalRotation(math::RotationZ(31)); }, true},
+        {"scaled", [&] { l->SetLocalScale(Vector3(2, 3, 1)); }, true},
+    };
+    const auto same = [](const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)l->worldToLocalMatrix();
+        const std::uint64_t before = l->version();
+        s.set();
+        EXPECT_EQ(l->version() != before, s.moves);
+        for (const Transform* t : {r, l})
+            EXPECT_TRUE(same(t->worldToLocalMatrix(), glm::inverse(t->localToWorldMatrix())));
+    }
+    // A point placed through a parent's kept inverse lands where it was asked to.
+    r->SetLocalPosition(Vector3(-4, 1, 0));
+    l->SetPosition(Vector3(5, 6, 0));
+    EXPECT_NEAR(l->position().x, 5, 1e-5);
+    EXPECT_NEAR(l->position().y, 6, 1e-5);
 }

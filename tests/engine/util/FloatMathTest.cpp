@@ -7,6 +7,7 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -116,6 +117,24 @@ TEST(FloatMathTest, Box2DAndRotationHelpersUseThisImplementation) {
         ASSERT_NEAR(std::fabs(glm::dot(math::Slerp(ours, other, t), glm::slerp(ours, other, t))), 1.0f,
                     1e-5f);
     }
+}
+
+// Euler skips the sine of a zero angle: its rotations are the bits of the whole product of the three.
+TEST(FloatMathTest, EulerGivesTheFullProductBitForBit) {
+    const auto bits = [](const Quaternion& q) { return std::bit_cast<std::array<std::uint32_t, 4>>(q); };
+    const std::vector<float> angles = {0.0f, -0.0f, 1e-30f, 45.0f, -90.0f, 160.0f, 180.0f, -179.9f, 720.5f, 3.0e7f};
+    for (float x : angles)
+        for (float y : {0.0f, -0.0f, 33.0f})
+            for (float z : angles) {
+                const Vector3 half = Vector3(x, y, z) * math::Deg2Rad * 0.5f;
+                Vector3 s, c;
+                fmath::SinCos(half.x, s.x, c.x);
+                fmath::SinCos(half.y, s.y, c.y);
+                fmath::SinCos(half.z, s.z, c.z);
+                const Quaternion full(c.x * c.y * c.z + s.x * s.y * s.z, s.x * c.y * c.z - c.x * s.y * s.z,
+                                      c.x * s.y * c.z + s.x * c.y * s.z, c.x * c.y * s.z - s.x * s.y * c.z);
+                EXPECT_EQ(bits(math::Euler(Vector3(x, y, z))), bits(full)) << x << " " << y << " " << z;
+            }
 }
 
 TEST(FloatMathTest, SinAndCosAloneGiveSinCosBitForBit) {

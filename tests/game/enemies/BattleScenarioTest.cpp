@@ -1,13 +1,16 @@
 // Whole battles with the real templates: every unit type walks or flies to the castle and hurts it,
 // and a crowded battle is drawn to a picture.
 #include "content/Content.h"
+#include "content/Layers.h"
 #include "content/enemies/EnemyTemplates.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefab.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -304,6 +308,55 @@ std::vector<std::string> EnemyTemplateNames() {
     for (int type = 1; type <= 16; ++type)
         names.push_back("Enemy_" + BackendCore::ToString(static_cast<BackendCore::UnitType>(type)));
     return names;
+}
+
+// Where nothing is drawn the puppets leave out what only shows (legs, head, the flash, the rope, the
+// stars, the hit points' bar), and every part a battle reads stands exactly where a drawn battle puts
+// it, frame by frame, through walking, hits and stuns: whatever carries a collider or a body (loose
+// pieces apart), the hands and the point blows land from.
+TEST_F(BattleScenario, UndrawnPuppetsPlaceWhatABattleReadsAsDrawnOnesDo) {
+    content::RegisterContent();
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const auto play = [&](const std::string& name, bool shown) {
+        // An engine of its own: the clock and the physics start afresh for each run.
+        Engine own;
+        own.AddSystem<PhysicsSystem>();
+        own.AddSystem<AnimationSystem>();
+        own.AddSystem<RenderSystem>(RenderSystem::Backend::None);
+        own.SetPresentationShown(shown);
+        own.LoadSceneNow("Night_01");
+        Random::InitState(11);
+        std::vector<std::uint32_t> poses;
+        GameObject* go = Instantiate(*Prefabs::Find(name), Vector3(14, 0, 0));
+        auto* unit = go->GetComponent<UnitFamily>();
+        for (int frame = 0; frame < 150; ++frame) {
+            if (unit && frame % 40 == 20 && !unit->IsDestroying())
+                unit->PerformDamage(1, 2.0f, go->transform()->position() + Vector3(0, 1, 0), false, frame == 60);
+            own.Tick(1.0f / 60);
+            if (go->IsDestroying()) break;
+            std::vector<Transform*> open = {go->transform()};
+            while (!open.empty()) {
+                Transform* t = open.back();
+                open.pop_back();
+                for (Transform* c : t->children()) open.push_back(c);
+                GameObject* part = t->gameObject();
+                const std::string& n = part->name();
+                const bool body = (part->GetComponent<Collider>() || part->GetComponent<Rigidbody>()) &&
+                                  part->layer() != content::layer::Debris; // loose pieces meet only the ground
+                if (!body && n != "AttackPoint" && n != "HandFront" && n != "HandBack") continue;
+                const Vector3 p = t->position();
+                const Quaternion q = t->rotation();
+                for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) poses.push_back(bits(f));
+            }
+        }
+        return poses;
+    };
+    for (const std::string& name : EnemyTemplateNames()) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint32_t> undrawn = play(name, false), drawn = play(name, true);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(undrawn, drawn);
+    }
 }
 
 // Every unit type has its template, tells its hit points without being built, and is built whole.
