@@ -88,7 +88,9 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     if (auto* bow = dynamic_cast<WeaponBow*>(weapon)) {
         if (BaseProjectile* nocked = bow->currentArrow())
             nocked->transform()->SetLocalPosition(Vector3(nockX + ArrowHalf, 0.0f, 0.0f));
-        if (BowString* s = bow->GetComponentInChildren<BowString>()) s->draw = _draw;
+        // The string only shows.
+        if (PresentationShown())
+            if (BowString* s = bow->GetComponentInChildren<BowString>()) s->draw = _draw;
     }
     (void)lean;
 }
