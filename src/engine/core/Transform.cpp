@@ -17,59 +17,27 @@ void Transform::MarkDirty() {
     for (Transform* c : _children) c->MarkDirty();
 }
 
-std::uint64_t Transform::version() const {
-    _versionRead = true;
-    // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
+void Transform::ReadAncestors() const {
     for (const Transform* t = _parent; t && t->_dirty && !t->_versionRead; t = t->_parent)
         t->_versionRead = true;
-    return _version;
 }
 
-namespace {
-// Bit for bit, so that a set to -0 where +0 was still counts as a change.
-template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-} // namespace
-
-// A set that leaves the value as it was changes no pose: nothing below it is marked, and readers of
-// the version see no move (rigs set every part every frame, many of them to what it already holds).
-void Transform::SetLocalPosition(Vector3 p) {
-    if (SameBits(p, _localPosition)) return;
-    _localPosition = p;
-    MarkDirty();
-}
-
-void Transform::SetLocalRotation(const Quaternion& q) {
-    const Quaternion n = glm::normalize(q);
-    if (SameBits(n, _localRotation)) return;
-    _localRotation = n;
-    MarkDirty();
-}
-
-void Transform::SetLocalScale(Vector3 s) {
-    if (SameBits(s, _localScale)) return;
-    _localScale = s;
-    MarkDirty();
-}
-
-const Matrix4& Transform::localToWorldMatrix() const {
-    if (_dirty) {
-        // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
-        Matrix4 local = glm::mat4_cast(_localRotation);
-        local[0] *= _localScale.x;
-        local[1] *= _localScale.y;
-        local[2] *= _localScale.z;
-        local[3] = Vector4(_localPosition, 1.0f);
-        if (_parent) {
-            _world = _parent->localToWorldMatrix() * local;
-            _worldRotation = _parent->_worldRotation * _localRotation;
-        } else {
-            _world = local;
-            _worldRotation = _localRotation;
-        }
-        _dirty = false;
-        _inverseValid = false;
+void Transform::Recompute() const {
+    // Translation * rotation * scale, written out: the rotation's columns scaled, then the offset.
+    Matrix4 local = glm::mat4_cast(_localRotation);
+    local[0] *= _localScale.x;
+    local[1] *= _localScale.y;
+    local[2] *= _localScale.z;
+    local[3] = Vector4(_localPosition, 1.0f);
+    if (_parent) {
+        _world = _parent->localToWorldMatrix() * local;
+        _worldRotation = _parent->_worldRotation * _localRotation;
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
     }
-    return _world;
+    _dirty = false;
+    _inverseValid = false;
 }
 
 const Matrix4& Transform::worldToLocalMatrix() const {
@@ -81,16 +49,11 @@ const Matrix4& Transform::worldToLocalMatrix() const {
     return _inverse;
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::rotation() const {
-    localToWorldMatrix();
-    return _worldRotation;
-}
 
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);

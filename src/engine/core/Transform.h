@@ -3,6 +3,7 @@
 
 #include "engine/util/Math.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,18 +17,37 @@ public:
 
     GameObject* gameObject() const { return _gameObject; }
 
+    // A set that leaves the value as it was (bit for bit: a zero of the other sign is a change)
+    // changes no pose: nothing below it is marked, and readers of the version see no move. Rigs set
+    // every part every frame, many of them to what it already holds.
     Vector3 localPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) {
+        if (SameBits(p, _localPosition)) return;
+        _localPosition = p;
+        MarkDirty();
+    }
     Quaternion localRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& q);
+    void SetLocalRotation(const Quaternion& q) {
+        const Quaternion n = glm::normalize(q);
+        if (SameBits(n, _localRotation)) return;
+        _localRotation = n;
+        MarkDirty();
+    }
     Vector3 localScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) {
+        if (SameBits(s, _localScale)) return;
+        _localScale = s;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(math::Euler(degrees)); }
 
-    Vector3 position() const;
+    Vector3 position() const { return Vector3(localToWorldMatrix()[3]); }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        localToWorldMatrix();
+        return _worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(math::Euler(degrees)); }
@@ -38,7 +58,10 @@ public:
     Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
 
-    const Matrix4& localToWorldMatrix() const;
+    const Matrix4& localToWorldMatrix() const {
+        if (_dirty) Recompute();
+        return _world;
+    }
     const Matrix4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
     Vector3 InverseTransformPoint(Vector3 p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f)); }
@@ -60,10 +83,20 @@ public:
     int GetSiblingIndex() const;
 
     // Differs from any value read before whenever the world pose may have changed since that read.
-    std::uint64_t version() const;
+    std::uint64_t version() const {
+        _versionRead = true;
+        // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
+        if (_parent && _parent->_dirty && !_parent->_versionRead) ReadAncestors();
+        return _version;
+    }
 
 private:
+    template <typename T> static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     void MarkDirty();
+    void Recompute() const;
+    void ReadAncestors() const;
     void Detach();
 
     GameObject* _gameObject;
