@@ -173,7 +173,7 @@ void UnitPuppet::Apply(const Pose& p) {
     Rotate(parts.weapon, p.wrist, _turned[6]);
 }
 
-void UnitPuppet::PoseBow(float draw, float aimDegrees) {
+void UnitPuppet::PoseBow(float draw) {
     if (!bowString) return;
     const float nock = 0.04f * look.scale + draw * 0.32f * look.scale;
     if (nock != _bowNock) {
@@ -189,7 +189,6 @@ void UnitPuppet::PoseBow(float draw, float aimDegrees) {
         fakeArrow->transform()->SetLocalPosition(Vector3(nock - 0.4f, 0, 0));
         Rotate(fakeArrow, 180.0f, _turned[7]);
     }
-    (void)aimDegrees;
 }
 
 void UnitPuppet::BuildBowString(ShapeMesh& m) const {
@@ -230,18 +229,22 @@ void UnitPuppet::LateUpdate() {
     float draw = 0.0f;
     if (aimRig && parts.armFront) {
         const float w = aimRig->enabled() ? aimRig->leftHand.positionWeight : 0.0f;
-        float aim = 162.0f;
-        if (shooting && parts.handFront) {
-            const Vector3 from = parts.handFront->transform()->position();
-            const Vector3 v = Helpers::GetProjectileVelocity(shooting->shootTarget, from, 0.7f);
-            aim = engine::fmath::Atan2(v.y, v.x) * math::Rad2Deg;
+        // With no weight the blend adds a finite aim's difference times zero: nothing, to any angle
+        // but zero. The aim is only worked out where it can show.
+        if (w != 0.0f || p.armFront == 0.0f || p.armBack == 0.0f) {
+            float aim = 162.0f;
+            if (shooting && parts.handFront) {
+                const Vector3 from = parts.handFront->transform()->position();
+                const Vector3 v = Helpers::GetProjectileVelocity(shooting->shootTarget, from, 0.7f);
+                aim = engine::fmath::Atan2(v.y, v.x) * math::Rad2Deg;
+            }
+            const float armAim = aim + 90.0f - p.torso;
+            p.armFront = LerpAngle(p.armFront, armAim, w);
+            p.armBack = LerpAngle(p.armBack, armAim - 8.0f, w);
         }
-        const float armAim = aim + 90.0f - p.torso;
-        p.armFront = LerpAngle(p.armFront, armAim, w);
-        p.armBack = LerpAngle(p.armBack, armAim - 8.0f, w);
         if (parts.armBack) parts.armBack->transform()->SetLocalScale(Vector3(1.0f, 1.0f - 0.4f * w, 1.0f));
         draw = fakeArrow && fakeArrow->activeSelf() ? w : 0.0f;
-        PoseBow(draw, aim);
+        PoseBow(draw);
     }
     _current = p;
     _limp = false;

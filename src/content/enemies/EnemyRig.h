@@ -57,7 +57,7 @@ class UnitPuppet : public engine::Component {
     };
     Pose Posed(float t) const;
     void Apply(const Pose& p);
-    void PoseBow(float draw, float aimDegrees);
+    void PoseBow(float draw);
     void BuildBowString(engine::ShapeMesh& m) const;
     float _bowNock = -1.0f; // where the string's middle was last put (local x)
 
