@@ -54,8 +54,7 @@ void UnitPuppet::Rotate(const Ref<GameObject>& go, float degrees, Turn& last) {
 
 void UnitPuppet::Start() {
     phaseOffset = Random::Range(0.0f, 10.0f);
-    const Engine* e = Engine::TryCurrent();
-    _legsShown = !e || e->presentationShown();
+    _legsShown = PresentationShown();
 }
 
 UnitPuppet::Pose UnitPuppet::Posed(float t) const {
@@ -255,8 +254,7 @@ void UnitPuppet::LateUpdate() {
 
 void UnitHitFlash::Start() {
     if (unit) _lastHp = unit->CurrentHp();
-    const Engine* e = Engine::TryCurrent();
-    _shown = !e || e->presentationShown();
+    _shown = PresentationShown();
 }
 
 void UnitHitFlash::LateUpdate() {
@@ -299,8 +297,7 @@ void StunStars::LateUpdate() {
 // ---- balloon ------------------------------------------------------------------------------------
 
 void BalloonLook::Start() {
-    const Engine* e = Engine::TryCurrent();
-    _shown = !e || e->presentationShown();
+    _shown = PresentationShown();
     if (auto* balloon = GetComponent<BalloonController>())
         _pop = balloon->onPop.Subscribe([this] { _popped = true; });
 }
