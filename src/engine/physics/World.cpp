@@ -153,11 +153,11 @@ void World::ColliderChanged(Collider* c) {
 }
 
 void World::ErasePair(std::uint64_t key) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    std::erase(it->second.a->pairs, key);
-    std::erase(it->second.b->pairs, key);
-    pairs.erase(it);
+    const TriggerPair* p = pairs.Find(key);
+    if (!p) return;
+    std::erase(p->a->pairs, key);
+    std::erase(p->b->pairs, key);
+    pairs.Erase(key);
 }
 
 void World::RemoveCollider(Collider* c, bool deliver) {
@@ -168,10 +168,9 @@ void World::RemoveCollider(Collider* c, bool deliver) {
     std::vector<TriggerEvent> exits;
     const std::vector<std::uint64_t> keys = s->pairs;
     for (std::uint64_t key : keys) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) continue;
-        const TriggerPair& p = it->second;
-        if (p.delivered) exits.push_back(MakeTriggerEvent(p, key, false));
+        const TriggerPair* p = pairs.Find(key);
+        if (!p) continue;
+        if (p->delivered) exits.push_back(MakeTriggerEvent(*p, false));
         ErasePair(key);
     }
     DestroyFixtures(*s);

@@ -36,6 +36,41 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
 
 } // namespace
 
+// The pair table against a std::map through growth, erasing in any order and keys that collide.
+TEST(PairTable, KeepsWhatAMapKeeps) {
+    Random rng(99);
+    PairTable table;
+    std::map<std::uint64_t, std::uint64_t> expect;
+    for (int round = 0; round < 20000; ++round) {
+        // Few distinct serials, so keys repeat and probe runs grow long and wrap.
+        const std::uint64_t lo = static_cast<std::uint64_t>(rng.NextRange(1, 40));
+        const std::uint64_t key = (lo << 32) | static_cast<std::uint64_t>(rng.NextRange(40, 80));
+        if (rng.NextRange(0, 3) == 0 || !expect.count(key)) {
+            if (expect.count(key)) continue;
+            TriggerPair p;
+            p.key = key;
+            p.stamp = static_cast<std::uint64_t>(round);
+            table.Insert(p);
+            expect[key] = p.stamp;
+        } else {
+            table.Erase(key);
+            expect.erase(key);
+        }
+        ASSERT_EQ(table.size(), expect.size());
+        if (round % 97 == 0)
+            for (const auto& [k, stamp] : expect) {
+                const TriggerPair* found = table.Find(k);
+                ASSERT_NE(found, nullptr) << k;
+                ASSERT_EQ(found->stamp, stamp) << k;
+            }
+        ASSERT_EQ(table.Find(key) != nullptr, expect.count(key) == 1);
+    }
+    for (const TriggerPair& p : table)
+        EXPECT_EQ(expect.at(p.key), p.stamp);
+    table.Erase(12345); // absent: nothing happens
+    EXPECT_EQ(table.size(), expect.size());
+}
+
 TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
     Random rng(1234);
     LayerMask::SetLayerName(3, "A");
@@ -86,8 +121,8 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         }
         Steps(1);
         std::set<std::uint64_t> have;
-        for (const auto& [key, p] : w.pairs)
-            have.insert(key);
+        for (const TriggerPair& p : w.pairs)
+            have.insert(p.key);
         ASSERT_EQ(have, BruteForcePairs(w)) << "step " << step;
     }
 
