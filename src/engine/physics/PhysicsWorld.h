@@ -32,6 +32,9 @@ struct ShapeKey {
 
 struct ColliderState;
 
+// A component's transform without a call: the step reads it for every body and collider.
+inline Transform* TransformOf(const Component* c) { return c->gameObject()->transform(); }
+
 struct BodyState {
     Rigidbody* owner = nullptr;
     b2Body* body = nullptr;

@@ -234,7 +234,7 @@ void World::ApplyBodyType(BodyState& b) {
 
 bool World::Place(BodyState& b) {
     b.stale = false;
-    const Transform* tf = b.owner->transform();
+    const Transform* tf = TransformOf(b.owner);
     b.syncedVersion = tf->version();
     const int depth = Depth(tf);
     if (depth != b.depth) {
@@ -275,7 +275,7 @@ void World::Sync() {
             waiting.push_back(&b);
             continue;
         }
-        if (b.owner->transform()->version() == b.syncedVersion) continue;
+        if (TransformOf(b.owner)->version() == b.syncedVersion) continue;
         if (shapeless) {
             b.stale = true;
             waiting.push_back(&b);
@@ -287,7 +287,7 @@ void World::Sync() {
     const std::uint32_t matrix = LayerMatrixVersion();
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        const Transform* tf = c.owner->transform();
+        const Transform* tf = TransformOf(c.owner);
         if (c.needsAttach || tf->version() != c.syncedVersion) {
             BodyState* rb = FindBody(c.owner);
             if (c.needsAttach || rb != c.rb) Attach(c, rb);
@@ -453,7 +453,7 @@ void World::WriteBack(float dt) {
         if (!dynamic && !placed) continue;
         if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
 
-        Transform* tf = rb.transform();
+        Transform* tf = TransformOf(&rb);
         float z = b.hasMoveZ ? b.moveZ : tf->position().z;
         if (zMoves) z += rb._velocity.z * dt;
         const float angle = body->GetAngle();
@@ -470,7 +470,7 @@ void World::WriteBack(float dt) {
         b.syncedVersion = tf->version();
         // Its colliders moved with it; nothing to rebuild.
         for (ColliderState* c : b.colliders)
-            c->syncedVersion = c->owner->transform()->version();
+            c->syncedVersion = TransformOf(c->owner)->version();
         b.moving = b.hasMoveZ = b.hasMoveRotation = false;
     }
 }
