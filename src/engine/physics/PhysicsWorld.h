@@ -67,6 +67,9 @@ struct ColliderState {
     BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
     b2Body* host = nullptr;       // rb->body or staticBody
     b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    // A trigger on a dynamic body: its shapes sit on a body of their own, kept out of Box2D's broad
+    // phase (sensors make no contacts there) and placed where the Rigidbody's body is.
+    b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     bool needsAttach = true;
     bool needsRebuild = true;
@@ -182,6 +185,9 @@ struct World : public b2ContactFilter {
     void Attach(ColliderState& c, BodyState* rb);
     void Rebuild(ColliderState& c);
     void DestroyFixtures(ColliderState& c);
+    void FollowBody(ColliderState& c);
+    void FollowBodies();
+    void DropShadow(ColliderState& c);
     ShapeKey ComputeKey(const ColliderState& c) const;
 
     static ColliderState* StateOf(const b2Fixture* f) {

@@ -30,6 +30,14 @@ void QueryAll(World& w, Collect& q, const b2AABB& box) {
             if (b2TestOverlap(tight, box)) q.found.push_back(f);
         }
     }
+    for (const auto& c : w.colliders) {
+        if (!c->shadowBody) continue;
+        for (b2Fixture* f : c->fixtures) {
+            b2AABB tight;
+            f->GetShape()->ComputeAABB(&tight, c->shadowBody->GetTransform(), 0);
+            if (b2TestOverlap(tight, box)) q.found.push_back(f);
+        }
+    }
 }
 
 bool Passes(const b2Fixture* f, int layerMask, bool triggers) {
@@ -139,9 +147,13 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     cb.triggers = hitTriggers;
     if (b2DistanceSquared(p1, p2) <= 0.0f) return false;
     w.world.RayCast(&cb, p1, p2);
-    for (const auto& b : w.bodies) { // the bodies kept out of the broad phase
-        if (b->body->IsEnabled()) continue;
-        for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+    std::vector<b2Body*> outside;
+    for (const auto& b : w.bodies) // the bodies kept out of the broad phase
+        if (!b->body->IsEnabled()) outside.push_back(b->body);
+    for (const auto& c : w.colliders)
+        if (c->shadowBody) outside.push_back(c->shadowBody);
+    for (b2Body* body : outside) {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!Passes(f, layerMask, hitTriggers)) continue;
             b2RayCastInput in;
             in.p1 = p1;

@@ -158,6 +158,7 @@ void World::DestroyFixtures(ColliderState& c) {
 }
 
 void World::Attach(ColliderState& c, BodyState* rb) {
+    DropShadow(c);
     DestroyFixtures(c);
     if (c.rb) {
         std::erase(c.rb->colliders, &c);
@@ -189,6 +190,27 @@ void World::Attach(ColliderState& c, BodyState* rb) {
     c.needsRebuild = true;
 }
 
+void World::FollowBody(ColliderState& c) {
+    if (!c.shadowBody || !c.rb) return;
+    const b2Transform& to = c.rb->body->GetTransform();
+    const b2Transform& at = c.shadowBody->GetTransform();
+    if (to.p.x == at.p.x && to.p.y == at.p.y && to.q.s == at.q.s && to.q.c == at.q.c) return;
+    c.shadowBody->SetTransform(to.p, c.rb->body->GetAngle());
+}
+
+void World::FollowBodies() {
+    for (auto& cp : colliders)
+        if (cp->shadowBody) FollowBody(*cp);
+}
+
+void World::DropShadow(ColliderState& c) {
+    if (!c.shadowBody) return;
+    DestroyFixtures(c);
+    world.DestroyBody(c.shadowBody);
+    c.shadowBody = nullptr;
+    if (c.rb) c.host = c.rb->body;
+}
+
 void World::Rebuild(ColliderState& c) {
     // Shapes go onto a body where its transform is, or the broad phase would first file them at
     // the body's old place.
@@ -196,6 +218,19 @@ void World::Rebuild(ColliderState& c) {
     DestroyFixtures(c);
     c.needsRebuild = false;
     c.triggerDirty = true;
+    const bool shadowed = c.rb && c.owner->isTrigger() && !c.rb->owner->_isKinematic;
+    if (!shadowed) {
+        DropShadow(c);
+    } else if (!c.shadowBody) {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        def.enabled = false;
+        def.position = c.rb->body->GetPosition();
+        def.angle = c.rb->body->GetAngle();
+        c.shadowBody = world.CreateBody(&def);
+        c.host = c.shadowBody;
+    }
+    FollowBody(c);
     if (!c.host) return;
     c.key = ComputeKey(c);
     const Collider& col = *c.owner;

@@ -119,6 +119,7 @@ void World::RemoveBody(Rigidbody* rb) {
         rb->_angularVelocity = Vector3(0.0f, 0.0f, b->body->GetAngularVelocity());
     }
     for (ColliderState* c : b->colliders) {
+        DropShadow(*c);
         DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
         c->host = nullptr;
@@ -173,6 +174,7 @@ void World::RemoveCollider(Collider* c, bool deliver) {
         if (p->delivered) exits.push_back(MakeTriggerEvent(*p, false));
         ErasePair(key);
     }
+    DropShadow(*s);
     DestroyFixtures(*s);
     if (s->rb) std::erase(s->rb->colliders, s);
     if (s->staticBody) world.DestroyBody(s->staticBody);
@@ -221,6 +223,8 @@ void World::ApplyBodyType(BodyState& b) {
     const b2BodyType want = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() == want) return;
     b.body->SetType(want);
+    for (ColliderState* c : b.colliders) // a dynamic body's triggers live on a body of their own
+        if (c->owner->isTrigger()) c->needsRebuild = true;
     if (want == b2_kinematicBody) {
         b.body->SetLinearVelocity(b2Vec2_zero);
         b.body->SetAngularVelocity(0.0f);
@@ -300,6 +304,7 @@ void World::Sync() {
                         Teleport(c.host, b2Vec2(p.x, p.y), angle);
                 }
             }
+            FollowBody(c);
             if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;
             c.syncedVersion = tf->version();
         }
@@ -338,6 +343,7 @@ void World::Sync() {
     for (auto& bp : bodies)
         if (bp->massDirty) ApplyMass(*bp);
     if (!joints.empty()) MakeJoints();
+    FollowBodies();
 }
 
 void World::Step(float dt) {
@@ -430,6 +436,7 @@ void World::Step(float dt) {
         }
     }
     WriteBack(dt);
+    FollowBodies();
 }
 
 void World::WriteBack(float dt) {
