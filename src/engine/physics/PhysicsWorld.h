@@ -71,6 +71,7 @@ struct ColliderState {
     // phase (sensors make no contacts there) and placed where the Rigidbody's body is.
     b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
+    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
     bool needsAttach = true;
     bool needsRebuild = true;
     std::uint64_t syncedVersion = ~0ull;
@@ -214,6 +215,7 @@ struct World : public b2ContactFilter {
     std::vector<BodyState*> writeOrder; // parents before children
     bool orderDirty = true;
     std::uint32_t nextSerial = 1;
+    std::uint64_t nextFixtureSerial = 1;
     std::uint64_t stepStamp = 0;
     std::uint64_t queryStamp = 0;
     float lastDt = 0.02f;

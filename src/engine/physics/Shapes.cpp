@@ -154,6 +154,7 @@ void World::DestroyFixtures(ColliderState& c) {
         for (b2Fixture* f : c.fixtures)
             c.host->DestroyFixture(f);
     c.fixtures.clear();
+    c.fixtureSerials.clear();
     if (c.rb) c.rb->massDirty = true;
 }
 
@@ -218,7 +219,8 @@ void World::Rebuild(ColliderState& c) {
     DestroyFixtures(c);
     c.needsRebuild = false;
     c.triggerDirty = true;
-    const bool shadowed = c.rb && c.owner->isTrigger() && !c.rb->owner->_isKinematic;
+    const bool shadowed = c.rb && c.owner->isTrigger() && !c.rb->owner->_isKinematic &&
+                          c.rb->body->IsFixedRotation();
     if (!shadowed) {
         DropShadow(c);
     } else if (!c.shadowBody) {
@@ -249,6 +251,7 @@ void World::Rebuild(ColliderState& c) {
         shape.Set(hull.data(), static_cast<int32>(hull.size()));
         def.shape = &shape;
         c.fixtures.push_back(c.host->CreateFixture(&def));
+        c.fixtureSerials.push_back(nextFixtureSerial++);
     };
 
     const Vector2 off = col.offset();
@@ -266,6 +269,7 @@ void World::Rebuild(ColliderState& c) {
             shape.m_radius = r;
             def.shape = &shape;
             c.fixtures.push_back(c.host->CreateFixture(&def));
+        c.fixtureSerials.push_back(nextFixtureSerial++);
         }
     } else if (const auto* poly = dynamic_cast<const PolygonCollider*>(&col)) {
         std::vector<Vector2> local;

@@ -122,6 +122,7 @@ void World::RemoveBody(Rigidbody* rb) {
         DropShadow(*c);
         DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
+        c->fixtureSerials.clear();
         c->host = nullptr;
         c->rb = nullptr;
         c->needsAttach = true;
@@ -205,8 +206,43 @@ void World::ApplyMass(BodyState& b) {
     b.body->ResetMassData();
     b2MassData md;
     b.body->GetMassData(&md);
+    bool anyShape = b.body->GetFixtureList() != nullptr;
+    bool shadowed = false;
+    for (const ColliderState* c : b.colliders)
+        shadowed = shadowed || (c->shadowBody && !c->fixtures.empty());
+    if (shadowed) {
+        // Its triggers' shapes weigh as if they sat on the body: summed the way Box2D sums its own
+        // list (newest first), so the body moves exactly as it would with them on it.
+        std::vector<std::pair<std::uint64_t, b2Fixture*>> all;
+        for (const ColliderState* c : b.colliders)
+            for (std::size_t i = 0; i < c->fixtures.size(); ++i)
+                all.emplace_back(c->fixtureSerials[i], c->fixtures[i]);
+        std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        float mass = 0.0f, inertia = 0.0f;
+        b2Vec2 centre = b2Vec2_zero;
+        for (const auto& [serial, f] : all) {
+            if (f->GetDensity() == 0.0f) continue;
+            b2MassData m;
+            f->GetMassData(&m);
+            mass += m.mass;
+            centre += m.mass * m.center;
+            inertia += m.I;
+        }
+        if (mass > 0.0f) {
+            const float invMass = 1.0f / mass;
+            centre *= invMass;
+        }
+        if (inertia > 0.0f && !b.body->IsFixedRotation())
+            inertia -= mass * b2Dot(centre, centre);
+        else
+            inertia = 0.0f;
+        md.mass = mass;
+        md.I = inertia + mass * b2Dot(centre, centre);
+        md.center = centre;
+        anyShape = true;
+    }
     const float target = b.owner->_mass;
-    const float computed = b.body->GetFixtureList() ? md.mass : 0.0f;
+    const float computed = anyShape ? md.mass : 0.0f;
     if (computed > 0.0f) {
         md.I *= target / computed;
     } else {
