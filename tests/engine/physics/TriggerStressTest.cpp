@@ -12,6 +12,9 @@ using namespace engine::physics_detail;
 
 namespace {
 
+// Where the collider's shapes are: on its Rigidbody's body, wherever the world keeps them.
+const b2Transform& Where(const ColliderState& c) { return (c.rb ? c.rb->body : c.host)->GetTransform(); }
+
 // Every pair that should be in contact right now, found the slow way.
 std::set<std::uint64_t> BruteForcePairs(World& w) {
     std::set<std::uint64_t> out;
@@ -26,8 +29,7 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
             for (b2Fixture* f : a.fixtures)
                 for (b2Fixture* g : b.fixtures)
                     if ((f->IsSensor() || g->IsSensor()) &&
-                        b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, a.host->GetTransform(),
-                                      b.host->GetTransform()))
+                        b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, Where(a), Where(b)))
                         hit = true;
             if (hit) out.insert(World::PairKey(a, b));
         }
@@ -83,6 +85,9 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         GameObject* go = MakeBox("o" + std::to_string(i), pos, Vector2(rng.NextRange(0.3f, 2.0f), 0.6f), kind,
                                  rng.NextRange(0, 2) == 0);
         go->SetLayer(rng.NextRange(0, 4) == 0 ? 3 + rng.NextRange(0, 2) : 0);
+        // Half the bodies cannot turn, as the game's units: their triggers are kept apart.
+        if (auto* rb = go->GetComponent<Rigidbody>(); rb && i % 2 == 0)
+            rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
         if (rng.NextRange(0, 3) == 0) {
             // A circular part on a child, carried by the same body.
             GameObject* part = GameObject::Create(go->name() + "p", go->transform());
