@@ -67,8 +67,9 @@ struct ColliderState {
     BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
     b2Body* host = nullptr;       // rb->body or staticBody
     b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
-    // A trigger on a dynamic body: its shapes sit on a body of their own, kept out of Box2D's broad
-    // phase (sensors make no contacts there) and placed where the Rigidbody's body is.
+    // A trigger on a dynamic body that cannot turn: its shapes sit on a body of their own, disabled
+    // and never moved, so that they stay out of Box2D's broad phase (sensors make no contacts
+    // there). They are laid out in the Rigidbody's frame and always read in it (FrameOf).
     b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
@@ -186,9 +187,13 @@ struct World : public b2ContactFilter {
     void Attach(ColliderState& c, BodyState* rb);
     void Rebuild(ColliderState& c);
     void DestroyFixtures(ColliderState& c);
-    void FollowBody(ColliderState& c);
-    void FollowBodies();
     void DropShadow(ColliderState& c);
+    // Where a collider's shapes are placed: its host's transform, or its Rigidbody's for shapes
+    // kept apart.
+    static const b2Transform& FrameOf(const ColliderState& c) {
+        return (c.shadowBody ? c.rb->body : c.host)->GetTransform();
+    }
+    static const b2Transform& FrameOf(const b2Fixture* f) { return FrameOf(*StateOf(f)); }
     ShapeKey ComputeKey(const ColliderState& c) const;
 
     static ColliderState* StateOf(const b2Fixture* f) {

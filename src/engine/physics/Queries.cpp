@@ -34,7 +34,7 @@ void QueryAll(World& w, Collect& q, const b2AABB& box) {
         if (!c->shadowBody) continue;
         for (b2Fixture* f : c->fixtures) {
             b2AABB tight;
-            f->GetShape()->ComputeAABB(&tight, c->shadowBody->GetTransform(), 0);
+            f->GetShape()->ComputeAABB(&tight, World::FrameOf(*c), 0);
             if (b2TestOverlap(tight, box)) q.found.push_back(f);
         }
     }
@@ -51,7 +51,7 @@ float AreaOf(const b2Fixture* f) {
     if (f->GetBody()->IsEnabled()) {
         box = f->GetAABB(0);
     } else { // kept out of the broad phase: no box of Box2D's
-        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        f->GetShape()->ComputeAABB(&box, World::FrameOf(f), 0);
     }
     const b2Vec2 e = box.upperBound - box.lowerBound;
     return e.x * e.y;
@@ -78,7 +78,7 @@ std::vector<Collider*> PointCandidates(World& w, b2Vec2 p, int layerMask, bool t
     const std::uint64_t stamp = ++w.queryStamp;
     for (b2Fixture* f : q.found) {
         ColliderState* s = World::StateOf(f);
-        if (s->queryStamp == stamp || !Passes(f, layerMask, triggers) || !f->TestPoint(p)) continue;
+        if (s->queryStamp == stamp || !Passes(f, layerMask, triggers) || !f->GetShape()->TestPoint(World::FrameOf(f), p)) continue;
         s->queryStamp = stamp;
         const float z = s->owner->transform()->position().z;
         hits.push_back({s->owner, (z - viewZ) * zSign, AreaOf(f), s->serial});
@@ -160,7 +160,9 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
             in.p2 = p2;
             in.maxFraction = cb.fraction;
             b2RayCastOutput out;
-            if (!f->RayCast(&out, in, 0) || (cb.best && !(out.fraction < cb.fraction))) continue;
+            if (!f->GetShape()->RayCast(&out, in, World::FrameOf(f), 0) ||
+                (cb.best && !(out.fraction < cb.fraction)))
+                continue;
             cb.best = f;
             cb.normal = out.normal;
             cb.fraction = out.fraction;
@@ -194,7 +196,7 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 center, float radius
     for (b2Fixture* f : q.found) {
         ColliderState* s = World::StateOf(f);
         if (s->queryStamp == stamp || !Passes(f, layerMask, includeTriggers)) continue;
-        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) continue;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, World::FrameOf(f))) continue;
         s->queryStamp = stamp;
         hits.push_back(s);
     }

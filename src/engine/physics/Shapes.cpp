@@ -135,7 +135,7 @@ ShapeKey World::ComputeKey(const ColliderState& c) const {
     ShapeKey k;
     if (!c.host) return k;
     const Matrix4& m = c.owner->transform()->localToWorldMatrix();
-    const b2Transform& xf = c.host->GetTransform();
+    const b2Transform& xf = FrameOf(c);
     const b2Vec2 a = b2MulT(xf.q, b2Vec2(m[0][0], m[0][1]));
     const b2Vec2 b = b2MulT(xf.q, b2Vec2(m[1][0], m[1][1]));
     const b2Vec2 t = b2MulT(xf.q, b2Vec2(m[3][0], m[3][1]) - xf.p);
@@ -191,19 +191,6 @@ void World::Attach(ColliderState& c, BodyState* rb) {
     c.needsRebuild = true;
 }
 
-void World::FollowBody(ColliderState& c) {
-    if (!c.shadowBody || !c.rb) return;
-    const b2Transform& to = c.rb->body->GetTransform();
-    const b2Transform& at = c.shadowBody->GetTransform();
-    if (to.p.x == at.p.x && to.p.y == at.p.y && to.q.s == at.q.s && to.q.c == at.q.c) return;
-    c.shadowBody->SetTransform(to.p, c.rb->body->GetAngle());
-}
-
-void World::FollowBodies() {
-    for (auto& cp : colliders)
-        if (cp->shadowBody) FollowBody(*cp);
-}
-
 void World::DropShadow(ColliderState& c) {
     if (!c.shadowBody) return;
     DestroyFixtures(c);
@@ -227,12 +214,9 @@ void World::Rebuild(ColliderState& c) {
         b2BodyDef def;
         def.type = b2_kinematicBody;
         def.enabled = false;
-        def.position = c.rb->body->GetPosition();
-        def.angle = c.rb->body->GetAngle();
         c.shadowBody = world.CreateBody(&def);
         c.host = c.shadowBody;
     }
-    FollowBody(c);
     if (!c.host) return;
     c.key = ComputeKey(c);
     const Collider& col = *c.owner;

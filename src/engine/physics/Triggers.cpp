@@ -167,7 +167,7 @@ void World::UpdateTriggers() {
             DropProxies(c);
             continue;
         }
-        const b2Transform& xf = c.host->GetTransform();
+        const b2Transform& xf = FrameOf(c);
         const b2Transform& was = c.lastTransform;
         if (!c.triggerDirty && xf.p.x == was.p.x && xf.p.y == was.p.y && xf.q.s == was.q.s &&
             xf.q.c == was.q.c)
@@ -238,8 +238,7 @@ void World::UpdateTriggers() {
                     const std::uint64_t key = PairKey(c, o);
                     TriggerPair* known = pairs.Find(key);
                     if (known && known->stamp == stamp) break;
-                    if (!ShapesOverlap(f->GetShape(), c.host->GetTransform(), g->GetShape(),
-                                       o.host->GetTransform()))
+                    if (!ShapesOverlap(f->GetShape(), FrameOf(c), g->GetShape(), FrameOf(o)))
                         continue;
                     if (known) {
                         known->stamp = stamp;

@@ -340,7 +340,6 @@ void World::Sync() {
                         Teleport(c.host, b2Vec2(p.x, p.y), angle);
                 }
             }
-            FollowBody(c);
             if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;
             c.syncedVersion = tf->version();
         }
@@ -379,7 +378,6 @@ void World::Sync() {
     for (auto& bp : bodies)
         if (bp->massDirty) ApplyMass(*bp);
     if (!joints.empty()) MakeJoints();
-    FollowBodies();
 }
 
 void World::Step(float dt) {
@@ -472,7 +470,6 @@ void World::Step(float dt) {
         }
     }
     WriteBack(dt);
-    FollowBodies();
 }
 
 void World::WriteBack(float dt) {
