@@ -68,6 +68,7 @@ struct ColliderState {
     b2Body* host = nullptr;       // rb->body or staticBody
     b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
     std::vector<b2Fixture*> fixtures;
+    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool needsAttach = true;
     bool needsRebuild = true;
     std::uint64_t syncedVersion = ~0ull;
