@@ -73,6 +73,7 @@ struct ColliderState {
     b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
+    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool needsAttach = true;
     bool needsRebuild = true;
     std::uint64_t syncedVersion = ~0ull;

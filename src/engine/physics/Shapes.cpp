@@ -226,6 +226,7 @@ void World::Rebuild(ColliderState& c) {
     def.friction = col.friction();
     def.restitution = col.bounciness();
     def.isSensor = col.isTrigger();
+    c.sensor = def.isSensor;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
 
     std::vector<b2Vec2> hull;

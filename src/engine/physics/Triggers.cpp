@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace engine::physics_detail {
 
@@ -196,11 +197,7 @@ void World::UpdateTriggers() {
             if (!group[i]->moved) continue;
             const std::uint32_t meets = LayersCollidingWith(group[i]->layer);
             sensorLayers |= meets;
-            for (b2Fixture* f : group[i]->fixtures)
-                if (f->IsSensor()) {
-                    solidLayers |= meets;
-                    break;
-                }
+            if (group[i]->sensor) solidLayers |= meets;
             for (const b2AABB& b : group[i]->boxes) {
                 if (any)
                     all.Combine(b);
@@ -211,10 +208,9 @@ void World::UpdateTriggers() {
         }
         if (!any) return;
         candidates.clear();
-        for (int layer = 0; layer < LayerMask::MaxLayers; ++layer)
-            for (const bool sensor : {true, false}) {
-                if (!(((sensor ? sensorLayers : solidLayers) >> layer) & 1u)) continue;
-                query.tree = &TriggerTree(layer, sensor);
+        for (const bool sensor : {true, false})
+            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1) {
+                query.tree = &TriggerTree(std::countr_zero(m), sensor);
                 query.tree->Query(&query, all);
             }
         for (b2Fixture* g : candidates) {
@@ -230,10 +226,10 @@ void World::UpdateTriggers() {
                 if (!c.rb && !o.rb) continue;                 // two static colliders never meet
                 if (c.rb && c.rb == o.rb) continue;           // parts of one body
                 if (o.moved && o.serial < c.serial) continue; // its own look around finds this pair
+                if (!c.sensor && !o.sensor) continue;
                 if (!LayersCollide(c.layer, o.layer)) continue;
                 for (std::size_t fi = 0; fi < c.fixtures.size(); ++fi) {
                     b2Fixture* f = c.fixtures[fi];
-                    if (!f->IsSensor() && !g->IsSensor()) continue;
                     if (!b2TestOverlap(c.boxes[fi], otherBox)) continue;
                     const std::uint64_t key = PairKey(c, o);
                     TriggerPair* known = pairs.Find(key);
@@ -295,7 +291,7 @@ void World::FileProxies(ColliderState& c, b2Vec2 moved) {
     if (c.proxies.empty()) {
         c.proxyLayer = c.layer;
         for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
-            const bool sensor = c.fixtures[i]->IsSensor();
+            const bool sensor = c.sensor;
             c.proxies.push_back(
                 {TriggerTree(c.layer, sensor).CreateProxy(c.boxes[i], c.fixtures[i]), sensor});
         }
