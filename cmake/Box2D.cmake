@@ -45,7 +45,9 @@ target_include_directories(box2d PRIVATE "${BOWKEEP_BOX2D_SOURCE}/src" ${CMAKE_S
 target_compile_options(box2d PUBLIC
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/engine/physics/box2d/Box2DMath.h>")
 target_link_libraries(box2d PUBLIC engine_util)
-set_target_properties(box2d PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS OFF)
+# Compiled as one unit, so that the step's short calls across its files (a body's fixtures, the
+# broad phase, the tree) are inlined; the arithmetic is the same, only the calls go.
+set_target_properties(box2d PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS OFF UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 if(BOWKEEP_SANITIZE)
   # b2Joint::Destroy reads the joint's type after running its destructor, which the vptr check
   # reports; the memory is still Box2D's own block, so nothing is read that was freed.

@@ -64,7 +64,7 @@ bool Collider::OverlapPoint(Vector2 point) const {
     _world->Sync();
     if (!_state) return false;
     for (b2Fixture* f : _state->fixtures)
-        if (f->TestPoint(b2Vec2(point.x, point.y))) return true;
+        if (f->GetShape()->TestPoint(physics_detail::World::FrameOf(f), b2Vec2(point.x, point.y))) return true;
     return false;
 }
 

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -33,6 +32,9 @@ struct ShapeKey {
 
 struct ColliderState;
 
+// A component's transform without a call: the step reads it for every body and collider.
+inline Transform* TransformOf(const Component* c) { return c->gameObject()->transform(); }
+
 struct BodyState {
     Rigidbody* owner = nullptr;
     b2Body* body = nullptr;
@@ -45,6 +47,7 @@ struct BodyState {
     bool massDirty = true;
     bool badPoseLogged = false;
     bool stale = false; // a kinematic body with no shape, not placed since its transform moved
+    std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
     // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
     bool moving = false;
     b2Vec2 moveTarget{0.0f, 0.0f};
@@ -64,7 +67,13 @@ struct ColliderState {
     BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
     b2Body* host = nullptr;       // rb->body or staticBody
     b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    // A trigger on a dynamic body that cannot turn: its shapes sit on a body of their own, disabled
+    // and never moved, so that they stay out of Box2D's broad phase (sensors make no contacts
+    // there). They are laid out in the Rigidbody's frame and always read in it (FrameOf).
+    b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
+    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
+    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool needsAttach = true;
     bool needsRebuild = true;
     std::uint64_t syncedVersion = ~0ull;
@@ -98,10 +107,39 @@ struct JointState {
 };
 
 struct TriggerPair {
+    std::uint64_t key = 0;
     ColliderState* a = nullptr; // lower serial
     ColliderState* b = nullptr;
     std::uint64_t stamp = 0;
     bool delivered = false; // its enter has gone out, so it owes an exit
+};
+
+// The trigger pairs by key: a dense list to walk and an open-addressed index into it, so that a
+// step's look-ups touch one or two cache lines and nothing is allocated once it has grown.
+// Keys are never 0 (serials start at 1). Erasing moves the last pair into the hole.
+class PairTable {
+public:
+    TriggerPair* Find(std::uint64_t key);
+    const TriggerPair* Find(std::uint64_t key) const { return const_cast<PairTable*>(this)->Find(key); }
+    // The key must not be in the table yet.
+    TriggerPair& Insert(const TriggerPair& p);
+    void Erase(std::uint64_t key);
+    std::size_t size() const { return _list.size(); }
+    bool empty() const { return _list.empty(); }
+    std::vector<TriggerPair>::iterator begin() { return _list.begin(); }
+    std::vector<TriggerPair>::iterator end() { return _list.end(); }
+    std::vector<TriggerPair>::const_iterator begin() const { return _list.begin(); }
+    std::vector<TriggerPair>::const_iterator end() const { return _list.end(); }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0; // 0: empty
+        std::uint32_t index = 0;
+    };
+    std::size_t Home(std::uint64_t key) const;
+    void Grow();
+    std::vector<TriggerPair> _list;
+    std::vector<Slot> _slots; // a power of two long, at most half full
 };
 
 struct TriggerEvent {
@@ -112,7 +150,7 @@ struct TriggerEvent {
 };
 
 // The event a pair sends: both colliders with their bodies' objects.
-TriggerEvent MakeTriggerEvent(const TriggerPair& p, std::uint64_t key, bool enter);
+TriggerEvent MakeTriggerEvent(const TriggerPair& p, bool enter);
 
 struct World : public b2ContactFilter {
     World();
@@ -150,6 +188,13 @@ struct World : public b2ContactFilter {
     void Attach(ColliderState& c, BodyState* rb);
     void Rebuild(ColliderState& c);
     void DestroyFixtures(ColliderState& c);
+    void DropShadow(ColliderState& c);
+    // Where a collider's shapes are placed: its host's transform, or its Rigidbody's for shapes
+    // kept apart.
+    static const b2Transform& FrameOf(const ColliderState& c) {
+        return (c.shadowBody ? c.rb->body : c.host)->GetTransform();
+    }
+    static const b2Transform& FrameOf(const b2Fixture* f) { return FrameOf(*StateOf(f)); }
     ShapeKey ComputeKey(const ColliderState& c) const;
 
     static ColliderState* StateOf(const b2Fixture* f) {
@@ -176,16 +221,18 @@ struct World : public b2ContactFilter {
     std::vector<BodyState*> writeOrder; // parents before children
     bool orderDirty = true;
     std::uint32_t nextSerial = 1;
+    std::uint64_t nextFixtureSerial = 1;
     std::uint64_t stepStamp = 0;
     std::uint64_t queryStamp = 0;
     float lastDt = 0.02f;
-    std::unordered_map<std::uint64_t, TriggerPair> pairs;
+    PairTable pairs;
     std::vector<TriggerEvent> queue;
     bool delivering = false;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<BodyState*> scratchBodies;
     std::vector<b2Fixture*> scratchFixtures;
     std::vector<std::uint64_t> scratchLeft;
+    std::vector<ColliderState*> scratchMoved;
 };
 
 } // namespace engine::physics_detail

@@ -30,6 +30,14 @@ void QueryAll(World& w, Collect& q, const b2AABB& box) {
             if (b2TestOverlap(tight, box)) q.found.push_back(f);
         }
     }
+    for (const auto& c : w.colliders) {
+        if (!c->shadowBody) continue;
+        for (b2Fixture* f : c->fixtures) {
+            b2AABB tight;
+            f->GetShape()->ComputeAABB(&tight, World::FrameOf(*c), 0);
+            if (b2TestOverlap(tight, box)) q.found.push_back(f);
+        }
+    }
 }
 
 bool Passes(const b2Fixture* f, int layerMask, bool triggers) {
@@ -43,7 +51,7 @@ float AreaOf(const b2Fixture* f) {
     if (f->GetBody()->IsEnabled()) {
         box = f->GetAABB(0);
     } else { // kept out of the broad phase: no box of Box2D's
-        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        f->GetShape()->ComputeAABB(&box, World::FrameOf(f), 0);
     }
     const b2Vec2 e = box.upperBound - box.lowerBound;
     return e.x * e.y;
@@ -70,7 +78,7 @@ std::vector<Collider*> PointCandidates(World& w, b2Vec2 p, int layerMask, bool t
     const std::uint64_t stamp = ++w.queryStamp;
     for (b2Fixture* f : q.found) {
         ColliderState* s = World::StateOf(f);
-        if (s->queryStamp == stamp || !Passes(f, layerMask, triggers) || !f->TestPoint(p)) continue;
+        if (s->queryStamp == stamp || !Passes(f, layerMask, triggers) || !f->GetShape()->TestPoint(World::FrameOf(f), p)) continue;
         s->queryStamp = stamp;
         const float z = s->owner->transform()->position().z;
         hits.push_back({s->owner, (z - viewZ) * zSign, AreaOf(f), s->serial});
@@ -139,16 +147,22 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     cb.triggers = hitTriggers;
     if (b2DistanceSquared(p1, p2) <= 0.0f) return false;
     w.world.RayCast(&cb, p1, p2);
-    for (const auto& b : w.bodies) { // the bodies kept out of the broad phase
-        if (b->body->IsEnabled()) continue;
-        for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+    std::vector<b2Body*> outside;
+    for (const auto& b : w.bodies) // the bodies kept out of the broad phase
+        if (!b->body->IsEnabled()) outside.push_back(b->body);
+    for (const auto& c : w.colliders)
+        if (c->shadowBody) outside.push_back(c->shadowBody);
+    for (b2Body* body : outside) {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             if (!Passes(f, layerMask, hitTriggers)) continue;
             b2RayCastInput in;
             in.p1 = p1;
             in.p2 = p2;
             in.maxFraction = cb.fraction;
             b2RayCastOutput out;
-            if (!f->RayCast(&out, in, 0) || (cb.best && !(out.fraction < cb.fraction))) continue;
+            if (!f->GetShape()->RayCast(&out, in, World::FrameOf(f), 0) ||
+                (cb.best && !(out.fraction < cb.fraction)))
+                continue;
             cb.best = f;
             cb.normal = out.normal;
             cb.fraction = out.fraction;
@@ -182,7 +196,7 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 center, float radius
     for (b2Fixture* f : q.found) {
         ColliderState* s = World::StateOf(f);
         if (s->queryStamp == stamp || !Passes(f, layerMask, includeTriggers)) continue;
-        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) continue;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, World::FrameOf(f))) continue;
         s->queryStamp = stamp;
         hits.push_back(s);
     }

@@ -81,7 +81,11 @@ void Rigidbody::SetAngularDrag(float drag) {
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = constraints;
     if (_state) {
-        _state->body->SetFixedRotation(HasFlag(constraints, RigidbodyConstraints::FreezeRotationZ));
+        const bool fixed = HasFlag(constraints, RigidbodyConstraints::FreezeRotationZ);
+        if (fixed != _state->body->IsFixedRotation())
+            for (physics_detail::ColliderState* c : _state->colliders) // where its triggers sit
+                if (c->owner->isTrigger()) c->needsRebuild = true;
+        _state->body->SetFixedRotation(fixed);
         _world->ApplyMass(*_state); // Box2D drops the inertia it keeps for fixed rotation
     }
 }

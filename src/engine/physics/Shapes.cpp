@@ -135,7 +135,7 @@ ShapeKey World::ComputeKey(const ColliderState& c) const {
     ShapeKey k;
     if (!c.host) return k;
     const Matrix4& m = c.owner->transform()->localToWorldMatrix();
-    const b2Transform& xf = c.host->GetTransform();
+    const b2Transform& xf = FrameOf(c);
     const b2Vec2 a = b2MulT(xf.q, b2Vec2(m[0][0], m[0][1]));
     const b2Vec2 b = b2MulT(xf.q, b2Vec2(m[1][0], m[1][1]));
     const b2Vec2 t = b2MulT(xf.q, b2Vec2(m[3][0], m[3][1]) - xf.p);
@@ -154,10 +154,12 @@ void World::DestroyFixtures(ColliderState& c) {
         for (b2Fixture* f : c.fixtures)
             c.host->DestroyFixture(f);
     c.fixtures.clear();
+    c.fixtureSerials.clear();
     if (c.rb) c.rb->massDirty = true;
 }
 
 void World::Attach(ColliderState& c, BodyState* rb) {
+    DropShadow(c);
     DestroyFixtures(c);
     if (c.rb) {
         std::erase(c.rb->colliders, &c);
@@ -189,6 +191,14 @@ void World::Attach(ColliderState& c, BodyState* rb) {
     c.needsRebuild = true;
 }
 
+void World::DropShadow(ColliderState& c) {
+    if (!c.shadowBody) return;
+    DestroyFixtures(c);
+    world.DestroyBody(c.shadowBody);
+    c.shadowBody = nullptr;
+    if (c.rb) c.host = c.rb->body;
+}
+
 void World::Rebuild(ColliderState& c) {
     // Shapes go onto a body where its transform is, or the broad phase would first file them at
     // the body's old place.
@@ -196,6 +206,17 @@ void World::Rebuild(ColliderState& c) {
     DestroyFixtures(c);
     c.needsRebuild = false;
     c.triggerDirty = true;
+    const bool shadowed = c.rb && c.owner->isTrigger() && !c.rb->owner->_isKinematic &&
+                          c.rb->body->IsFixedRotation();
+    if (!shadowed) {
+        DropShadow(c);
+    } else if (!c.shadowBody) {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        def.enabled = false;
+        c.shadowBody = world.CreateBody(&def);
+        c.host = c.shadowBody;
+    }
     if (!c.host) return;
     c.key = ComputeKey(c);
     const Collider& col = *c.owner;
@@ -205,6 +226,7 @@ void World::Rebuild(ColliderState& c) {
     def.friction = col.friction();
     def.restitution = col.bounciness();
     def.isSensor = col.isTrigger();
+    c.sensor = def.isSensor;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
 
     std::vector<b2Vec2> hull;
@@ -214,6 +236,7 @@ void World::Rebuild(ColliderState& c) {
         shape.Set(hull.data(), static_cast<int32>(hull.size()));
         def.shape = &shape;
         c.fixtures.push_back(c.host->CreateFixture(&def));
+        c.fixtureSerials.push_back(nextFixtureSerial++);
     };
 
     const Vector2 off = col.offset();
@@ -231,6 +254,7 @@ void World::Rebuild(ColliderState& c) {
             shape.m_radius = r;
             def.shape = &shape;
             c.fixtures.push_back(c.host->CreateFixture(&def));
+        c.fixtureSerials.push_back(nextFixtureSerial++);
         }
     } else if (const auto* poly = dynamic_cast<const PolygonCollider*>(&col)) {
         std::vector<Vector2> local;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace engine::physics_detail {
 
@@ -59,15 +60,87 @@ void Dispatch(GameObject* go, Collider& other, bool enter) {
 
 } // namespace
 
-TriggerEvent MakeTriggerEvent(const TriggerPair& p, std::uint64_t key, bool enter) {
+TriggerEvent MakeTriggerEvent(const TriggerPair& p, bool enter) {
     TriggerEvent e;
     e.a = p.a->ref;
     e.b = p.b->ref;
     if (p.a->rb) e.aBody = p.a->rb->owner->gameObject();
     if (p.b->rb) e.bBody = p.b->rb->owner->gameObject();
-    e.key = key;
+    e.key = p.key;
     e.enter = enter;
     return e;
+}
+
+std::size_t PairTable::Home(std::uint64_t key) const {
+    // Serials are small and dense: mix both halves before taking the low bits.
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return static_cast<std::size_t>(key) & (_slots.size() - 1);
+}
+
+TriggerPair* PairTable::Find(std::uint64_t key) {
+    if (_slots.empty()) return nullptr;
+    const std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+        const Slot& s = _slots[i];
+        if (s.key == key) return &_list[s.index];
+        if (s.key == 0) return nullptr;
+    }
+}
+
+void PairTable::Grow() {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::size_t mask = _slots.size() - 1;
+    for (const Slot& s : old) {
+        if (s.key == 0) continue;
+        std::size_t i = Home(s.key);
+        while (_slots[i].key != 0)
+            i = (i + 1) & mask;
+        _slots[i] = s;
+    }
+}
+
+TriggerPair& PairTable::Insert(const TriggerPair& p) {
+    if (2 * (_list.size() + 1) > _slots.size()) Grow();
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t i = Home(p.key);
+    while (_slots[i].key != 0)
+        i = (i + 1) & mask;
+    _slots[i] = {p.key, static_cast<std::uint32_t>(_list.size())};
+    _list.push_back(p);
+    return _list.back();
+}
+
+void PairTable::Erase(std::uint64_t key) {
+    if (_slots.empty()) return;
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t i = Home(key);
+    while (_slots[i].key != key) {
+        if (_slots[i].key == 0) return;
+        i = (i + 1) & mask;
+    }
+    const std::uint32_t index = _slots[i].index;
+    // Close the gap: later slots of the probe run move back unless they already sit at or after home.
+    for (std::size_t j = (i + 1) & mask; _slots[j].key != 0; j = (j + 1) & mask) {
+        const std::size_t home = Home(_slots[j].key);
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (between) continue;
+        _slots[i] = _slots[j];
+        i = j;
+    }
+    _slots[i] = Slot{};
+    // The last pair fills the hole in the list.
+    const std::uint32_t last = static_cast<std::uint32_t>(_list.size() - 1);
+    if (index != last) {
+        _list[index] = _list[last];
+        std::size_t k = Home(_list[index].key);
+        while (_slots[k].key != _list[index].key)
+            k = (k + 1) & mask;
+        _slots[k].index = index;
+    }
+    _list.pop_back();
 }
 
 void World::Send(Collider& self, GameObject* bodyObject, Collider& other, bool enter) {
@@ -80,23 +153,28 @@ void World::UpdateTriggers() {
     const std::uint64_t stamp = ++stepStamp;
     std::vector<std::uint64_t>& entered = scratchKeys;
     entered.clear();
+    std::vector<ColliderState*>& movedList = scratchMoved;
+    movedList.clear();
 
-    // What moved or changed since the last pass; their tight boxes are refreshed once here.
+    // What moved or changed since the last pass; their tight boxes are refreshed once here. Pairs
+    // of two colliders that both stood still still overlap as they did and are not looked at.
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
         c.moved = false;
         if (c.fixtures.empty()) {
             c.moved = !c.pairs.empty(); // lost its shape: its pairs end
+            if (c.moved) movedList.push_back(&c);
             c.boxes.clear();
             DropProxies(c);
             continue;
         }
-        const b2Transform& xf = c.host->GetTransform();
+        const b2Transform& xf = FrameOf(c);
         const b2Transform& was = c.lastTransform;
         if (!c.triggerDirty && xf.p.x == was.p.x && xf.p.y == was.p.y && xf.q.s == was.q.s &&
             xf.q.c == was.q.c)
             continue;
         c.moved = true;
+        movedList.push_back(&c);
         c.triggerDirty = false;
         const b2Vec2 moved = xf.p - was.p;
         c.lastTransform = xf;
@@ -105,9 +183,6 @@ void World::UpdateTriggers() {
             c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
         FileProxies(c, moved);
     }
-    // Two colliders that both stood still still overlap as they did.
-    for (auto& [key, p] : pairs)
-        if (!p.a->moved && !p.b->moved) p.stamp = stamp;
 
     // Each moved body looks around once, for all its moved colliders together, and only among the
     // layers they meet: among sensors for any of them, among solid shapes for a sensor.
@@ -122,11 +197,7 @@ void World::UpdateTriggers() {
             if (!group[i]->moved) continue;
             const std::uint32_t meets = LayersCollidingWith(group[i]->layer);
             sensorLayers |= meets;
-            for (b2Fixture* f : group[i]->fixtures)
-                if (f->IsSensor()) {
-                    solidLayers |= meets;
-                    break;
-                }
+            if (group[i]->sensor) solidLayers |= meets;
             for (const b2AABB& b : group[i]->boxes) {
                 if (any)
                     all.Combine(b);
@@ -137,10 +208,9 @@ void World::UpdateTriggers() {
         }
         if (!any) return;
         candidates.clear();
-        for (int layer = 0; layer < LayerMask::MaxLayers; ++layer)
-            for (const bool sensor : {true, false}) {
-                if (!(((sensor ? sensorLayers : solidLayers) >> layer) & 1u)) continue;
-                query.tree = &TriggerTree(layer, sensor);
+        for (const bool sensor : {true, false})
+            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1) {
+                query.tree = &TriggerTree(std::countr_zero(m), sensor);
                 query.tree->Query(&query, all);
             }
         for (b2Fixture* g : candidates) {
@@ -156,58 +226,63 @@ void World::UpdateTriggers() {
                 if (!c.rb && !o.rb) continue;                 // two static colliders never meet
                 if (c.rb && c.rb == o.rb) continue;           // parts of one body
                 if (o.moved && o.serial < c.serial) continue; // its own look around finds this pair
+                if (!c.sensor && !o.sensor) continue;
                 if (!LayersCollide(c.layer, o.layer)) continue;
                 for (std::size_t fi = 0; fi < c.fixtures.size(); ++fi) {
                     b2Fixture* f = c.fixtures[fi];
-                    if (!f->IsSensor() && !g->IsSensor()) continue;
                     if (!b2TestOverlap(c.boxes[fi], otherBox)) continue;
                     const std::uint64_t key = PairKey(c, o);
-                    auto it = pairs.find(key);
-                    if (it != pairs.end() && it->second.stamp == stamp) break;
-                    if (!ShapesOverlap(f->GetShape(), c.host->GetTransform(), g->GetShape(),
-                                       o.host->GetTransform()))
+                    TriggerPair* known = pairs.Find(key);
+                    if (known && known->stamp == stamp) break;
+                    if (!ShapesOverlap(f->GetShape(), FrameOf(c), g->GetShape(), FrameOf(o)))
                         continue;
-                    if (it != pairs.end()) {
-                        it->second.stamp = stamp;
+                    if (known) {
+                        known->stamp = stamp;
                         break;
                     }
                     TriggerPair p;
+                    p.key = key;
                     p.a = c.serial < o.serial ? &c : &o;
                     p.b = c.serial < o.serial ? &o : &c;
                     p.stamp = stamp;
-                    pairs.emplace(key, p);
+                    pairs.Insert(p);
                     entered.push_back(key);
                     break;
                 }
             }
         }
     };
-    for (auto& bp : bodies)
-        if (!bp->colliders.empty()) scan(bp->colliders.data(), bp->colliders.size());
-    for (auto& cp : colliders)
-        if (!cp->rb && cp->moved) {
-            ColliderState* one = cp.get();
-            scan(&one, 1);
+    for (ColliderState* c : movedList) {
+        if (c->fixtures.empty()) continue;
+        if (!c->rb) {
+            scan(&c, 1);
+        } else if (c->rb->scanStamp != stamp) {
+            c->rb->scanStamp = stamp;
+            scan(c->rb->colliders.data(), c->rb->colliders.size());
         }
+    }
 
-    // Leaving first, then entering, each in a fixed order so runs repeat exactly.
+    // Leaving first, then entering, each in a fixed order so runs repeat exactly. Only a pair with
+    // a moved collider can have ended: one the look-arounds did not find again.
     std::vector<std::uint64_t>& left = scratchLeft;
     left.clear();
-    for (const auto& [key, p] : pairs)
-        if (p.stamp != stamp) left.push_back(key);
+    for (const ColliderState* c : movedList)
+        for (std::uint64_t key : c->pairs)
+            if (pairs.Find(key)->stamp != stamp) left.push_back(key);
     std::sort(left.begin(), left.end());
+    left.erase(std::unique(left.begin(), left.end()), left.end());
     for (std::uint64_t key : left) {
-        const TriggerPair& p = pairs.at(key);
-        if (p.delivered) queue.push_back(MakeTriggerEvent(p, key, false));
+        const TriggerPair& p = *pairs.Find(key);
+        if (p.delivered) queue.push_back(MakeTriggerEvent(p, false));
         ErasePair(key);
     }
     // Books kept in key order too, whatever order the index found them in.
     std::sort(entered.begin(), entered.end());
     for (std::uint64_t key : entered) {
-        const TriggerPair& p = pairs.at(key);
+        const TriggerPair& p = *pairs.Find(key);
         p.a->pairs.push_back(key);
         p.b->pairs.push_back(key);
-        queue.push_back(MakeTriggerEvent(p, key, true));
+        queue.push_back(MakeTriggerEvent(p, true));
     }
 }
 
@@ -216,7 +291,7 @@ void World::FileProxies(ColliderState& c, b2Vec2 moved) {
     if (c.proxies.empty()) {
         c.proxyLayer = c.layer;
         for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
-            const bool sensor = c.fixtures[i]->IsSensor();
+            const bool sensor = c.sensor;
             c.proxies.push_back(
                 {TriggerTree(c.layer, sensor).CreateProxy(c.boxes[i], c.fixtures[i]), sensor});
         }
@@ -241,9 +316,9 @@ void World::Deliver() {
         Collider* b = e.b.get();
         if (!a || !b) continue;
         if (e.enter) {
-            auto it = pairs.find(e.key);
-            if (it == pairs.end() || it->second.delivered) continue; // left again before it was heard
-            it->second.delivered = true;
+            TriggerPair* p = pairs.Find(e.key);
+            if (!p || p->delivered) continue; // left again before it was heard
+            p->delivered = true;
         }
         Send(*a, e.aBody.get(), *b, e.enter);
         Send(*b, e.bBody.get(), *a, e.enter);

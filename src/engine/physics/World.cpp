@@ -119,8 +119,10 @@ void World::RemoveBody(Rigidbody* rb) {
         rb->_angularVelocity = Vector3(0.0f, 0.0f, b->body->GetAngularVelocity());
     }
     for (ColliderState* c : b->colliders) {
+        DropShadow(*c);
         DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
+        c->fixtureSerials.clear();
         c->host = nullptr;
         c->rb = nullptr;
         c->needsAttach = true;
@@ -153,11 +155,11 @@ void World::ColliderChanged(Collider* c) {
 }
 
 void World::ErasePair(std::uint64_t key) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    std::erase(it->second.a->pairs, key);
-    std::erase(it->second.b->pairs, key);
-    pairs.erase(it);
+    const TriggerPair* p = pairs.Find(key);
+    if (!p) return;
+    std::erase(p->a->pairs, key);
+    std::erase(p->b->pairs, key);
+    pairs.Erase(key);
 }
 
 void World::RemoveCollider(Collider* c, bool deliver) {
@@ -168,12 +170,12 @@ void World::RemoveCollider(Collider* c, bool deliver) {
     std::vector<TriggerEvent> exits;
     const std::vector<std::uint64_t> keys = s->pairs;
     for (std::uint64_t key : keys) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) continue;
-        const TriggerPair& p = it->second;
-        if (p.delivered) exits.push_back(MakeTriggerEvent(p, key, false));
+        const TriggerPair* p = pairs.Find(key);
+        if (!p) continue;
+        if (p->delivered) exits.push_back(MakeTriggerEvent(*p, false));
         ErasePair(key);
     }
+    DropShadow(*s);
     DestroyFixtures(*s);
     if (s->rb) std::erase(s->rb->colliders, s);
     if (s->staticBody) world.DestroyBody(s->staticBody);
@@ -204,8 +206,43 @@ void World::ApplyMass(BodyState& b) {
     b.body->ResetMassData();
     b2MassData md;
     b.body->GetMassData(&md);
+    bool anyShape = b.body->GetFixtureList() != nullptr;
+    bool shadowed = false;
+    for (const ColliderState* c : b.colliders)
+        shadowed = shadowed || (c->shadowBody && !c->fixtures.empty());
+    if (shadowed) {
+        // Its triggers' shapes weigh as if they sat on the body: summed the way Box2D sums its own
+        // list (newest first), so the body moves exactly as it would with them on it.
+        std::vector<std::pair<std::uint64_t, b2Fixture*>> all;
+        for (const ColliderState* c : b.colliders)
+            for (std::size_t i = 0; i < c->fixtures.size(); ++i)
+                all.emplace_back(c->fixtureSerials[i], c->fixtures[i]);
+        std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        float mass = 0.0f, inertia = 0.0f;
+        b2Vec2 centre = b2Vec2_zero;
+        for (const auto& [serial, f] : all) {
+            if (f->GetDensity() == 0.0f) continue;
+            b2MassData m;
+            f->GetMassData(&m);
+            mass += m.mass;
+            centre += m.mass * m.center;
+            inertia += m.I;
+        }
+        if (mass > 0.0f) {
+            const float invMass = 1.0f / mass;
+            centre *= invMass;
+        }
+        if (inertia > 0.0f && !b.body->IsFixedRotation())
+            inertia -= mass * b2Dot(centre, centre);
+        else
+            inertia = 0.0f;
+        md.mass = mass;
+        md.I = inertia + mass * b2Dot(centre, centre);
+        md.center = centre;
+        anyShape = true;
+    }
     const float target = b.owner->_mass;
-    const float computed = b.body->GetFixtureList() ? md.mass : 0.0f;
+    const float computed = anyShape ? md.mass : 0.0f;
     if (computed > 0.0f) {
         md.I *= target / computed;
     } else {
@@ -222,6 +259,8 @@ void World::ApplyBodyType(BodyState& b) {
     const b2BodyType want = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() == want) return;
     b.body->SetType(want);
+    for (ColliderState* c : b.colliders) // a dynamic body's triggers live on a body of their own
+        if (c->owner->isTrigger()) c->needsRebuild = true;
     if (want == b2_kinematicBody) {
         b.body->SetLinearVelocity(b2Vec2_zero);
         b.body->SetAngularVelocity(0.0f);
@@ -235,7 +274,7 @@ void World::ApplyBodyType(BodyState& b) {
 
 bool World::Place(BodyState& b) {
     b.stale = false;
-    const Transform* tf = b.owner->transform();
+    const Transform* tf = TransformOf(b.owner);
     b.syncedVersion = tf->version();
     const int depth = Depth(tf);
     if (depth != b.depth) {
@@ -276,7 +315,7 @@ void World::Sync() {
             waiting.push_back(&b);
             continue;
         }
-        if (b.owner->transform()->version() == b.syncedVersion) continue;
+        if (TransformOf(b.owner)->version() == b.syncedVersion) continue;
         if (shapeless) {
             b.stale = true;
             waiting.push_back(&b);
@@ -288,7 +327,7 @@ void World::Sync() {
     const std::uint32_t matrix = LayerMatrixVersion();
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        const Transform* tf = c.owner->transform();
+        const Transform* tf = TransformOf(c.owner);
         if (c.needsAttach || tf->version() != c.syncedVersion) {
             BodyState* rb = FindBody(c.owner);
             if (c.needsAttach || rb != c.rb) Attach(c, rb);
@@ -454,7 +493,7 @@ void World::WriteBack(float dt) {
         if (!dynamic && !placed) continue;
         if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
 
-        Transform* tf = rb.transform();
+        Transform* tf = TransformOf(&rb);
         float z = b.hasMoveZ ? b.moveZ : tf->position().z;
         if (zMoves) z += rb._velocity.z * dt;
         const float angle = body->GetAngle();
@@ -471,7 +510,7 @@ void World::WriteBack(float dt) {
         b.syncedVersion = tf->version();
         // Its colliders moved with it; nothing to rebuild.
         for (ColliderState* c : b.colliders)
-            c->syncedVersion = c->owner->transform()->version();
+            c->syncedVersion = TransformOf(c->owner)->version();
         b.moving = b.hasMoveZ = b.hasMoveRotation = false;
     }
 }

@@ -12,6 +12,9 @@ using namespace engine::physics_detail;
 
 namespace {
 
+// Where the collider's shapes are: on its Rigidbody's body, wherever the world keeps them.
+const b2Transform& Where(const ColliderState& c) { return (c.rb ? c.rb->body : c.host)->GetTransform(); }
+
 // Every pair that should be in contact right now, found the slow way.
 std::set<std::uint64_t> BruteForcePairs(World& w) {
     std::set<std::uint64_t> out;
@@ -26,8 +29,7 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
             for (b2Fixture* f : a.fixtures)
                 for (b2Fixture* g : b.fixtures)
                     if ((f->IsSensor() || g->IsSensor()) &&
-                        b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, a.host->GetTransform(),
-                                      b.host->GetTransform()))
+                        b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, Where(a), Where(b)))
                         hit = true;
             if (hit) out.insert(World::PairKey(a, b));
         }
@@ -35,6 +37,41 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
 }
 
 } // namespace
+
+// The pair table against a std::map through growth, erasing in any order and keys that collide.
+TEST(PairTable, KeepsWhatAMapKeeps) {
+    Random rng(99);
+    PairTable table;
+    std::map<std::uint64_t, std::uint64_t> expect;
+    for (int round = 0; round < 20000; ++round) {
+        // Few distinct serials, so keys repeat and probe runs grow long and wrap.
+        const std::uint64_t lo = static_cast<std::uint64_t>(rng.NextRange(1, 40));
+        const std::uint64_t key = (lo << 32) | static_cast<std::uint64_t>(rng.NextRange(40, 80));
+        if (rng.NextRange(0, 3) == 0 || !expect.count(key)) {
+            if (expect.count(key)) continue;
+            TriggerPair p;
+            p.key = key;
+            p.stamp = static_cast<std::uint64_t>(round);
+            table.Insert(p);
+            expect[key] = p.stamp;
+        } else {
+            table.Erase(key);
+            expect.erase(key);
+        }
+        ASSERT_EQ(table.size(), expect.size());
+        if (round % 97 == 0)
+            for (const auto& [k, stamp] : expect) {
+                const TriggerPair* found = table.Find(k);
+                ASSERT_NE(found, nullptr) << k;
+                ASSERT_EQ(found->stamp, stamp) << k;
+            }
+        ASSERT_EQ(table.Find(key) != nullptr, expect.count(key) == 1);
+    }
+    for (const TriggerPair& p : table)
+        EXPECT_EQ(expect.at(p.key), p.stamp);
+    table.Erase(12345); // absent: nothing happens
+    EXPECT_EQ(table.size(), expect.size());
+}
 
 TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
     Random rng(1234);
@@ -48,6 +85,9 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         GameObject* go = MakeBox("o" + std::to_string(i), pos, Vector2(rng.NextRange(0.3f, 2.0f), 0.6f), kind,
                                  rng.NextRange(0, 2) == 0);
         go->SetLayer(rng.NextRange(0, 4) == 0 ? 3 + rng.NextRange(0, 2) : 0);
+        // Half the bodies cannot turn, as the game's units: their triggers are kept apart.
+        if (auto* rb = go->GetComponent<Rigidbody>(); rb && i % 2 == 0)
+            rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
         if (rng.NextRange(0, 3) == 0) {
             // A circular part on a child, carried by the same body.
             GameObject* part = GameObject::Create(go->name() + "p", go->transform());
@@ -86,8 +126,8 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         }
         Steps(1);
         std::set<std::uint64_t> have;
-        for (const auto& [key, p] : w.pairs)
-            have.insert(key);
+        for (const TriggerPair& p : w.pairs)
+            have.insert(p.key);
         ASSERT_EQ(have, BruteForcePairs(w)) << "step " << step;
     }
 
