@@ -415,9 +415,12 @@ class AutoplaySystem : public EngineSystem {
         FindObjectsOfType(_collectibles);
         for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
-            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
-            if (!OnScreen(p) || UI::IsPointerOverUI(s)) continue;
+            if (!OnScreen(p)) continue;
+            // One the player has missed stays missed: no hit test needed to pass it by again.
             auto seen = _pickUps.find(c->GetInstanceID());
+            if (seen != _pickUps.end() && !seen->second) continue;
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
+            if (UI::IsPointerOverUI(s)) continue;
             if (seen == _pickUps.end()) {
                 const bool noticed = Chance(_options.skill.pickUpChance);
                 seen = _pickUps.emplace(c->GetInstanceID(), noticed).first;

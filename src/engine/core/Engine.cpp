@@ -47,6 +47,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     go->_scene = _sceneHandle;
     go->_seq = _nextObjectSeq++;
     _objects.push_back(std::move(owned));
+    _objectSeqs.push_back(go->_seq);
     if (parent) go->_transform.SetParent(parent, false);
     return go;
 }
@@ -187,6 +188,7 @@ void Engine::DestroyNow(GameObject* root) {
             DestroyComponentNow(go->_components[i].get());
         go->_life->alive = false;
         go->_dead = true;
+        _diedSeqs.push_back(go->_seq);
     }
     _objectsDied = true;
     root->transform()->SetParent(nullptr, true);
@@ -257,8 +259,28 @@ void Engine::FlushDestroys() {
     _trimComponents.clear();
     if (_objectsDied) {
         _objectsDied = false;
-        std::erase_if(_objects, [](const auto& go) { return go->_dead; });
+        RemoveDeadObjects();
     }
+}
+
+void Engine::RemoveDeadObjects() {
+    std::vector<std::uint64_t>& died = _diedSeqs;
+    std::sort(died.begin(), died.end());
+    died.erase(std::unique(died.begin(), died.end()), died.end());
+    if (died.empty()) return;
+    // Everything before the first of the dead stays where it is; from there on, an object is dead
+    // when its number is among the dead ones. The objects go in the order a plain erase deletes them.
+    const auto isDead = [&](std::uint64_t seq) { return std::binary_search(died.begin(), died.end(), seq); };
+    const std::size_t first = static_cast<std::size_t>(
+        std::lower_bound(_objectSeqs.begin(), _objectSeqs.end(), died.front()) - _objectSeqs.begin());
+    const std::uint64_t* seqs = _objectSeqs.data();
+    const std::unique_ptr<GameObject>* base = _objects.data();
+    const auto kept = std::remove_if(_objects.begin() + static_cast<std::ptrdiff_t>(first), _objects.end(),
+                                     [&](const std::unique_ptr<GameObject>& go) { return isDead(seqs[&go - base]); });
+    _objects.erase(kept, _objects.end());
+    _objectSeqs.erase(std::remove_if(_objectSeqs.begin() + static_cast<std::ptrdiff_t>(first), _objectSeqs.end(), isDead),
+                      _objectSeqs.end());
+    died.clear();
 }
 
 void Engine::DestroyAll() {
@@ -267,6 +289,8 @@ void Engine::DestroyAll() {
     _delayedDestroy.clear();
     FlushDestroys();
     _objects.clear();
+    _objectSeqs.clear();
+    _diedSeqs.clear();
     _byType.clear();
     _fixedUpdaters.clear();
     _updaters.clear();

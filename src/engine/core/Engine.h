@@ -201,6 +201,7 @@ class Engine {
     void DestroyComponentNow(Component* c);
     void ReplaceScene(const std::string& name);
     void DestroyAll();
+    void RemoveDeadObjects();
 
     static inline Engine* _current = nullptr;
     Engine* _previous = nullptr;
@@ -215,6 +216,10 @@ class Engine {
     std::unordered_map<std::type_index, EngineSystem*> _systemIndex;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
+    // The creation numbers of _objects, in the same order (so ascending): the destroy pass finds the
+    // dead among thousands of objects here instead of reading every object.
+    std::vector<std::uint64_t> _objectSeqs;
+    std::vector<std::uint64_t> _diedSeqs; // of the objects that died since the last pass
     // Started components that still run each per-frame hook, in registration order.
     std::vector<Component*> _fixedUpdaters;
     std::vector<Component*> _updaters;
