@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -264,22 +265,29 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::RemoveDeadObjects() {
+    assert(_objectSeqs.size() == _objects.size());
     std::vector<std::uint64_t>& died = _diedSeqs;
     std::sort(died.begin(), died.end());
     died.erase(std::unique(died.begin(), died.end()), died.end());
     if (died.empty()) return;
-    // Everything before the first of the dead stays where it is; from there on, an object is dead
-    // when its number is among the dead ones. The objects go in the order a plain erase deletes them.
-    const auto isDead = [&](std::uint64_t seq) { return std::binary_search(died.begin(), died.end(), seq); };
-    const std::size_t first = static_cast<std::size_t>(
+    // Everything before the first of the dead stays where it is; from there on the two sorted lists
+    // of numbers meet at the dead. Moved as a plain erase moves them, so the objects are deleted in
+    // the same order (each as a survivor takes its place, the rest at the end).
+    const std::size_t n = _objects.size();
+    std::size_t w = static_cast<std::size_t>(
         std::lower_bound(_objectSeqs.begin(), _objectSeqs.end(), died.front()) - _objectSeqs.begin());
-    const std::uint64_t* seqs = _objectSeqs.data();
-    const std::unique_ptr<GameObject>* base = _objects.data();
-    const auto kept = std::remove_if(_objects.begin() + static_cast<std::ptrdiff_t>(first), _objects.end(),
-                                     [&](const std::unique_ptr<GameObject>& go) { return isDead(seqs[&go - base]); });
-    _objects.erase(kept, _objects.end());
-    _objectSeqs.erase(std::remove_if(_objectSeqs.begin() + static_cast<std::ptrdiff_t>(first), _objectSeqs.end(), isDead),
-                      _objectSeqs.end());
+    std::size_t next = 0;
+    for (std::size_t i = w; i < n; ++i) {
+        if (next < died.size() && _objectSeqs[i] == died[next]) {
+            ++next;
+            continue;
+        }
+        _objects[w] = std::move(_objects[i]);
+        _objectSeqs[w] = _objectSeqs[i];
+        ++w;
+    }
+    _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(w), _objects.end());
+    _objectSeqs.resize(w);
     died.clear();
 }
 
@@ -397,7 +405,8 @@ template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::
 }
 
 void Engine::Tick(float realDelta) {
-    const StopWatch whole;
+    std::optional<StopWatch> whole;
+    if (_framesTimed) whole.emplace();
     _frame = {};
     if (!(realDelta >= 0.0f) || !std::isfinite(realDelta)) realDelta = 0.0f;
     ++_time.frameCount;
@@ -423,10 +432,11 @@ void Engine::Tick(float realDelta) {
         ++steps;
         _time.inFixedStep = true;
         RunHook<Component::kFixedUpdate, &Component::FixedUpdate>(_fixedUpdaters);
-        const StopWatch step;
+        std::optional<StopWatch> step;
+        if (_framesTimed) step.emplace();
         for (auto& s : _systems)
             s->FixedStep(_time.fixedDeltaTime);
-        _frame.physics += step.Elapsed();
+        if (step) _frame.physics += step->Elapsed();
         _time.inFixedStep = false;
     }
     if (steps == kMaxFixedStepsPerFrame && _fixedAccumulator > fixed)
@@ -452,7 +462,7 @@ void Engine::Tick(float realDelta) {
     }
     for (auto& s : _systems)
         s->EndFrame();
-    _frame.update = std::max(0.0, whole.Elapsed() - _frame.physics - _frame.draw - _frame.present);
+    if (whole) _frame.update = std::max(0.0, whole->Elapsed() - _frame.physics - _frame.draw - _frame.present);
     _lastFrame = _frame;
 }
 

@@ -49,6 +49,8 @@ class Engine {
 
     // What the last finished frame cost, by stage. Systems add their share to the frame in progress.
     const FrameTimes& lastFrameTimes() const { return _lastFrame; }
+    // Off, the frame reads no clock and its stage times stay zero (a run that keeps no stats).
+    void SetFramesTimed(bool timed) { _framesTimed = timed; }
     FrameTimes& currentFrameTimes() { return _frame; }
     Scheduler& scheduler() { return _scheduler; }
     // Runs once a frame after LateUpdate, before destroys and the scene change: where answers that
@@ -211,6 +213,7 @@ class Engine {
     std::function<void()> _framePump;
     FrameTimes _frame;
     FrameTimes _lastFrame;
+    bool _framesTimed = true;
     double _fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::unordered_map<std::type_index, EngineSystem*> _systemIndex;
