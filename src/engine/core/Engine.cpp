@@ -159,7 +159,7 @@ void Engine::DestroyComponentNow(Component* c) {
     _scheduler.DropOwner(c);
     c->_life->alive = false;
     c->_dead = true;
-    _dirtyTypes.push_back(c->_typeId);
+    _diedComponents.push_back(c);
     if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;
 }
@@ -230,28 +230,13 @@ void Engine::FlushDestroys() {
     }
     if (_hooksDirty && !_behavioursDirty) {
         _hooksDirty = false;
-        std::erase_if(_fixedUpdaters,
-                      [](Component* c) { return (c->_unusedHooks & Component::kFixedUpdate) != 0; });
-        std::erase_if(_updaters, [](Component* c) { return (c->_unusedHooks & Component::kUpdate) != 0; });
-        std::erase_if(_lateUpdaters,
-                      [](Component* c) { return (c->_unusedHooks & Component::kLateUpdate) != 0; });
+        RemoveListedComponents();
     }
     if (!_behavioursDirty) return;
     _behavioursDirty = false;
     _hooksDirty = false;
+    RemoveListedComponents();
     auto dead = [](Component* c) { return c->_dead; };
-    std::erase_if(_fixedUpdaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kFixedUpdate) != 0; });
-    std::erase_if(_updaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kUpdate) != 0; });
-    std::erase_if(_lateUpdaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kLateUpdate) != 0; });
-    std::sort(_dirtyTypes.begin(), _dirtyTypes.end());
-    _dirtyTypes.erase(std::unique(_dirtyTypes.begin(), _dirtyTypes.end()), _dirtyTypes.end());
-    for (int type : _dirtyTypes)
-        std::erase_if(_byType[static_cast<std::size_t>(type)], dead);
-    _dirtyTypes.clear();
-    std::erase_if(_unstarted, dead);
     std::erase_if(_toWake, dead);
     // Only objects that lost a component of their own need their list trimmed; the others either
     // live on untouched or go as a whole.
@@ -262,6 +247,62 @@ void Engine::FlushDestroys() {
         _objectsDied = false;
         RemoveDeadObjects();
     }
+}
+
+void Engine::RemoveListed(std::vector<Component*>& list, const Component* const* gone, std::size_t count) {
+    if (list.empty() || count == 0) return;
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    std::vector<std::size_t>& hits = _hitScratch;
+    hits.clear();
+    auto from = list.begin();
+    for (std::size_t k = 0; k < count && from != list.end(); ++k) {
+        from = std::lower_bound(from, list.end(), gone[k], bySeq);
+        if (from != list.end() && *from == gone[k]) hits.push_back(static_cast<std::size_t>(from - list.begin()));
+    }
+    if (hits.empty()) return;
+    std::size_t w = hits.front(), h = 0;
+    for (std::size_t i = w; i < list.size(); ++i) {
+        if (h < hits.size() && hits[h] == i) {
+            ++h;
+            continue;
+        }
+        list[w++] = list[i];
+    }
+    list.resize(w);
+}
+
+void Engine::RemoveListedComponents() {
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    auto prepare = [&](std::vector<Component*>& v) {
+        std::sort(v.begin(), v.end(), bySeq);
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    std::vector<Component*>& died = _diedComponents;
+    prepare(died);
+    prepare(_unusedFixed);
+    prepare(_unusedUpdate);
+    prepare(_unusedLate);
+    const std::pair<std::vector<Component*>*, std::vector<Component*>*> hooks[] = {
+        {&_fixedUpdaters, &_unusedFixed}, {&_updaters, &_unusedUpdate}, {&_lateUpdaters, &_unusedLate}};
+    for (const auto& [list, unused] : hooks) {
+        RemoveListed(*list, died.data(), died.size());
+        RemoveListed(*list, unused->data(), unused->size());
+        unused->clear();
+    }
+    if (died.empty()) return;
+    RemoveListed(_unstarted, died.data(), died.size());
+    // By class: the same numbers, grouped by the list each one sits in.
+    std::stable_sort(died.begin(), died.end(),
+                     [](const Component* a, const Component* b) { return a->_typeId < b->_typeId; });
+    for (std::size_t i = 0; i < died.size();) {
+        std::size_t j = i;
+        while (j < died.size() && died[j]->_typeId == died[i]->_typeId)
+            ++j;
+        const auto type = static_cast<std::size_t>(died[i]->_typeId);
+        if (type < _byType.size()) RemoveListed(_byType[type], died.data() + i, j - i);
+        i = j;
+    }
+    died.clear();
 }
 
 void Engine::RemoveDeadObjects() {
@@ -299,6 +340,10 @@ void Engine::DestroyAll() {
     _objects.clear();
     _objectSeqs.clear();
     _diedSeqs.clear();
+    _diedComponents.clear();
+    _unusedFixed.clear();
+    _unusedUpdate.clear();
+    _unusedLate.clear();
     _byType.clear();
     _fixedUpdaters.clear();
     _updaters.clear();
@@ -400,7 +445,12 @@ template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::
         const GameObject* go = c->_gameObject;
         if (!go->activeInHierarchy() || go->IsDestroying()) continue;
         (c->*Fn)();
-        if (c->_unusedHooks & H) _hooksDirty = true;
+        if (c->_unusedHooks & H) {
+            _hooksDirty = true;
+            if constexpr (H == Component::kFixedUpdate) _unusedFixed.push_back(c);
+            if constexpr (H == Component::kUpdate) _unusedUpdate.push_back(c);
+            if constexpr (H == Component::kLateUpdate) _unusedLate.push_back(c);
+        }
     }
 }
 

@@ -204,6 +204,9 @@ class Engine {
     void ReplaceScene(const std::string& name);
     void DestroyAll();
     void RemoveDeadObjects();
+    void RemoveListedComponents();
+    // Takes `gone` (sorted by registration number, no repeats) out of a list sorted the same way.
+    void RemoveListed(std::vector<Component*>& list, const Component* const* gone, std::size_t count);
 
     static inline Engine* _current = nullptr;
     Engine* _previous = nullptr;
@@ -230,10 +233,15 @@ class Engine {
     std::vector<Component*> _justStarted;  // scratch of a start pass
     std::vector<Component*> _mergeScratch; // scratch of joining the hook lists
     bool _hooksDirty = false;
+    // Components that reached an empty hook since the last destroy pass, one list per hook, and
+    // components destroyed since then: the pass takes exactly these out of the lists, found by
+    // registration number, instead of reading every listed component.
+    std::vector<Component*> _unusedFixed, _unusedUpdate, _unusedLate;
+    std::vector<Component*> _diedComponents;
+    std::vector<std::size_t> _hitScratch;
     // Components by concrete class (index = type id), in attach order.
     mutable std::vector<std::vector<Component*>> _byType;
     mutable std::vector<Component*> _found; // scratch of the buffered lookup
-    std::vector<int> _dirtyTypes;
     std::vector<GameObject*> _trimComponents; // lost a component while living on
     bool _objectsDied = false;
     std::uint64_t _nextObjectSeq = 1;
