@@ -254,10 +254,19 @@ void Engine::RemoveListed(std::vector<Component*>& list, const Component* const*
     auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
     std::vector<std::size_t>& hits = _hitScratch;
     hits.clear();
+    // The gone ones of one object sit side by side in a list: each search gallops on from the last
+    // one found, so a run of them costs a read or two each.
     auto from = list.begin();
     for (std::size_t k = 0; k < count && from != list.end(); ++k) {
-        from = std::lower_bound(from, list.end(), gone[k], bySeq);
-        if (from != list.end() && *from == gone[k]) hits.push_back(static_cast<std::size_t>(from - list.begin()));
+        const Component* want = gone[k];
+        std::ptrdiff_t step = 1;
+        auto lo = from;
+        while (list.end() - lo > step && bySeq(lo[step - 1], want)) {
+            lo += step;
+            step *= 2;
+        }
+        from = std::lower_bound(lo, lo + std::min(step, list.end() - lo), want, bySeq);
+        if (from != list.end() && *from == want) hits.push_back(static_cast<std::size_t>(from - list.begin()));
     }
     if (hits.empty()) return;
     std::size_t w = hits.front(), h = 0;
