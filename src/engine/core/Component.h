@@ -37,7 +37,8 @@ class Component : public Object {
     ~Component() override = default;
 
     GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
+    // Inline (defined with GameObject): the hooks ask for it all the time.
+    inline Transform* transform() const;
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);

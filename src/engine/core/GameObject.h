@@ -106,6 +106,7 @@ class GameObject : public Object {
     std::uint64_t _seq = 0; // creation order: the order of the engine's object list
 };
 
+inline Transform* Component::transform() const { return _gameObject->transform(); }
 template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
