@@ -250,8 +250,10 @@ engine::StoreResult BackendProviderLocalSave::SavePlayerPrefs(const User& user,
     _parsed->user = std::make_shared<User>(user);
     _parsedText = text;
     return _store->SetString(_saveKey, std::move(text),
-                             [done = std::move(done)](const engine::StoreResult& r) {
-                                 if (!r) Log::Error("E: Player record not saved (" + r.reason + ")");
+                             [done = std::move(done), last = _lastWriteError](const engine::StoreResult& r) {
+                                 if (!r && r.reason != *last)
+                                     Log::Error("E: Player record not saved (" + r.reason + ")");
+                                 *last = r ? std::string() : r.reason;
                                  if (done) done(r);
                              });
 }

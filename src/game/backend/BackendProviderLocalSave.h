@@ -149,6 +149,9 @@ class BackendProviderLocalSave final : public IBackendProvider {
     std::shared_ptr<const IClock> _clock;
     std::string _parsedText;                 // the text _parsed was read from (or written as)
     std::shared_ptr<SaveReadResult> _parsed; // kept to be copied, never handed out
+    // The last write failure logged, shared with pending completions: a disk that keeps refusing
+    // is retried often and said once, until a write goes through.
+    std::shared_ptr<std::string> _lastWriteError = std::make_shared<std::string>();
 };
 
 } // namespace BackendCore

@@ -33,6 +33,7 @@ void GameData::ResetForTests() {
     _unsaved.clear();
     _flushing = false;
     _flushWaiting.clear();
+    _lastSaveError.clear();
     ++_generation;
 }
 
@@ -142,9 +143,12 @@ void GameData::SendFirstUnsaved() {
     _api->PushSessionResult(next, [next, generation = _generation](const SessionResultResponse& answer) {
         if (generation != _generation || _unsaved.empty()) return; // reset meanwhile
         if (answer.storeFailed) {
-            Log::Error("E: Battle result not saved (" + answer.error + "); kept to save again");
+            if (answer.error != _lastSaveError)
+                Log::Error("E: Battle result not saved (" + answer.error + "); kept to save again");
+            _lastSaveError = answer.error;
             return FinishFlush(answer);
         }
+        _lastSaveError.clear();
         _unsaved.erase(_unsaved.begin());
         if (answer.success) {
             ApplySessionResult(answer, _user.get(), _config.get());

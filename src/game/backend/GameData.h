@@ -107,6 +107,8 @@ class GameData {
     static inline bool _flushing = false;
     static inline std::vector<Callback<SessionResultResponse>> _flushWaiting;
     static inline std::uint64_t _generation = 0; // of ResetForTests: answers from before are dropped
+    // The last save failure logged: a store that keeps refusing is retried often, and said once.
+    static inline std::string _lastSaveError;
 };
 
 } // namespace BackendCore

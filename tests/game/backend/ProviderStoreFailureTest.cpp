@@ -165,6 +165,11 @@ TEST_F(ProviderStoreFailureTest, AnUnsavedWinIsKeptAndSavedOnceWhenTheStoreRecov
         GameData::PushSessionResult(Win(), {});
         EXPECT_EQ(GameData::UnsavedResults(), 2u);
         EXPECT_TRUE(LogStartsWith("E: Battle result not saved ("));
+        // The game retries on every request while the disk refuses: the failure is said once.
+        for (int i = 0; i < 5; ++i)
+            GameData::SaveUnsavedResults();
+        EXPECT_EQ(ErrorLinesNaming("Battle result not saved"), 1);
+        EXPECT_EQ(ErrorLinesNaming("Player record not saved"), 1);
     }
     // The next request of any kind sends the waiting results first, in order.
     GameData::AddInventoryItem(InventoryItemType::PowerUpFreeze, {});
