@@ -301,8 +301,9 @@ void Engine::RemoveListedComponents() {
     if (died.empty()) return;
     RemoveListed(_unstarted, died.data(), died.size());
     // By class: the same numbers, grouped by the list each one sits in.
-    std::stable_sort(died.begin(), died.end(),
-                     [](const Component* a, const Component* b) { return a->_typeId < b->_typeId; });
+    std::sort(died.begin(), died.end(), [](const Component* a, const Component* b) {
+        return a->_typeId != b->_typeId ? a->_typeId < b->_typeId : a->_seq < b->_seq;
+    });
     for (std::size_t i = 0; i < died.size();) {
         std::size_t j = i;
         while (j < died.size() && died[j]->_typeId == died[i]->_typeId)
