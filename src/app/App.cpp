@@ -139,9 +139,11 @@ struct Session {
 // One frame of the game: the same body in every loop.
 void RunFrame(Session& s) {
     float dt = 1.0f / 60.0f;
-    const auto now = std::chrono::steady_clock::now();
-    if (!s.fixedClock) dt = std::chrono::duration<float>(now - s.last).count();
-    s.last = now;
+    if (!s.fixedClock) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - s.last).count();
+        s.last = now;
+    }
     if (s.backendClock) {
         s.elapsed += dt;
         s.backendClock->Set(
@@ -371,6 +373,7 @@ int RunGame(const CommandLine& o) {
     if (!headless) content::PrepareSounds();
     if (!headless || !o.frameStats.empty()) s.stats = std::make_unique<FrameStats>(o.frameStats);
     if (s.stats && !headless) InstallFrameStatsOverlay(engine, *s.stats);
+    engine.SetFramesTimed(s.stats != nullptr); // nobody else reads the frame's stage times
     // Headless the clock is virtual; so it is for the built-in player in the browser, where a run
     // with a seed must replay the same battle as the native build's.
     s.fixedClock = headless || (platform::InBrowser() && o.autoplay);
@@ -432,9 +435,12 @@ int RunGame(const CommandLine& o) {
     return 0;
 #else
     while (!Done(engine, s.limits, s.frames)) {
+        if (s.fixedClock) {
+            RunFrame(s);
+            continue;
+        }
         const auto frameStart = std::chrono::steady_clock::now();
         RunFrame(s);
-        if (s.fixedClock) continue;
         const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
         const auto budget = std::chrono::duration<double>(1.0 / fps);
         const auto spent = std::chrono::steady_clock::now() - frameStart;

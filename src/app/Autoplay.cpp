@@ -336,7 +336,8 @@ class AutoplaySystem : public EngineSystem {
         std::swap(_tracks, _lastTracks);
         _tracks.clear();
         for (const BaseUnit* u : units) {
-            Track t;
+            // Made in its place: a track built aside and copied in stalled on the copy.
+            Track& t = _tracks.emplace_back(u->GetInstanceID(), Track{}).second;
             t.position = u->transform()->position();
             t.seen = now;
             if (const Track* last = FindTrack(_lastTracks, u->GetInstanceID()); last && now > last->seen) {
@@ -344,7 +345,6 @@ class AutoplaySystem : public EngineSystem {
                 t.velocity = last->fresh ? v : last->velocity * 0.6f + v * 0.4f;
                 t.fresh = false;
             }
-            _tracks.emplace_back(u->GetInstanceID(), t);
         }
         std::sort(_tracks.begin(), _tracks.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -415,9 +415,12 @@ class AutoplaySystem : public EngineSystem {
         FindObjectsOfType(_collectibles);
         for (Collectible* c : _collectibles) {
             const Vector3 p = c->transform()->position();
-            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
-            if (!OnScreen(p) || UI::IsPointerOverUI(s)) continue;
+            if (!OnScreen(p)) continue;
+            // One the player has missed stays missed: no hit test needed to pass it by again.
             auto seen = _pickUps.find(c->GetInstanceID());
+            if (seen != _pickUps.end() && !seen->second) continue;
+            const Vector2 s = FieldTouch::ScreenPointOf(*camera, p);
+            if (UI::IsPointerOverUI(s)) continue;
             if (seen == _pickUps.end()) {
                 const bool noticed = Chance(_options.skill.pickUpChance);
                 seen = _pickUps.emplace(c->GetInstanceID(), noticed).first;

@@ -30,8 +30,6 @@ int ComponentTypeId(const std::type_info& type) {
 int ComponentTypeCount() { return static_cast<int>(TypeIds().size()); }
 } // namespace detail
 
-Transform* Component::transform() const { return _gameObject->transform(); }
-
 const std::string& Component::tag() const { return _gameObject->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return _gameObject->CompareTag(tag); }
 

@@ -37,7 +37,8 @@ class Component : public Object {
     ~Component() override = default;
 
     GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
+    // Inline (defined with GameObject): the hooks ask for it all the time.
+    inline Transform* transform() const;
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
@@ -94,14 +95,15 @@ class Component : public Object {
 
     friend class GameObject;
     friend class Engine;
-    GameObject* _gameObject = nullptr;
-    std::uint64_t _seq = 0; // attach order, for lookups that must answer in scene order
-    int _typeId = -1;
+    // The flags first, beside the destroy flags and the object: the hook runners read them all.
     std::uint8_t _unusedHooks = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _onEnableCalled = false; // OnEnable ran without a matching OnDisable
+    GameObject* _gameObject = nullptr;
+    std::uint64_t _seq = 0; // attach order, for lookups that must answer in scene order
+    int _typeId = -1;
 };
 
 // The component as a T, or nullptr: the same answer as dynamic_cast.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -47,6 +48,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     go->_scene = _sceneHandle;
     go->_seq = _nextObjectSeq++;
     _objects.push_back(std::move(owned));
+    _objectSeqs.push_back(go->_seq);
     if (parent) go->_transform.SetParent(parent, false);
     return go;
 }
@@ -157,7 +159,7 @@ void Engine::DestroyComponentNow(Component* c) {
     _scheduler.DropOwner(c);
     c->_life->alive = false;
     c->_dead = true;
-    _dirtyTypes.push_back(c->_typeId);
+    _diedComponents.push_back(c);
     if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;
 }
@@ -187,6 +189,7 @@ void Engine::DestroyNow(GameObject* root) {
             DestroyComponentNow(go->_components[i].get());
         go->_life->alive = false;
         go->_dead = true;
+        _diedSeqs.push_back(go->_seq);
     }
     _objectsDied = true;
     root->transform()->SetParent(nullptr, true);
@@ -227,28 +230,13 @@ void Engine::FlushDestroys() {
     }
     if (_hooksDirty && !_behavioursDirty) {
         _hooksDirty = false;
-        std::erase_if(_fixedUpdaters,
-                      [](Component* c) { return (c->_unusedHooks & Component::kFixedUpdate) != 0; });
-        std::erase_if(_updaters, [](Component* c) { return (c->_unusedHooks & Component::kUpdate) != 0; });
-        std::erase_if(_lateUpdaters,
-                      [](Component* c) { return (c->_unusedHooks & Component::kLateUpdate) != 0; });
+        RemoveListedComponents();
     }
     if (!_behavioursDirty) return;
     _behavioursDirty = false;
     _hooksDirty = false;
+    RemoveListedComponents();
     auto dead = [](Component* c) { return c->_dead; };
-    std::erase_if(_fixedUpdaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kFixedUpdate) != 0; });
-    std::erase_if(_updaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kUpdate) != 0; });
-    std::erase_if(_lateUpdaters,
-                  [](Component* c) { return c->_dead || (c->_unusedHooks & Component::kLateUpdate) != 0; });
-    std::sort(_dirtyTypes.begin(), _dirtyTypes.end());
-    _dirtyTypes.erase(std::unique(_dirtyTypes.begin(), _dirtyTypes.end()), _dirtyTypes.end());
-    for (int type : _dirtyTypes)
-        std::erase_if(_byType[static_cast<std::size_t>(type)], dead);
-    _dirtyTypes.clear();
-    std::erase_if(_unstarted, dead);
     std::erase_if(_toWake, dead);
     // Only objects that lost a component of their own need their list trimmed; the others either
     // live on untouched or go as a whole.
@@ -257,8 +245,101 @@ void Engine::FlushDestroys() {
     _trimComponents.clear();
     if (_objectsDied) {
         _objectsDied = false;
-        std::erase_if(_objects, [](const auto& go) { return go->_dead; });
+        RemoveDeadObjects();
     }
+}
+
+void Engine::RemoveListed(std::vector<Component*>& list, const Component* const* gone, std::size_t count) {
+    if (list.empty() || count == 0) return;
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    std::vector<std::size_t>& hits = _hitScratch;
+    hits.clear();
+    // The gone ones of one object sit side by side in a list: each search gallops on from the last
+    // one found, so a run of them costs a read or two each.
+    auto from = list.begin();
+    for (std::size_t k = 0; k < count && from != list.end(); ++k) {
+        const Component* want = gone[k];
+        std::ptrdiff_t step = 1;
+        auto lo = from;
+        while (list.end() - lo > step && bySeq(lo[step - 1], want)) {
+            lo += step;
+            step *= 2;
+        }
+        from = std::lower_bound(lo, lo + std::min(step, list.end() - lo), want, bySeq);
+        if (from != list.end() && *from == want) hits.push_back(static_cast<std::size_t>(from - list.begin()));
+    }
+    if (hits.empty()) return;
+    std::size_t w = hits.front(), h = 0;
+    for (std::size_t i = w; i < list.size(); ++i) {
+        if (h < hits.size() && hits[h] == i) {
+            ++h;
+            continue;
+        }
+        list[w++] = list[i];
+    }
+    list.resize(w);
+}
+
+void Engine::RemoveListedComponents() {
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    auto prepare = [&](std::vector<Component*>& v) {
+        std::sort(v.begin(), v.end(), bySeq);
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    std::vector<Component*>& died = _diedComponents;
+    prepare(died);
+    prepare(_unusedFixed);
+    prepare(_unusedUpdate);
+    prepare(_unusedLate);
+    const std::pair<std::vector<Component*>*, std::vector<Component*>*> hooks[] = {
+        {&_fixedUpdaters, &_unusedFixed}, {&_updaters, &_unusedUpdate}, {&_lateUpdaters, &_unusedLate}};
+    for (const auto& [list, unused] : hooks) {
+        RemoveListed(*list, died.data(), died.size());
+        RemoveListed(*list, unused->data(), unused->size());
+        unused->clear();
+    }
+    if (died.empty()) return;
+    RemoveListed(_unstarted, died.data(), died.size());
+    // By class: the same numbers, grouped by the list each one sits in.
+    std::sort(died.begin(), died.end(), [](const Component* a, const Component* b) {
+        return a->_typeId != b->_typeId ? a->_typeId < b->_typeId : a->_seq < b->_seq;
+    });
+    for (std::size_t i = 0; i < died.size();) {
+        std::size_t j = i;
+        while (j < died.size() && died[j]->_typeId == died[i]->_typeId)
+            ++j;
+        const auto type = static_cast<std::size_t>(died[i]->_typeId);
+        if (type < _byType.size()) RemoveListed(_byType[type], died.data() + i, j - i);
+        i = j;
+    }
+    died.clear();
+}
+
+void Engine::RemoveDeadObjects() {
+    assert(_objectSeqs.size() == _objects.size());
+    std::vector<std::uint64_t>& died = _diedSeqs;
+    std::sort(died.begin(), died.end());
+    died.erase(std::unique(died.begin(), died.end()), died.end());
+    if (died.empty()) return;
+    // Everything before the first of the dead stays where it is; from there on the two sorted lists
+    // of numbers meet at the dead. Moved as a plain erase moves them, so the objects are deleted in
+    // the same order (each as a survivor takes its place, the rest at the end).
+    const std::size_t n = _objects.size();
+    std::size_t w = static_cast<std::size_t>(
+        std::lower_bound(_objectSeqs.begin(), _objectSeqs.end(), died.front()) - _objectSeqs.begin());
+    std::size_t next = 0;
+    for (std::size_t i = w; i < n; ++i) {
+        if (next < died.size() && _objectSeqs[i] == died[next]) {
+            ++next;
+            continue;
+        }
+        _objects[w] = std::move(_objects[i]);
+        _objectSeqs[w] = _objectSeqs[i];
+        ++w;
+    }
+    _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(w), _objects.end());
+    _objectSeqs.resize(w);
+    died.clear();
 }
 
 void Engine::DestroyAll() {
@@ -267,6 +348,12 @@ void Engine::DestroyAll() {
     _delayedDestroy.clear();
     FlushDestroys();
     _objects.clear();
+    _objectSeqs.clear();
+    _diedSeqs.clear();
+    _diedComponents.clear();
+    _unusedFixed.clear();
+    _unusedUpdate.clear();
+    _unusedLate.clear();
     _byType.clear();
     _fixedUpdaters.clear();
     _updaters.clear();
@@ -368,12 +455,18 @@ template <Component::Hook H, void (Component::*Fn)()> void Engine::RunHook(std::
         const GameObject* go = c->_gameObject;
         if (!go->activeInHierarchy() || go->IsDestroying()) continue;
         (c->*Fn)();
-        if (c->_unusedHooks & H) _hooksDirty = true;
+        if (c->_unusedHooks & H) {
+            _hooksDirty = true;
+            if constexpr (H == Component::kFixedUpdate) _unusedFixed.push_back(c);
+            if constexpr (H == Component::kUpdate) _unusedUpdate.push_back(c);
+            if constexpr (H == Component::kLateUpdate) _unusedLate.push_back(c);
+        }
     }
 }
 
 void Engine::Tick(float realDelta) {
-    const StopWatch whole;
+    std::optional<StopWatch> whole;
+    if (_framesTimed) whole.emplace();
     _frame = {};
     if (!(realDelta >= 0.0f) || !std::isfinite(realDelta)) realDelta = 0.0f;
     ++_time.frameCount;
@@ -399,10 +492,11 @@ void Engine::Tick(float realDelta) {
         ++steps;
         _time.inFixedStep = true;
         RunHook<Component::kFixedUpdate, &Component::FixedUpdate>(_fixedUpdaters);
-        const StopWatch step;
+        std::optional<StopWatch> step;
+        if (_framesTimed) step.emplace();
         for (auto& s : _systems)
             s->FixedStep(_time.fixedDeltaTime);
-        _frame.physics += step.Elapsed();
+        if (step) _frame.physics += step->Elapsed();
         _time.inFixedStep = false;
     }
     if (steps == kMaxFixedStepsPerFrame && _fixedAccumulator > fixed)
@@ -428,7 +522,7 @@ void Engine::Tick(float realDelta) {
     }
     for (auto& s : _systems)
         s->EndFrame();
-    _frame.update = std::max(0.0, whole.Elapsed() - _frame.physics - _frame.draw - _frame.present);
+    if (whole) _frame.update = std::max(0.0, whole->Elapsed() - _frame.physics - _frame.draw - _frame.present);
     _lastFrame = _frame;
 }
 

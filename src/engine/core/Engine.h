@@ -49,6 +49,8 @@ class Engine {
 
     // What the last finished frame cost, by stage. Systems add their share to the frame in progress.
     const FrameTimes& lastFrameTimes() const { return _lastFrame; }
+    // Off, the frame reads no clock and its stage times stay zero (a run that keeps no stats).
+    void SetFramesTimed(bool timed) { _framesTimed = timed; }
     FrameTimes& currentFrameTimes() { return _frame; }
     Scheduler& scheduler() { return _scheduler; }
     // Runs once a frame after LateUpdate, before destroys and the scene change: where answers that
@@ -201,6 +203,10 @@ class Engine {
     void DestroyComponentNow(Component* c);
     void ReplaceScene(const std::string& name);
     void DestroyAll();
+    void RemoveDeadObjects();
+    void RemoveListedComponents();
+    // Takes `gone` (sorted by registration number, no repeats) out of a list sorted the same way.
+    void RemoveListed(std::vector<Component*>& list, const Component* const* gone, std::size_t count);
 
     static inline Engine* _current = nullptr;
     Engine* _previous = nullptr;
@@ -210,11 +216,16 @@ class Engine {
     std::function<void()> _framePump;
     FrameTimes _frame;
     FrameTimes _lastFrame;
+    bool _framesTimed = true;
     double _fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::unordered_map<std::type_index, EngineSystem*> _systemIndex;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
+    // The creation numbers of _objects, in the same order (so ascending): the destroy pass finds the
+    // dead among thousands of objects here instead of reading every object.
+    std::vector<std::uint64_t> _objectSeqs;
+    std::vector<std::uint64_t> _diedSeqs; // of the objects that died since the last pass
     // Started components that still run each per-frame hook, in registration order.
     std::vector<Component*> _fixedUpdaters;
     std::vector<Component*> _updaters;
@@ -222,10 +233,15 @@ class Engine {
     std::vector<Component*> _justStarted;  // scratch of a start pass
     std::vector<Component*> _mergeScratch; // scratch of joining the hook lists
     bool _hooksDirty = false;
+    // Components that reached an empty hook since the last destroy pass, one list per hook, and
+    // components destroyed since then: the pass takes exactly these out of the lists, found by
+    // registration number, instead of reading every listed component.
+    std::vector<Component*> _unusedFixed, _unusedUpdate, _unusedLate;
+    std::vector<Component*> _diedComponents;
+    std::vector<std::size_t> _hitScratch;
     // Components by concrete class (index = type id), in attach order.
     mutable std::vector<std::vector<Component*>> _byType;
     mutable std::vector<Component*> _found; // scratch of the buffered lookup
-    std::vector<int> _dirtyTypes;
     std::vector<GameObject*> _trimComponents; // lost a component while living on
     bool _objectsDied = false;
     std::uint64_t _nextObjectSeq = 1;

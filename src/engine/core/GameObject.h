@@ -93,18 +93,20 @@ class GameObject : public Object {
     void OnParentChanged();
     void RefreshActive();
 
+    // First, beside the destroy flags: every hook call of every frame reads them.
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _persistent = false;
     Engine* _engine;
     Transform _transform{this};
     std::vector<std::unique_ptr<Component>> _components;
     std::string _tag = "Untagged";
     int _layer = 0;
-    bool _activeSelf = true;
-    bool _activeInHierarchy = true;
-    bool _persistent = false;
     int _scene = 0;
     std::uint64_t _seq = 0; // creation order: the order of the engine's object list
 };
 
+inline Transform* Component::transform() const { return _gameObject->transform(); }
 template <typename T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);

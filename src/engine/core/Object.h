@@ -24,6 +24,8 @@ class Object {
 
     // Alive until its deferred destruction has run.
     bool IsAlive() const { return _life->alive; }
+    // The same answer as !IsAlive() while the object exists, read without reaching the token.
+    bool IsDead() const { return _dead; }
     // Destroy() was called; the object goes at the end of the frame.
     bool IsDestroying() const { return _destroying; }
     const std::shared_ptr<Liveness>& Life() const { return _life; }

@@ -72,12 +72,20 @@ void DrawNode(Painter& p, const GameObject* go, const Frame& parent, float alpha
     if (clips) p.PopClip();
 }
 
+// What stays the same over one hit test: the canvas, its scale (a log and an exp to work out) and
+// the point asked about.
+struct HitQuery {
+    const Canvas* canvas;
+    float scale;
+    Vector2 screen;
+};
+
 bool HitNode(const GameObject* go, const Frame& parent, bool blocks, bool interactable, bool root,
-             const Canvas* canvas, Vector2 screen, UIRaycastHit& hit) {
+             const HitQuery& q, UIRaycastHit& hit) {
     if (!go->activeSelf() || go->IsDestroying()) return false;
     const UINode n = UINode::Of(go);
     // The pressed look is only drawn: a press near the edge must still be over the button when released.
-    const Frame f = root ? Frame{Affine2D::Scale(Vector2(canvas->scaleFactor())), canvas->rect()}
+    const Frame f = root ? Frame{Affine2D::Scale(Vector2(q.scale)), q.canvas->rect()}
                          : Place(n, parent.toScreen, parent.rect, 1.0f);
     if (std::fabs(f.toScreen.Determinant()) < 1e-9f) return false; // scaled to nothing: not there
     if (n.group && n.group->enabled()) {
@@ -86,19 +94,24 @@ bool HitNode(const GameObject* go, const Frame& parent, bool blocks, bool intera
             n.group->ignoreParentGroups ? n.group->interactable : interactable && n.group->interactable;
     }
     if (!blocks) return false;
-    const Vector2 local = f.toScreen.Inverse().Apply(screen);
+    // The point in the node's frame, worked out only for a node that clips or can be hit.
     const bool clips = n.scroll && n.scroll->enabled() && n.scroll->clip;
+    const bool target = n.graphic && n.graphic->enabled() && n.graphic->raycastTarget;
+    Vector2 local(0.0f);
+    if (clips || target) local = f.toScreen.Inverse().Apply(q.screen);
     if (clips && !f.rect.Contains(local)) return false;
     const auto& children = go->transform()->children();
-    const Frame inner{f.toScreen, n.rect ? n.rect->ChildRect(f.rect, canvas->scaleFactor()) : f.rect};
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (HitNode((*it)->gameObject(), inner, blocks, interactable, false, canvas, screen, hit)) {
-            if (!hit.button && n.button && n.button->enabled()) hit.button = n.button;
-            if (!hit.scrollView && n.scroll && n.scroll->enabled()) hit.scrollView = n.scroll;
-            return true;
+    if (!children.empty()) {
+        const Frame inner{f.toScreen, n.rect ? n.rect->ChildRect(f.rect, q.scale) : f.rect};
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (HitNode((*it)->gameObject(), inner, blocks, interactable, false, q, hit)) {
+                if (!hit.button && n.button && n.button->enabled()) hit.button = n.button;
+                if (!hit.scrollView && n.scroll && n.scroll->enabled()) hit.scrollView = n.scroll;
+                return true;
+            }
         }
     }
-    if (n.graphic && n.graphic->enabled() && n.graphic->raycastTarget && n.graphic->HitTest(local, f.rect)) {
+    if (target && n.graphic->HitTest(local, f.rect)) {
         hit.graphic = n.graphic;
         hit.interactable = interactable;
         if (n.button && n.button->enabled()) hit.button = n.button;
@@ -129,7 +142,7 @@ bool Canvas::isRootCanvas() const {
 bool Canvas::Raycast(Vector2 screen, UIRaycastHit& hit) const {
     hit = {};
     if (!isActiveAndEnabled() || !isRootCanvas()) return false;
-    return HitNode(gameObject(), {}, true, true, true, this, screen, hit);
+    return HitNode(gameObject(), {}, true, true, true, HitQuery{this, scaleFactor(), screen}, hit);
 }
 
 void Canvas::DrawScreen(Painter& painter) {

@@ -18,8 +18,9 @@ namespace engine {
 UINode UINode::Of(const GameObject* go) {
     UINode n;
     for (const auto& c : go->components()) {
-        if (c->IsDestroying() || !c->IsAlive()) continue;
-        auto* u = dynamic_cast<UIBehaviour*>(c.get());
+        if (c->IsDestroying() || c->IsDead()) continue;
+        // Asked for every node of every hit test: the cast table answers without walking the classes.
+        auto* u = ComponentCast<UIBehaviour>(c.get());
         if (!u) continue;
         switch (u->uiKind()) {
         case UIBehaviour::Kind::RectTransform:

@@ -267,3 +267,83 @@ TEST(LookupTest, StartsRunInRegistrationOrderWhenWokenLate) {
     EXPECT_EQ(log, (std::vector<std::string>{"d"})) << "Start runs once";
     g_log = nullptr;
 }
+
+TEST(LookupTest, DestroysAmongManyLeaveEveryListInRegistrationOrder) {
+    // Components come and go every frame (whole objects, single components, ones that have just
+    // met an empty hook); after each frame the hooks and lookups must answer as for the survivors.
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    struct Live {
+        Component* c;
+        std::string id;
+        bool late;
+    };
+    std::vector<Live> live; // in registration order
+    std::vector<GameObject*> objects;
+    int made = 0;
+    auto add = [&](GameObject* go) {
+        const std::string id = std::to_string(made);
+        switch (made++ % 3) {
+        case 0: {
+            auto* u = go->AddComponent<Updates>();
+            u->id = id;
+            live.push_back({u, id, false});
+            break;
+        }
+        case 1: {
+            auto* l = go->AddComponent<LateOnly>();
+            l->id = id;
+            live.push_back({l, id, true});
+            break;
+        }
+        default: live.push_back({go->AddComponent<Plain>(), id, false}); break;
+        }
+    };
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(GameObject::Create("o"));
+        add(objects.back());
+        add(objects.back());
+    }
+    unsigned rng = 12345;
+    auto next = [&](std::size_t n) {
+        rng = rng * 1103515245u + 12345u;
+        return static_cast<std::size_t>((rng >> 8) % n);
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        // A few new components, some on new objects, then a few destroys of each kind.
+        for (int k = 0; k < 3; ++k) {
+            if (next(2) == 0) objects.push_back(GameObject::Create("n"));
+            add(objects[next(objects.size())]);
+        }
+        for (int k = 0; k < 2 && !live.empty(); ++k) {
+            const std::size_t i = next(live.size());
+            Destroy(live[i].c);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (objects.size() > 5) {
+            const std::size_t i = next(objects.size());
+            GameObject* go = objects[i];
+            Destroy(go);
+            std::erase_if(live, [&](const Live& l) { return l.c->gameObject() == go; });
+            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        log.clear();
+        engine.Tick(1.0f / 60.0f);
+        std::vector<std::string> want;
+        for (bool late : {false, true})
+            for (const Live& l : live)
+                if (late == l.late && dynamic_cast<Plain*>(l.c) == nullptr)
+                    want.push_back(l.id + (late ? ".Late" : ".Update"));
+        ASSERT_EQ(log, want) << "frame " << frame;
+        std::vector<Component*> wantUpdates;
+        for (GameObject* go : objects)
+            for (const Live& l : live)
+                if (l.c->gameObject() == go && dynamic_cast<Updates*>(l.c)) wantUpdates.push_back(l.c);
+        std::vector<Component*> found;
+        for (Updates* u : engine.FindObjectsOfType<Updates>())
+            found.push_back(u);
+        ASSERT_EQ(found, wantUpdates) << "frame " << frame;
+    }
+    g_log = nullptr;
+}

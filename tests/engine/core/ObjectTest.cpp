@@ -86,6 +86,59 @@ TEST_F(ObjectTest, DestroyWithDelayUsesGameTime) {
     EXPECT_FALSE(ref);
 }
 
+namespace {
+// Says when its object is deleted, so the order of deletions can be read back (the list outlives
+// the fixture's engine, which deletes the rest).
+std::vector<std::string> g_deleted;
+struct Tracer : Component {
+    ~Tracer() override { g_deleted.push_back(gameObject()->name()); }
+};
+} // namespace
+
+TEST_F(ObjectTest, DestroysScatteredOverTheObjectListKeepTheRestInOrder) {
+    std::vector<std::string>& deleted = g_deleted;
+    auto make = [&](const std::string& name, Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->AddComponent<Tracer>();
+        go->SetTag(name.substr(0, 1)); // two objects share a tag: the first in creation order answers
+        return go;
+    };
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 30; ++i) {
+        roots.push_back(make("o" + std::to_string(i)));
+        if (i % 2 == 0) make("o" + std::to_string(i) + "c", roots.back()->transform());
+    }
+    struct Frame {
+        std::vector<std::string> destroy;  // by name, in this order
+        std::vector<std::string> makeNew;  // made before the destroys
+        std::vector<std::string> expected; // deleted, in creation order
+    };
+    const std::vector<Frame> frames = {
+        {{"o12", "o3", "o10c", "o7"}, {}, {"o3", "o7", "o10c", "o12", "o12c"}},
+        {{"n1", "o29", "o0"}, {"n0", "n1", "n2"}, {"o0", "o0c", "o29", "n1"}},
+        {{"o1"}, {}, {"o1"}},
+        {{"n2", "o28c"}, {}, {"o28c", "n2"}},
+    };
+    std::vector<std::string> gone;
+    for (const Frame& f : frames) {
+        for (const std::string& name : f.makeNew)
+            make(name);
+        for (const std::string& name : f.destroy)
+            Destroy(GameObject::Find(name));
+        deleted.clear();
+        engine.Tick(0.016f);
+        EXPECT_EQ(deleted, f.expected);
+        gone.insert(gone.end(), f.expected.begin(), f.expected.end());
+        for (const std::string& name : gone)
+            EXPECT_EQ(GameObject::Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(engine.objectCount(), 30u + 15u + 3u - gone.size());
+    EXPECT_EQ(GameObject::Find("o2c")->name(), "o2c");
+    EXPECT_EQ(GameObject::Find("n0")->name(), "n0");
+    EXPECT_EQ(GameObject::FindWithTag("o")->name(), "o2");
+    EXPECT_EQ(GameObject::FindWithTag("n")->name(), "n0");
+}
+
 TEST_F(ObjectTest, DestroyingAComponentOnlyRemovesIt) {
     GameObject* go = GameObject::Create("a");
     auto* p = go->AddComponent<Probe>();
