@@ -123,19 +123,14 @@ double Atan2D(double y, double x) {
 
 } // namespace
 
-void SinCos(float x, float& s, float& c) {
+void detail::SinCosNonZero(float x, float& s, float& c) {
     if (!std::isfinite(x)) {
         s = c = std::numeric_limits<float>::quiet_NaN();
         return;
     }
-    if (x == 0.0f) { // what the series give for zero (rotations about one axis ask for it twice)
-        s = x;
-        c = 1.0f;
-        return;
-    }
     double sd = 0.0, cd = 0.0;
     SinCosD(x, sd, cd);
-    s = x == 0.0f ? x : static_cast<float>(sd); // keeps the sign of zero
+    s = static_cast<float>(sd);
     c = static_cast<float>(cd);
 }
 

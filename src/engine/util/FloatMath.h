@@ -11,7 +11,19 @@ namespace engine::fmath {
 
 float Sin(float x);
 float Cos(float x);
-void SinCos(float x, float& s, float& c);
+namespace detail {
+void SinCosNonZero(float x, float& s, float& c);
+}
+// Zero, which rotations about one axis ask for all the time, is answered here without the call: what
+// the series give for it, sign included.
+inline void SinCos(float x, float& s, float& c) {
+    if (x == 0.0f) {
+        s = x;
+        c = 1.0f;
+        return;
+    }
+    detail::SinCosNonZero(x, s, c);
+}
 float Tan(float x);
 float Atan(float x);
 float Atan2(float y, float x);

@@ -55,20 +55,10 @@ inline Quaternion RotationZ(float degrees) { return AngleAxis(degrees * Deg2Rad,
 // Rotation from Euler angles in degrees (x, then y, then z), as glm's quaternion from angles.
 inline Quaternion Euler(Vector3 degrees) {
     const Vector3 half = degrees * Deg2Rad * 0.5f;
-    // Most rotations turn about z alone: the zero angles take SinCos's own answer for zero here,
-    // without the call.
-    auto sinCos = [](float x, float& sn, float& cs) {
-        if (x == 0.0f) {
-            sn = x;
-            cs = 1.0f;
-        } else {
-            fmath::SinCos(x, sn, cs);
-        }
-    };
     Vector3 s, c;
-    sinCos(half.x, s.x, c.x);
-    sinCos(half.y, s.y, c.y);
-    sinCos(half.z, s.z, c.z);
+    fmath::SinCos(half.x, s.x, c.x);
+    fmath::SinCos(half.y, s.y, c.y);
+    fmath::SinCos(half.z, s.z, c.z);
     return Quaternion(c.x * c.y * c.z + s.x * s.y * s.z, s.x * c.y * c.z - c.x * s.y * s.z,
                       c.x * s.y * c.z + s.x * c.y * s.z, c.x * c.y * s.z - s.x * s.y * c.z);
 }
