@@ -68,13 +68,17 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
     p.armBack = 10.0f;
     AnimatorStateInfo info = animator ? animator->GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
     const float ph = info.phase;
-    auto stance = [&](float front, float back) {
+    auto stanceAt = [&](float front, float back, float cosine) {
         p.legFront = front;
         p.legBack = back;
-        p.hipsY =
-            dims.hipY -
-            L * (1.0f - engine::fmath::Cos(math::Deg2Rad * std::max(std::fabs(front), std::fabs(back))));
+        p.hipsY = dims.hipY - L * (1.0f - cosine);
     };
+    auto stance = [&](float front, float back) {
+        stanceAt(front, back, engine::fmath::Cos(math::Deg2Rad * std::max(std::fabs(front), std::fabs(back))));
+    };
+    // The held stances' cosines, worked out once.
+    static const float kAttackCos = engine::fmath::Cos(math::Deg2Rad * 20.0f);
+    static const float kShootCos = engine::fmath::Cos(math::Deg2Rad * 16.0f);
     // Each sine is taken once however many parts swing with it; every state sets the torso itself,
     // so the breathing is only worked out without one.
     if (info.IsName("Walk")) {
@@ -88,7 +92,7 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
         p.head = -lean * 0.6f + 4.0f * engine::fmath::Sin(2.0f * a + 0.6f);
     } else if (info.IsName("Attack")) {
         // Wind up, strike on the event frame (0.55), recover.
-        stance(-20.0f, 16.0f);
+        stanceAt(-20.0f, 16.0f, kAttackCos);
         p.wrist = 160.0f;
         if (ph < 0.45f) {
             const float e = Smooth(ph / 0.45f);
@@ -142,7 +146,7 @@ UnitPuppet::Pose UnitPuppet::Posed(float t) const {
             p.head = 15.0f;
         }
     } else if (info.IsName("Shoot")) {
-        stance(-16.0f, 14.0f);
+        stanceAt(-16.0f, 14.0f, kShootCos);
         p.torso = lean * 0.4f + 1.5f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.0f);
     } else {
         p.torso = lean + 2.0f * engine::fmath::Sin(kTau * (t + phaseOffset) / 2.4f); // breathing
@@ -268,7 +272,12 @@ void UnitHitFlash::LateUpdate() {
         _lastHp = hp;
     }
     _flash -= dt;
-    _kick *= std::exp(-9.0f * dt);
+    // The frame's length hardly ever changes, and the decay is a function of it alone.
+    if (!SameBits(dt, _decayDt)) {
+        _decayDt = dt;
+        _decay = std::exp(-9.0f * dt);
+    }
+    _kick *= _decay;
     const float f = _flash > 0.0f ? 0.85f : 0.0f;
     // The flash only shows; the kick moves the body, so it is kept where nothing is drawn.
     if (_shown)
@@ -310,7 +319,11 @@ void BalloonLook::LateUpdate() {
     _lastPosition = pos;
     _hasLast = true;
     // The envelope lags behind the flyer's travel and sways on its own.
-    _swing = Lerp(_swing, std::clamp(-vx * 0.06f, -0.3f, 0.3f), 1.0f - std::exp(-3.0f * dt));
+    if (!SameBits(dt, _easeDt)) {
+        _easeDt = dt;
+        _ease = 1.0f - std::exp(-3.0f * dt);
+    }
+    _swing = Lerp(_swing, std::clamp(-vx * 0.06f, -0.3f, 0.3f), _ease);
     const Vector2 artPos{0.12f * engine::fmath::Sin(1.3f * t) + _swing, 0.07f * engine::fmath::Sin(1.9f * t)};
     if (art) {
         art->transform()->SetLocalPosition(Vector3(artPos, 0));

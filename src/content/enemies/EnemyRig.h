@@ -91,6 +91,7 @@ class UnitHitFlash : public engine::Component {
     int _lastHp = 0;
     float _flash = 0.0f;
     float _kick = 0.0f;
+    float _decayDt = -1.0f, _decay = 1.0f; // the kick's decay over a frame of _decayDt
     bool _shown = true; // something may draw the flash
 };
 
@@ -120,6 +121,7 @@ class BalloonLook : public engine::Component {
     bool _popped = false;
     engine::Subscription _pop;
     float _swing = 0.0f;
+    float _easeDt = -1.0f, _ease = 0.0f; // how far the swing eases in a frame of _easeDt
     engine::Vector3 _lastPosition{0.0f};
     bool _hasLast = false;
     bool _shown = true; // something may draw the rope

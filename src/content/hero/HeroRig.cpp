@@ -9,6 +9,7 @@
 #include "game/enemies/RagDollController.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace engine;
 
@@ -23,11 +24,16 @@ Vector2 Rotate(Vector2 v, float degrees) {
     const float r = degrees * math::Deg2Rad, c = engine::fmath::Cos(r), s = engine::fmath::Sin(r);
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
-void Place(const Ref<GameObject>& part, Vector2 p, float degrees, Vector2 scale = {1, 1}) {
+void Place(const Ref<GameObject>& part, Vector2 p, float degrees, PartTurn& last, Vector2 scale = {1, 1}) {
     if (!part) return;
     Transform* t = part->transform();
     t->SetLocalPosition(Vector3(p, 0.0f));
-    t->SetLocalRotation(math::RotationZ(degrees));
+    const Quaternion held = t->localRotation();
+    if (!last.set || std::memcmp(&degrees, &last.degrees, sizeof degrees) != 0 ||
+        std::memcmp(&held, &last.rotation, sizeof held) != 0) {
+        t->SetLocalRotation(math::RotationZ(degrees));
+        last = {degrees, t->localRotation(), true};
+    }
     t->SetLocalScale(Vector3(scale, 1.0f));
 }
 } // namespace
@@ -52,6 +58,8 @@ void BowString::LateUpdate() {
     m.AddLine(topTip, nock, 0.025f, color, true).AddLine(nock, bottomTip, 0.025f, color, true);
 }
 
+void HeroAimRig::Start() { _shown = PresentationShown(); }
+
 void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     using namespace hero_dims;
     PlayerController* p = player.get();
@@ -71,19 +79,9 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     const float recoil = phase < 0.3f ? (1.0f - phase / 0.3f) * 7.0f : 0.0f;
     const float arm = _aim + recoil;
 
-    Place(parts.armFront, frontShoulder, arm);
+    Place(parts.armFront, frontShoulder, arm, _turned[0]);
     const float nockX = StringRestX - FullDraw * _draw;
-    // The draw hand rests at the chest while the next arrow comes, then takes the string back to the
-    // cheek; the elbow trails behind along the arrow's line, as an archer's does.
-    const Vector2 nock = frontShoulder + Dir(arm) * (BowGrip + nockX);
-    const Vector2 chest = backShoulder + Vector2(0.12f, -0.2f);
-    const Vector2 hand = chest + (nock - chest) * math::Clamp01(0.15f + _draw);
-    const Vector2 elbow = backShoulder - Dir(arm) * (0.08f + 0.1f * _draw) + Dir(arm - 90.0f) * 0.07f;
-    const Vector2 upper = elbow - backShoulder, fore = hand - elbow;
-    Place(parts.armBackUpper, backShoulder, engine::fmath::Atan2(upper.y, upper.x) * math::Rad2Deg,
-          {std::max(0.35f, glm::length(upper) / UpperArm), 1.0f});
-    Place(parts.armBackFore, elbow, engine::fmath::Atan2(fore.y, fore.x) * math::Rad2Deg,
-          {std::max(0.35f, glm::length(fore) / ForeArm), 1.0f});
+    if (_shown) PoseDrawArm(frontShoulder, backShoulder, arm, nockX);
 
     if (auto* bow = dynamic_cast<WeaponBow*>(weapon)) {
         if (BaseProjectile* nocked = bow->currentArrow())
@@ -94,6 +92,23 @@ void HeroAimRig::Pose(Vector2 frontShoulder, Vector2 backShoulder, float lean) {
     }
     (void)lean;
 }
+
+// The draw hand rests at the chest while the next arrow comes, then takes the string back to the
+// cheek; the elbow trails behind along the arrow's line, as an archer's does.
+void HeroAimRig::PoseDrawArm(Vector2 frontShoulder, Vector2 backShoulder, float arm, float nockX) {
+    using namespace hero_dims;
+    const Vector2 nock = frontShoulder + Dir(arm) * (BowGrip + nockX);
+    const Vector2 chest = backShoulder + Vector2(0.12f, -0.2f);
+    const Vector2 hand = chest + (nock - chest) * math::Clamp01(0.15f + _draw);
+    const Vector2 elbow = backShoulder - Dir(arm) * (0.08f + 0.1f * _draw) + Dir(arm - 90.0f) * 0.07f;
+    const Vector2 upper = elbow - backShoulder, fore = hand - elbow;
+    Place(parts.armBackUpper, backShoulder, engine::fmath::Atan2(upper.y, upper.x) * math::Rad2Deg, _turned[1],
+          {std::max(0.35f, glm::length(upper) / UpperArm), 1.0f});
+    Place(parts.armBackFore, elbow, engine::fmath::Atan2(fore.y, fore.x) * math::Rad2Deg, _turned[2],
+          {std::max(0.35f, glm::length(fore) / ForeArm), 1.0f});
+}
+
+void HeroBodyPose::Start() { _shown = PresentationShown(); }
 
 void HeroBodyPose::LateUpdate() {
     using namespace hero_dims;
@@ -109,14 +124,18 @@ void HeroBodyPose::LateUpdate() {
 
     const Vector2 hip(0.0f, HipY + 0.012f * breath + jump);
     const float lean = aim * 0.1f - 2.0f * (1.0f - win);
-    const float stretch = 1.0f + 0.018f * breath;
-    Place(parts.torso, hip, lean, {1.0f, stretch});
-    const Vector2 neck = hip + Rotate({0.0f, TorsoLength * stretch}, lean);
-    const float headTilt = aim * 0.25f + win * 12.0f + 1.5f * breath;
-    Place(parts.head, neck + Rotate({0.02f, HeadRadius - 0.03f}, lean), lean * 0.5f + headTilt);
-    const float tuck = jump * 60.0f;
-    Place(parts.legFront, hip + Vector2(0.05f, 0.0f), 9.0f + tuck);
-    Place(parts.legBack, hip + Vector2(-0.05f, 0.0f), -9.0f + tuck * 0.5f);
+    // Torso, head and legs carry nothing a battle reads (their bodies only fall with the hero once
+    // the castle is lost); the bow arm holds the arrow, so it is posed everywhere.
+    if (_shown) {
+        const float stretch = 1.0f + 0.018f * breath;
+        Place(parts.torso, hip, lean, _turned[0], {1.0f, stretch});
+        const Vector2 neck = hip + Rotate({0.0f, TorsoLength * stretch}, lean);
+        const float headTilt = aim * 0.25f + win * 12.0f + 1.5f * breath;
+        Place(parts.head, neck + Rotate({0.02f, HeadRadius - 0.03f}, lean), lean * 0.5f + headTilt, _turned[1]);
+        const float tuck = jump * 60.0f;
+        Place(parts.legFront, hip + Vector2(0.05f, 0.0f), 9.0f + tuck, _turned[2]);
+        Place(parts.legBack, hip + Vector2(-0.05f, 0.0f), -9.0f + tuck * 0.5f, _turned[3]);
+    }
 
     const Vector2 front = hip + Rotate({0.05f, 0.5f}, lean);
     const Vector2 back = hip + Rotate({-0.05f, 0.48f}, lean);
@@ -126,10 +145,11 @@ void HeroBodyPose::LateUpdate() {
     }
     // Without the rig: a cheer when winning, arms at rest otherwise.
     const float wave = engine::fmath::Sin(t * 2.0f * math::Pi / 0.75f) * 12.0f * win;
-    Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 50.0f + wave, win));
+    Place(parts.armFront, front, math::LerpUnclamped(-80.0f, 50.0f + wave, win), _turned[4]);
+    if (!_shown) return;
     const float upper = math::LerpUnclamped(-100.0f, 130.0f - wave, win);
-    Place(parts.armBackUpper, back, upper);
-    Place(parts.armBackFore, back + Dir(upper) * UpperArm, upper - 15.0f * win);
+    Place(parts.armBackUpper, back, upper, _turned[5]);
+    Place(parts.armBackFore, back + Dir(upper) * UpperArm, upper - 15.0f * win, _turned[6]);
 }
 
 void HeroRagdollJoints::LateUpdate() {

@@ -20,6 +20,15 @@ struct HeroParts {
     engine::Ref<engine::GameObject> weaponSlot;
 };
 
+// The angle a part was last turned to and the rotation that gave it: a part at the same angle, not
+// turned by anyone since, keeps its rotation without working it out again (the legs hold theirs
+// for whole battles, the bow arm while the aim holds).
+struct PartTurn {
+    float degrees = 0.0f;
+    engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool set = false;
+};
+
 // Hero-local lengths of the puppet.
 namespace hero_dims {
 inline constexpr float HipY = 0.72f;
@@ -67,12 +76,16 @@ class HeroAimRig : public engine::Component {
 
     // Poses the arms and the bow; called by the body pose after the body is placed.
     void Pose(engine::Vector2 frontShoulder, engine::Vector2 backShoulder, float lean);
+    void Start() override;
     float aimDegrees() const { return _aim; }
     float draw() const { return _draw; }
 
   private:
+    void PoseDrawArm(engine::Vector2 frontShoulder, engine::Vector2 backShoulder, float arm, float nockX);
     float _aim = 8.0f;
     float _draw = 0.0f;
+    PartTurn _turned[3]; // front arm, back upper arm, back forearm
+    bool _shown = true;  // the drawing arm is posed only where someone may see it
 };
 
 // Poses legs, torso and head from the hero's animator and hands the arms to the aiming rig while it
@@ -82,7 +95,12 @@ class HeroBodyPose : public engine::Component {
     engine::Ref<engine::Animator> animator;
     engine::Ref<HeroAimRig> aimRig;
     HeroParts parts;
+    void Start() override;
     void LateUpdate() override;
+
+  private:
+    bool _shown = true; // what carries nothing a battle reads is posed only where it may be seen
+    PartTurn _turned[7]; // torso, head, front leg, back leg, front arm, back upper arm, back forearm
 };
 
 // Joins the limbs to the torso when the hero goes limp, so the body tumbles as one.

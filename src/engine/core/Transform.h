@@ -85,8 +85,11 @@ public:
     // Differs from any value read before whenever the world pose may have changed since that read.
     std::uint64_t version() const {
         _versionRead = true;
-        // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
-        if (_parent && _parent->_dirty && !_parent->_versionRead) ReadAncestors();
+        if (_parent) {
+            _parent->_childrenFresh = false;
+            // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
+            if (_parent->_dirty && !_parent->_versionRead) ReadAncestors();
+        }
         return _version;
     }
 
@@ -102,21 +105,27 @@ private:
     GameObject* _gameObject;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    // The flags and the version sit beside the children, on the line a subtree's marking reads of
+    // every node it passes; the matrices below are only read when a pose is worked out.
+    mutable bool _dirty = true;
+    // The current version has been read. A dirty node whose version nobody has read ("fresh") has
+    // only fresh descendants, so marking it again can stop there: most transforms (bones) are moved
+    // many times between two reads of their world pose, and some are never read at all.
+    mutable bool _versionRead = false;
+    // The inverse of _world, made when first asked for after _world changed: a body's transform
+    // under a parent asks for its parent's once per move, and siblings share it.
+    mutable bool _inverseValid = false;
+    // Every child is fresh, so marking this node need not visit them: a part that is read (it
+    // carries a collider) often holds only art that nobody reads. Cleared by anything that may make
+    // a child stop being fresh (a child worked out or read, a child added).
+    mutable bool _childrenFresh = false;
+    std::uint64_t _version = 0;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
     mutable Matrix4 _world{1.0f};
     mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // kept with _world
-    mutable bool _dirty = true;
-    // The inverse of _world, made when first asked for after _world changed: a body's transform
-    // under a parent asks for its parent's once per move, and siblings share it.
-    mutable bool _inverseValid = false;
     mutable Matrix4 _inverse{1.0f};
-    // The current version has been read. A dirty node whose version nobody has read ("fresh") has
-    // only fresh descendants, so marking it again can stop there: most transforms (bones) are moved
-    // many times between two reads of their world pose, and some are never read at all.
-    mutable bool _versionRead = false;
-    std::uint64_t _version = 0;
 };
 
 } // namespace engine

@@ -247,6 +247,50 @@ TEST_F(ObjectTest, VersionChangesAfterEveryMoveAboveAReadTransform) {
     EXPECT_NEAR(l->position().y, expected.y, 1e-5);
 }
 
+// Marking skips the children of a node once it knows they are all waiting to be worked out; every
+// way a child stops waiting (its pose worked out, its version or a descendant's read, a new child)
+// must bring the walk back, or a cached pose or version would be stale.
+TEST_F(ObjectTest, MarkingReachesChildrenAgainWhateverMadeThemStopWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform* mid, Transform* leaf, Transform* other)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing read", [](Transform*, Transform*, Transform*) {}},
+        {"the leaf's pose worked out", [](Transform*, Transform* l, Transform*) { (void)l->position(); }},
+        {"the middle's pose worked out", [](Transform* m, Transform*, Transform*) { (void)m->rotation(); }},
+        {"the leaf's version read", [](Transform*, Transform* l, Transform*) { (void)l->version(); }},
+        {"the middle's version read", [](Transform* m, Transform*, Transform*) { (void)m->version(); }},
+        {"the sibling's pose worked out", [](Transform*, Transform*, Transform* o) { (void)o->position(); }},
+        {"the leaf moved under the middle", [](Transform* m, Transform* l, Transform*) {
+             l->SetParent(nullptr, false);
+             l->SetParent(m, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = GameObject::Create("root");
+        GameObject* mid = GameObject::Create("mid", root->transform());
+        GameObject* other = GameObject::Create("other", root->transform());
+        GameObject* leaf = GameObject::Create("leaf", mid->transform());
+        Transform* r = root->transform();
+        Transform* m = mid->transform();
+        Transform* l = leaf->transform();
+        m->SetLocalPosition(Vector3(0, 1, 0));
+        l->SetLocalPosition(Vector3(0.5f, 0, 0));
+        (void)l->position();
+        r->SetLocalPosition(Vector3(1, 0, 0)); // every child now waits
+        c.between(m, l, other->transform());
+        const std::uint64_t seen = l->version();
+        r->SetLocalRotation(math::RotationZ(90));
+        EXPECT_NE(l->version(), seen) << c.what;
+        EXPECT_NEAR(l->position().x, 0.0f, 1e-5) << c.what;
+        EXPECT_NEAR(l->position().y, 0.5f, 1e-5) << c.what;
+        r->SetLocalPosition(Vector3(3, 0, 0));
+        EXPECT_NEAR(l->position().x, 2.0f, 1e-5) << c.what;
+        GameObject::Destroy(root);
+    }
+}
+
 // Rigs set every part every frame, most of them to what it holds: such a set moves nothing, so the
 // version stays, while a set to other bits (a zero of the other sign) is a move. The inverse kept
 // for placing children follows every move of the transform or above it.
