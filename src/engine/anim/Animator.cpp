@@ -126,16 +126,19 @@ void Animator::StartState(int stateIndex, float fadeSeconds, float normalizedTim
     Layer& L = _layers[s.layer];
     if (fadeSeconds > 0.0f && L.current >= 0) {
         L.previous = L.current;
+        L.previousState = L.state;
         L.previousTime = L.time;
         L.fadeDuration = fadeSeconds;
     } else {
         L.previous = -1;
+        L.previousState = nullptr;
         L.fadeDuration = 0.0f;
     }
     L.fadeElapsed = 0.0f;
     if (!std::isfinite(normalizedTime) || normalizedTime < 0.0f) normalizedTime = 0.0f;
     if (!s.loop) normalizedTime = std::min(normalizedTime, 1.0f);
     L.current = stateIndex;
+    L.state = &s;
     L.time = normalizedTime;
     L.fresh = true;
     L.ended = false;
@@ -162,14 +165,17 @@ void Animator::StepLayer(int li, float dt) {
     TryTransitions(li, false);
 
     if (L.previous >= 0) {
-        const State& p = _states[L.previous];
+        const State& p = *L.previousState;
         L.fadeElapsed += dt;
         L.previousTime += dt / p.length;
         if (!p.loop) L.previousTime = std::min(L.previousTime, 1.0);
-        if (L.fadeElapsed >= L.fadeDuration) L.previous = -1;
+        if (L.fadeElapsed >= L.fadeDuration) {
+            L.previous = -1;
+            L.previousState = nullptr;
+        }
     }
 
-    const State& s = _states[L.current];
+    const State& s = *L.state;
     const double from = L.time;
     double to = from + static_cast<double>(dt) / s.length;
     if (!s.loop) to = std::min(to, 1.0);
@@ -222,7 +228,7 @@ bool Animator::FireEvents(int li, const State& s, double from, double to, bool i
 bool Animator::TryTransitions(int li, bool atEndOfPass) {
     Layer& L = _layers[li];
     if (L.current < 0 || L.transitions.empty()) return false;
-    const State& s = _states[L.current];
+    const State& s = *L.state;
     for (const AnimatorTransition& t : L.transitions) {
         if (!t.from.empty() && t.from != s.name) continue;
         const int to = Find(t.to, li);
@@ -235,10 +241,10 @@ bool Animator::TryTransitions(int li, bool atEndOfPass) {
     return false;
 }
 
-AnimatorStateInfo Animator::Info(int stateIndex, double time) const {
+AnimatorStateInfo Animator::Info(const State* state, double time) {
     AnimatorStateInfo info;
-    if (stateIndex < 0) return info;
-    const State& s = _states[stateIndex];
+    if (!state) return info;
+    const State& s = *state;
     info.name = s.name;
     info.length = s.length;
     info.loop = s.loop;
@@ -251,12 +257,14 @@ AnimatorStateInfo Animator::Info(int stateIndex, double time) const {
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
-    return Info(_layers[layer].current, _layers[layer].time);
+    const Layer& L = _layers[layer];
+    return Info(L.state, L.time);
 }
 
 AnimatorStateInfo Animator::GetPreviousAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
-    return Info(_layers[layer].previous, _layers[layer].previousTime);
+    const Layer& L = _layers[layer];
+    return Info(L.previousState, L.previousTime);
 }
 
 bool Animator::IsInTransition(int layer) const {

@@ -112,6 +112,10 @@ class Animator : public Component {
         std::vector<StateEvent> events; // sorted by time
     };
     struct Layer {
+        // The states playing, by index and by address (a state stays put in the deque): a frame's
+        // step and the rigs' reads reach them without walking the deque's blocks.
+        const State* state = nullptr;
+        const State* previousState = nullptr;
         int current = -1;
         double time = 0.0; // normalised, unwrapped
         int previous = -1;
@@ -130,7 +134,7 @@ class Animator : public Component {
     void StepLayer(int layerIndex, float dt);
     bool FireEvents(int layerIndex, const State& state, double from, double to, bool inclusive);
     bool TryTransitions(int layerIndex, bool atEndOfPass);
-    AnimatorStateInfo Info(int stateIndex, double time) const;
+    static AnimatorStateInfo Info(const State* state, double time);
 
     std::deque<State> _states; // deque: names stay put when states are added
     std::deque<Layer> _layers; // deque: a callback that adds a layer leaves the others in place
