@@ -118,7 +118,9 @@ void HeroBodyPose::LateUpdate() {
     const AnimatorStateInfo state = a->GetCurrentAnimatorStateInfo(0);
     const float win = state.IsName("Win") ? a->GetBlendWeight(0) : 0.0f;
     const float breath = engine::fmath::Sin(t * 2.0f * math::Pi / 2.4f);
-    const float jump = win * 0.16f * std::fabs(engine::fmath::Sin(t * 2.0f * math::Pi / 0.75f));
+    // Without the cheer the hop is win * 0.16 (a zero, of win's sign) times anything finite: no sine.
+    const float jump =
+        win == 0.0f ? win * 0.16f : win * 0.16f * std::fabs(engine::fmath::Sin(t * 2.0f * math::Pi / 0.75f));
     const bool aiming = aimRig && aimRig->isActiveAndEnabled();
     const float aim = aiming ? aimRig->aimDegrees() : 0.0f;
 
