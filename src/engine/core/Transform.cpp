@@ -14,16 +14,12 @@ void Transform::MarkDirty() {
         _versionRead = false;
     }
     _dirty = true;
-    if (_childrenFresh) return;
     for (Transform* c : _children) c->MarkDirty();
-    _childrenFresh = true;
 }
 
 void Transform::ReadAncestors() const {
-    for (const Transform* t = _parent; t && t->_dirty && !t->_versionRead; t = t->_parent) {
+    for (const Transform* t = _parent; t && t->_dirty && !t->_versionRead; t = t->_parent)
         t->_versionRead = true;
-        if (t->_parent) t->_parent->_childrenFresh = false;
-    }
 }
 
 void Transform::Recompute() const {
@@ -36,7 +32,6 @@ void Transform::Recompute() const {
     if (_parent) {
         _world = _parent->localToWorldMatrix() * local;
         _worldRotation = _parent->_worldRotation * _localRotation;
-        _parent->_childrenFresh = false;
     } else {
         _world = local;
         _worldRotation = _localRotation;
@@ -91,10 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     Detach();
     _parent = parent;
-    if (parent) {
-        parent->_children.push_back(this);
-        parent->_childrenFresh = false;
-    }
+    if (parent) parent->_children.push_back(this);
     if (worldPositionStays) {
         _localRotation = parent ? glm::inverse(parent->rotation()) * worldRot : worldRot;
         const Vector3 ps = parent ? parent->lossyScale() : Vector3(1.0f);

@@ -85,11 +85,8 @@ public:
     // Differs from any value read before whenever the world pose may have changed since that read.
     std::uint64_t version() const {
         _versionRead = true;
-        if (_parent) {
-            _parent->_childrenFresh = false;
-            // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
-            if (_parent->_dirty && !_parent->_versionRead) ReadAncestors();
-        }
+        // Fresh ancestors stop being fresh, or marking one of them would not reach this node again.
+        if (_parent && _parent->_dirty && !_parent->_versionRead) ReadAncestors();
         return _version;
     }
 
@@ -115,10 +112,6 @@ private:
     // The inverse of _world, made when first asked for after _world changed: a body's transform
     // under a parent asks for its parent's once per move, and siblings share it.
     mutable bool _inverseValid = false;
-    // Every child is fresh, so marking this node need not visit them: a part that is read (it
-    // carries a collider) often holds only art that nobody reads. Cleared by anything that may make
-    // a child stop being fresh (a child worked out or read, a child added).
-    mutable bool _childrenFresh = false;
     std::uint64_t _version = 0;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -247,9 +247,9 @@ TEST_F(ObjectTest, VersionChangesAfterEveryMoveAboveAReadTransform) {
     EXPECT_NEAR(l->position().y, expected.y, 1e-5);
 }
 
-// Marking skips the children of a node once it knows they are all waiting to be worked out; every
-// way a child stops waiting (its pose worked out, its version or a descendant's read, a new child)
-// must bring the walk back, or a cached pose or version would be stale.
+// Marking stops at a node that is already waiting to be worked out and unread; every way a node
+// below the moved one stops waiting (its pose worked out, its version or a descendant's read, a new
+// parent) must bring the walk back, or a cached pose or version would be stale.
 TEST_F(ObjectTest, MarkingReachesChildrenAgainWhateverMadeThemStopWaiting) {
     struct Case {
         const char* what;
