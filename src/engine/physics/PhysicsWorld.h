@@ -86,16 +86,31 @@ struct ColliderState {
     bool moved = false;
     b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
     std::vector<b2AABB> boxes;
-    // Its fixtures' places in the trigger index (one per fixture), filed under proxyLayer.
-    struct Proxy {
-        int id = 0;
-        bool sensor = false;
-    };
-    std::vector<Proxy> proxies;
+    // Its fixtures' slots in the trigger index (one per fixture), filed under proxyLayer and
+    // proxySensor.
+    std::vector<std::uint32_t> slots;
     int proxyLayer = -1;
+    bool proxySensor = false;
     std::uint64_t queryStamp = 0;
     bool emptyLogged = false;
     bool layerLogged = false;
+};
+
+// One fixture's tight box in the trigger index.
+struct TriggerEntry {
+    b2AABB box;
+    ColliderState* owner = nullptr;
+    std::uint32_t fixture = 0; // its place in owner->fixtures
+};
+
+// The tight boxes of one layer's sensors, or of its solid shapes. A large bucket is kept sorted by
+// the boxes' left edges and searched as a sweep; from one step to the next the order barely
+// changes, so keeping it sorted costs one pass. A small one is read whole.
+struct TriggerBucket {
+    static constexpr std::size_t kSweepFrom = 48;
+    std::vector<TriggerEntry> entries;
+    float maxWidth = 0.0f; // no entry is wider (entries filed since the last sort widen it)
+    bool dirty = false;    // entries moved, came or went since the last sort
 };
 
 struct JointState {
@@ -207,11 +222,15 @@ struct World : public b2ContactFilter {
     void ErasePair(std::uint64_t key);
     // The trigger index: per layer, sensors apart from solid shapes, so that a collider looks only
     // among what it can meet (a solid shape meets sensors only).
-    b2DynamicTree& TriggerTree(int layer, bool sensor) { return triggerTrees[layer][sensor ? 1 : 0]; }
-    // Files or moves its fixtures' boxes; `moved` (since the last pass) stretches them ahead.
-    void FileProxies(ColliderState& c, b2Vec2 moved);
+    TriggerBucket& Bucket(int layer, bool sensor) { return triggerBuckets[layer][sensor ? 1 : 0]; }
+    // Files its fixtures' boxes (c.boxes), or moves them where they are now.
+    void FileProxies(ColliderState& c);
     void DropProxies(ColliderState& c);
-    b2DynamicTree triggerTrees[LayerMask::MaxLayers][2];
+    // Puts a bucket's entries in order again after a step's moves.
+    static void SortBucket(TriggerBucket& b);
+    // Adds to `out` every entry of the bucket whose box overlaps `box`.
+    static void QueryBucket(const TriggerBucket& b, const b2AABB& box, std::vector<const TriggerEntry*>& out);
+    TriggerBucket triggerBuckets[LayerMask::MaxLayers][2];
 
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -230,7 +249,7 @@ struct World : public b2ContactFilter {
     bool delivering = false;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<BodyState*> scratchBodies;
-    std::vector<b2Fixture*> scratchFixtures;
+    std::vector<const TriggerEntry*> scratchCandidates;
     std::vector<std::uint64_t> scratchLeft;
     std::vector<ColliderState*> scratchMoved;
 };

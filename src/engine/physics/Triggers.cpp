@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <functional>
 
 namespace engine::physics_detail {
 
 namespace {
-
-struct CandidateQuery {
-    const b2DynamicTree* tree = nullptr;
-    std::vector<b2Fixture*>* out = nullptr;
-    bool QueryCallback(std::int32_t proxy) {
-        out->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
-        return true;
-    }
-};
 
 bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, const b2Transform& xb) {
     if (a->GetType() == b2Shape::e_circle && b->GetType() == b2Shape::e_circle) {
@@ -176,19 +169,19 @@ void World::UpdateTriggers() {
         c.moved = true;
         movedList.push_back(&c);
         c.triggerDirty = false;
-        const b2Vec2 moved = xf.p - was.p;
         c.lastTransform = xf;
         c.boxes.resize(c.fixtures.size());
         for (std::size_t i = 0; i < c.fixtures.size(); ++i)
             c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
-        FileProxies(c, moved);
+        FileProxies(c);
     }
+    for (auto& layer : triggerBuckets)
+        for (TriggerBucket& b : layer)
+            if (b.dirty && b.entries.size() >= TriggerBucket::kSweepFrom) SortBucket(b);
 
     // Each moved body looks around once, for all its moved colliders together, and only among the
     // layers they meet: among sensors for any of them, among solid shapes for a sensor.
-    std::vector<b2Fixture*>& candidates = scratchFixtures;
-    CandidateQuery query;
-    query.out = &candidates;
+    std::vector<const TriggerEntry*>& candidates = scratchCandidates;
     auto scan = [&](ColliderState* const* group, std::size_t count) {
         b2AABB all{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
         bool any = false;
@@ -209,17 +202,12 @@ void World::UpdateTriggers() {
         if (!any) return;
         candidates.clear();
         for (const bool sensor : {true, false})
-            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1) {
-                query.tree = &TriggerTree(std::countr_zero(m), sensor);
-                query.tree->Query(&query, all);
-            }
-        for (b2Fixture* g : candidates) {
-            ColliderState& o = *StateOf(g);
-            std::size_t gi = 0;
-            while (gi < o.fixtures.size() && o.fixtures[gi] != g)
-                ++gi;
-            if (gi >= o.boxes.size()) continue;
-            const b2AABB& otherBox = o.boxes[gi];
+            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1)
+                QueryBucket(Bucket(std::countr_zero(m), sensor), all, candidates);
+        for (const TriggerEntry* e : candidates) {
+            ColliderState& o = *e->owner;
+            b2Fixture* g = o.fixtures[e->fixture];
+            const b2AABB& otherBox = e->box;
             for (std::size_t i = 0; i < count; ++i) {
                 ColliderState& c = *group[i];
                 if (!c.moved || &c == &o) continue;
@@ -286,25 +274,86 @@ void World::UpdateTriggers() {
     }
 }
 
-void World::FileProxies(ColliderState& c, b2Vec2 moved) {
-    if (c.proxyLayer != c.layer || c.proxies.size() != c.fixtures.size()) DropProxies(c);
-    if (c.proxies.empty()) {
+void World::FileProxies(ColliderState& c) {
+    if (c.proxyLayer != c.layer || c.proxySensor != c.sensor || c.slots.size() != c.fixtures.size())
+        DropProxies(c);
+    TriggerBucket& b = Bucket(c.layer, c.sensor);
+    b.dirty = true;
+    if (c.slots.empty()) {
         c.proxyLayer = c.layer;
+        c.proxySensor = c.sensor;
         for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
-            const bool sensor = c.sensor;
-            c.proxies.push_back(
-                {TriggerTree(c.layer, sensor).CreateProxy(c.boxes[i], c.fixtures[i]), sensor});
+            c.slots.push_back(static_cast<std::uint32_t>(b.entries.size()));
+            b.entries.push_back({c.boxes[i], &c, static_cast<std::uint32_t>(i)});
         }
-        return;
+    } else {
+        for (std::size_t i = 0; i < c.fixtures.size(); ++i)
+            b.entries[c.slots[i]].box = c.boxes[i];
     }
-    for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-        TriggerTree(c.layer, c.proxies[i].sensor).MoveProxy(c.proxies[i].id, c.boxes[i], moved);
+    for (const b2AABB& box : c.boxes)
+        b.maxWidth = std::max(b.maxWidth, box.upperBound.x - box.lowerBound.x);
 }
 
 void World::DropProxies(ColliderState& c) {
-    for (const ColliderState::Proxy& p : c.proxies)
-        TriggerTree(c.proxyLayer, p.sensor).DestroyProxy(p.id);
-    c.proxies.clear();
+    if (c.slots.empty()) return;
+    TriggerBucket& b = Bucket(c.proxyLayer, c.proxySensor);
+    b.dirty = true;
+    // Highest slot first, so that each last entry moved into a hole is one that stays.
+    std::sort(c.slots.begin(), c.slots.end(), std::greater<>());
+    for (const std::uint32_t slot : c.slots) {
+        if (slot + 1 != b.entries.size()) {
+            b.entries[slot] = b.entries.back();
+            const TriggerEntry& moved = b.entries[slot];
+            moved.owner->slots[moved.fixture] = slot;
+        }
+        b.entries.pop_back();
+    }
+    c.slots.clear();
+}
+
+void World::SortBucket(TriggerBucket& b) {
+    // Insertion sort: a step moves few entries past another.
+    std::vector<TriggerEntry>& e = b.entries;
+    float width = 0.0f;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        width = std::max(width, e[i].box.upperBound.x - e[i].box.lowerBound.x);
+        if (i == 0 || !(e[i].box.lowerBound.x < e[i - 1].box.lowerBound.x)) continue;
+        const TriggerEntry x = e[i];
+        std::size_t j = i;
+        do {
+            e[j] = e[j - 1];
+            e[j].owner->slots[e[j].fixture] = static_cast<std::uint32_t>(j);
+            --j;
+        } while (j > 0 && x.box.lowerBound.x < e[j - 1].box.lowerBound.x);
+        e[j] = x;
+        x.owner->slots[x.fixture] = static_cast<std::uint32_t>(j);
+    }
+    b.maxWidth = width;
+    b.dirty = false;
+}
+
+void World::QueryBucket(const TriggerBucket& b, const b2AABB& box, std::vector<const TriggerEntry*>& out) {
+    const TriggerEntry* e = b.entries.data();
+    const std::size_t n = b.entries.size();
+    if (n < TriggerBucket::kSweepFrom) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (b2TestOverlap(e[i].box, box)) out.push_back(&e[i]);
+        return;
+    }
+    // Sorted by left edge: an entry reaching the box's left edge starts at most maxWidth before it
+    // (with room for the rounding of the widths).
+    float from = box.lowerBound.x - b.maxWidth;
+    from -= 1e-6f * (std::fabs(from) + b.maxWidth) + 1e-6f;
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (e[mid].box.lowerBound.x < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (std::size_t i = lo; i < n && !(e[i].box.lowerBound.x > box.upperBound.x); ++i)
+        if (b2TestOverlap(e[i].box, box)) out.push_back(&e[i]);
 }
 
 void World::Deliver() {
