@@ -15,9 +15,16 @@ namespace {
 // Where the collider's shapes are: on its Rigidbody's body, wherever the world keeps them.
 const b2Transform& Where(const ColliderState& c) { return (c.rb ? c.rb->body : c.host)->GetTransform(); }
 
-// Every pair that should be in contact right now, found the slow way.
+// Every pair that should be in contact right now, found the slow way: tight boxes that touch, then
+// the shapes themselves.
 std::set<std::uint64_t> BruteForcePairs(World& w) {
     std::set<std::uint64_t> out;
+    std::vector<std::vector<b2AABB>> boxes(w.colliders.size());
+    for (std::size_t i = 0; i < w.colliders.size(); ++i)
+        for (b2Fixture* f : w.colliders[i]->fixtures) {
+            boxes[i].emplace_back();
+            f->GetShape()->ComputeAABB(&boxes[i].back(), Where(*w.colliders[i]), 0);
+        }
     for (std::size_t i = 0; i < w.colliders.size(); ++i)
         for (std::size_t j = i + 1; j < w.colliders.size(); ++j) {
             ColliderState& a = *w.colliders[i];
@@ -26,15 +33,29 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
             if (a.rb && a.rb == b.rb) continue;
             if (!LayersCollide(a.layer, b.layer)) continue;
             bool hit = false;
-            for (b2Fixture* f : a.fixtures)
-                for (b2Fixture* g : b.fixtures)
-                    if ((f->IsSensor() || g->IsSensor()) &&
+            for (std::size_t fi = 0; fi < a.fixtures.size(); ++fi)
+                for (std::size_t gi = 0; gi < b.fixtures.size(); ++gi) {
+                    b2Fixture* f = a.fixtures[fi];
+                    b2Fixture* g = b.fixtures[gi];
+                    if ((f->IsSensor() || g->IsSensor()) && b2TestOverlap(boxes[i][fi], boxes[j][gi]) &&
                         b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, Where(a), Where(b)))
                         hit = true;
+                }
             if (hit) out.insert(World::PairKey(a, b));
         }
     return out;
 }
+
+// A shuffled scene: how many objects, how far apart, and whether some are long and some change
+// layer and size as they go (a crowd large enough that the index sweeps its buckets).
+struct Scene {
+    int objects;
+    float spread;
+    int steps;
+    bool crowd;
+};
+
+class IncrementalTriggers : public PhysicsTest, public ::testing::WithParamInterface<Scene> {};
 
 } // namespace
 
@@ -73,17 +94,19 @@ TEST(PairTable, KeepsWhatAMapKeeps) {
     EXPECT_EQ(table.size(), expect.size());
 }
 
-TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
+TEST_P(IncrementalTriggers, MatchBruteForceAndStayBalanced) {
+    const Scene scene = GetParam();
     Random rng(1234);
     LayerMask::SetLayerName(3, "A");
     LayerMask::SetLayerName(4, "B");
     Physics::IgnoreLayerCollision(3, 4);
     std::vector<GameObject*> objects;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < scene.objects; ++i) {
         const Kind kind = static_cast<Kind>(rng.NextRange(0, 3));
-        const Vector3 pos(rng.NextRange(-6.0f, 6.0f), rng.NextRange(-3.0f, 3.0f), 0.0f);
-        GameObject* go = MakeBox("o" + std::to_string(i), pos, Vector2(rng.NextRange(0.3f, 2.0f), 0.6f), kind,
-                                 rng.NextRange(0, 2) == 0);
+        const Vector3 pos(rng.NextRange(-scene.spread, scene.spread), rng.NextRange(-3.0f, 3.0f), 0.0f);
+        Vector2 size(rng.NextRange(0.3f, 2.0f), 0.6f);
+        if (scene.crowd && i % 9 == 0) size.x = 9.0f;
+        GameObject* go = MakeBox("o" + std::to_string(i), pos, size, kind, rng.NextRange(0, 2) == 0);
         go->SetLayer(rng.NextRange(0, 4) == 0 ? 3 + rng.NextRange(0, 2) : 0);
         // Half the bodies cannot turn, as the game's units: their triggers are kept apart.
         if (auto* rb = go->GetComponent<Rigidbody>(); rb && i % 2 == 0)
@@ -101,7 +124,7 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         objects.push_back(go);
     }
     World& w = physics.world();
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < scene.steps; ++step) {
         for (GameObject* go : objects) {
             const int roll = rng.NextRange(0, 100);
             auto* rb = go->GetComponent<Rigidbody>();
@@ -122,6 +145,10 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
                 go->SetActive(!go->activeSelf());
             } else if (roll < 36 && rb) {
                 rb->SetIsKinematic(!rb->isKinematic());
+            } else if (scene.crowd && roll < 38) {
+                go->SetLayer(go->layer() == 0 ? 3 : 0);
+            } else if (scene.crowd && roll < 39) {
+                go->GetComponent<BoxCollider>()->SetSize(Vector2(rng.NextRange(0.2f, 9.0f), 0.6f));
             }
         }
         Steps(1);
@@ -151,3 +178,7 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
     }
     EXPECT_GT(log.size(), 100u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalTriggers,
+                         ::testing::Values(Scene{60, 6.0f, 300, false}, Scene{240, 24.0f, 200, true}),
+                         [](const auto& info) { return info.param.crowd ? "Crowd" : "Few"; });
