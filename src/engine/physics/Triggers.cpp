@@ -12,12 +12,49 @@ namespace engine::physics_detail {
 
 namespace {
 
+// The core of a polygon that is an upright rectangle where it stands (its body unturned), placed
+// as Box2D places its corners.
+bool UprightCore(const b2Shape* s, const b2Transform& xf, b2AABB& core) {
+    if (s->GetType() != b2Shape::e_polygon || xf.q.s != 0.0f || xf.q.c != 1.0f) return false;
+    const auto* p = static_cast<const b2PolygonShape*>(s);
+    if (p->m_count != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        const b2Vec2 u = p->m_vertices[i], v = p->m_vertices[(i + 1) & 3];
+        if (u.x != v.x && u.y != v.y) return false;
+    }
+    core.lowerBound = core.upperBound = b2Mul(xf, p->m_vertices[0]);
+    for (int i = 1; i < 4; ++i) {
+        const b2Vec2 v = b2Mul(xf, p->m_vertices[i]);
+        core.lowerBound = b2Min(core.lowerBound, v);
+        core.upperBound = b2Max(core.upperBound, v);
+    }
+    return true;
+}
+
 bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, const b2Transform& xb) {
     if (a->GetType() == b2Shape::e_circle && b->GetType() == b2Shape::e_circle) {
         const auto* ca = static_cast<const b2CircleShape*>(a);
         const auto* cb = static_cast<const b2CircleShape*>(b);
         const float r = ca->m_radius + cb->m_radius;
         return b2DistanceSquared(b2Mul(xa, ca->m_p), b2Mul(xb, cb->m_p)) < r * r;
+    }
+    // Two upright rectangles (a walker's parts on the ground, mostly touching it through their
+    // skins): the distance between their cores is plain, and only where it comes close to the
+    // skins' sum does Box2D's own test decide.
+    b2AABB ra, rb;
+    if (UprightCore(a, xa, ra) && UprightCore(b, xb, rb)) {
+        const float gx = std::max(0.0f, std::max(rb.lowerBound.x - ra.upperBound.x, ra.lowerBound.x - rb.upperBound.x));
+        const float gy = std::max(0.0f, std::max(rb.lowerBound.y - ra.upperBound.y, ra.lowerBound.y - rb.upperBound.y));
+        float reach = 0.0f;
+        for (const b2AABB* r : {&ra, &rb})
+            reach = std::max({reach, std::fabs(r->lowerBound.x), std::fabs(r->upperBound.x),
+                              std::fabs(r->lowerBound.y), std::fabs(r->upperBound.y)});
+        // Far wider than the rounding of these sums or of Box2D's distance.
+        const float margin = 1e-3f + 1e-5f * reach;
+        const float skins = a->m_radius + b->m_radius;
+        const float d2 = gx * gx + gy * gy;
+        if (skins > margin && d2 < (skins - margin) * (skins - margin)) return true;
+        if (d2 > (skins + margin) * (skins + margin)) return false;
     }
     return b2TestOverlap(a, 0, b, 0, xa, xb);
 }

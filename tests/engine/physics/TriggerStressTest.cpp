@@ -5,6 +5,7 @@
 #include "engine/util/Random.h"
 
 #include <map>
+#include <stdexcept>
 #include <set>
 
 using namespace physics_test;
@@ -44,6 +45,12 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
             if (hit) out.insert(World::PairKey(a, b));
         }
     return out;
+}
+
+ColliderState& StateOf(World& w, GameObject* go) {
+    for (auto& c : w.colliders)
+        if (c->owner->gameObject() == go) return *c;
+    throw std::runtime_error("no collider on " + go->name());
 }
 
 // A shuffled scene: how many objects, how far apart, and whether some are long and some change
@@ -182,3 +189,36 @@ TEST_P(IncrementalTriggers, MatchBruteForceAndStayBalanced) {
 INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalTriggers,
                          ::testing::Values(Scene{60, 6.0f, 300, false}, Scene{240, 24.0f, 200, true}),
                          [](const auto& info) { return info.param.crowd ? "Crowd" : "Few"; });
+
+// Upright rectangles whose skins just meet, part or overlap (a walker's feet on the ground), side by
+// side and corner to corner: the pass agrees with Box2D's own overlap test at every gap, turned too.
+TEST_F(PhysicsTest, TouchingRectanglesAgreeWithBox2D) {
+    World& w = physics.world();
+    // The ground's top right corner is at (70, 0); the feet's bottom left corner goes to (70 + dx, dy).
+    GameObject* ground = MakeBox("ground", Vector3(0, -0.5f, 0), Vector2(140.0f, 1.0f), Kind::Static, false);
+    GameObject* feet = MakeBox("feet", Vector3(0, 0, 0), Vector2(0.3f, 0.7f), Kind::Kinematic, true);
+    const float gaps[] = {-0.3f, -1e-4f, 0.0f, 0.005f, 0.0099f, 0.0141f, 0.0142f, 0.0199f, 0.01999f,
+                          0.02f, 0.02001f, 0.0201f, 0.021f, 0.03f};
+    int met = 0, tests = 0;
+    for (const float angle : {0.0f, 30.0f})
+        for (const float dx : {-1.0f, 0.0f, 0.0141f, 0.0142f, 0.019f})
+            for (const float dy : gaps) {
+                feet->transform()->SetPosition(Vector3(70.0f + dx + 0.15f, dy + 0.35f, 0));
+                feet->transform()->SetRotation(math::Euler(Vector3(0, 0, angle)));
+                Steps(1);
+                ColliderState& a = StateOf(w, ground);
+                ColliderState& b = StateOf(w, feet);
+                b2AABB boxA, boxB;
+                a.fixtures[0]->GetShape()->ComputeAABB(&boxA, World::FrameOf(a), 0);
+                b.fixtures[0]->GetShape()->ComputeAABB(&boxB, World::FrameOf(b), 0);
+                const bool boxes = b2TestOverlap(boxA, boxB);
+                const bool expect = boxes && b2TestOverlap(a.fixtures[0]->GetShape(), 0, b.fixtures[0]->GetShape(),
+                                                           0, World::FrameOf(a), World::FrameOf(b));
+                EXPECT_EQ(w.pairs.size(), expect ? 1u : 0u) << "dx " << dx << " dy " << dy << " angle " << angle;
+                met += expect;
+                tests += boxes;
+            }
+    // Both answers came up, and boxes that touch around shapes that do not.
+    EXPECT_GT(met, 0);
+    EXPECT_GT(tests, met);
+}
