@@ -46,6 +46,11 @@ struct BodyState {
     std::vector<ColliderState*> colliders;
     bool massDirty = true;
     bool badPoseLogged = false;
+    // Mirrors of the body's own state, so the step's loops need not read it for every body.
+    bool kinematic = false;
+    bool shapeless = false; // kinematic with no fixture on the body itself
+    bool keptOut = false;   // disabled by the step: a sensor-only kinematic body out of the broad phase
+    bool movePending = false; // MovePosition or MoveRotation asked for since the last step
     bool stale = false; // a kinematic body with no shape, not placed since its transform moved
     std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
     // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
@@ -188,6 +193,11 @@ struct World : public b2ContactFilter {
     BodyState* FindBody(const Collider* c) const;
     void ApplyMass(BodyState& b);
     void ApplyBodyType(BodyState& b);
+    // Refreshes the body's mirrored type and shape flags after its type or fixtures changed.
+    static void Mirror(BodyState& b) {
+        b.kinematic = b.body->GetType() == b2_kinematicBody;
+        b.shapeless = b.kinematic && !b.body->GetFixtureList();
+    }
 
     // The step.
     void Sync();
@@ -239,6 +249,7 @@ struct World : public b2ContactFilter {
     b2Body* ground = nullptr;           // what joints without a connected body hold on to
     std::vector<BodyState*> writeOrder; // parents before children
     bool orderDirty = true;
+    bool massDirty = true; // some body's mass wants working out again
     std::uint32_t nextSerial = 1;
     std::uint64_t nextFixtureSerial = 1;
     std::uint64_t stepStamp = 0;

@@ -155,7 +155,10 @@ void World::DestroyFixtures(ColliderState& c) {
             c.host->DestroyFixture(f);
     c.fixtures.clear();
     c.fixtureSerials.clear();
-    if (c.rb) c.rb->massDirty = true;
+    if (c.rb) {
+        c.rb->massDirty = massDirty = true;
+        Mirror(*c.rb);
+    }
 }
 
 void World::Attach(ColliderState& c, BodyState* rb) {
@@ -163,7 +166,7 @@ void World::Attach(ColliderState& c, BodyState* rb) {
     DestroyFixtures(c);
     if (c.rb) {
         std::erase(c.rb->colliders, &c);
-        c.rb->massDirty = true;
+        c.rb->massDirty = massDirty = true;
     }
     if (rb) {
         if (c.staticBody) {
@@ -278,7 +281,10 @@ void World::Rebuild(ColliderState& c) {
     } else {
         c.emptyLogged = false;
     }
-    if (c.rb) c.rb->massDirty = true;
+    if (c.rb) {
+        c.rb->massDirty = massDirty = true;
+        Mirror(*c.rb);
+    }
 }
 
 } // namespace engine::physics_detail

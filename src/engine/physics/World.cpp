@@ -96,6 +96,9 @@ void World::AddBody(Rigidbody* rb) {
         def.angularVelocity = rb->_angularVelocity.z;
     }
     b.body = world.CreateBody(&def);
+    Mirror(b);
+    massDirty = true;
+    b.movePending = rb->_hasMovePosition || rb->_hasMoveRotation;
     b.syncedVersion = tf->version();
     b.syncedAngle = def.angle;
     b.syncedRotation = q;
@@ -259,6 +262,7 @@ void World::ApplyBodyType(BodyState& b) {
     const b2BodyType want = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() == want) return;
     b.body->SetType(want);
+    Mirror(b);
     for (ColliderState* c : b.colliders) // a dynamic body's triggers live on a body of their own
         if (c->owner->isTrigger()) c->needsRebuild = true;
     if (want == b2_kinematicBody) {
@@ -309,7 +313,7 @@ void World::Sync() {
     waiting.clear();
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        const bool shapeless = b.body->GetType() == b2_kinematicBody && !b.body->GetFixtureList();
+        const bool shapeless = b.shapeless;
         // Not even its version is read: that keeps the limbs above it cheap to move.
         if (b.stale && shapeless) {
             waiting.push_back(&b);
@@ -375,8 +379,11 @@ void World::Sync() {
             oneMoved = Place(*b);
     }
 
-    for (auto& bp : bodies)
-        if (bp->massDirty) ApplyMass(*bp);
+    if (massDirty) {
+        massDirty = false;
+        for (auto& bp : bodies)
+            if (bp->massDirty) ApplyMass(*bp);
+    }
     if (!joints.empty()) MakeJoints();
 }
 
@@ -386,12 +393,15 @@ void World::Step(float dt) {
 
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        Rigidbody& rb = *b.owner;
-        b2Body* body = b.body;
-        const bool kinematic = body->GetType() == b2_kinematicBody;
         b.moving = false;
         b.hasMoveZ = false;
         b.hasMoveRotation = false;
+        // A kinematic body nobody moved has nothing to do here.
+        if (b.kinematic && !b.movePending) continue;
+        b.movePending = false;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool kinematic = b.kinematic;
         if (rb._hasMovePosition || rb._hasMoveRotation) {
             if (b.stale) Place(b);
             b2Vec2 target = body->GetPosition();
@@ -437,13 +447,16 @@ void World::Step(float dt) {
     // make no contacts; the trigger index finds their overlaps): out of Box2D's broad phase it costs
     // no pair finding when it, or anything near it, moves. The queries look at it by hand.
     for (auto& bp : bodies) {
+        // Only a kinematic body with shapes can be kept out; one that is not stays as it is.
+        if ((!bp->kinematic || bp->shapeless) && !bp->keptOut) continue;
         b2Body* body = bp->body;
-        bool out = body->GetType() == b2_kinematicBody && !bp->moving && body->GetFixtureList() &&
+        bool out = bp->kinematic && !bp->moving && body->GetFixtureList() &&
                    !body->GetJointList() && body->GetLinearVelocity() == b2Vec2_zero &&
                    body->GetAngularVelocity() == 0.0f;
         for (b2Fixture* f = body->GetFixtureList(); out && f; f = f->GetNext())
             out = f->IsSensor();
         if (out == body->IsEnabled()) body->SetEnabled(!out);
+        bp->keptOut = out;
     }
 
     world.Step(dt, 8, 3);
@@ -455,7 +468,7 @@ void World::Step(float dt) {
             body->SetLinearVelocity(b2Vec2_zero);
             body->SetAngularVelocity(0.0f);
             body->SetTransform(b.moveTarget, b.moveAngle);
-        } else if (body->GetType() == b2_dynamicBody) {
+        } else if (!b.kinematic) {
             const RigidbodyConstraints k = b.owner->_constraints;
             const bool lockX = HasFlag(k, RigidbodyConstraints::FreezePositionX);
             const bool lockY = HasFlag(k, RigidbodyConstraints::FreezePositionY);
@@ -483,14 +496,14 @@ void World::WriteBack(float dt) {
     }
     for (BodyState* bp : writeOrder) {
         BodyState& b = *bp;
-        Rigidbody& rb = *b.owner;
-        b2Body* body = b.body;
-        const bool dynamic = body->GetType() == b2_dynamicBody;
-        const bool zMoves = dynamic && rb._velocity.z != 0.0f &&
-                            !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
         const bool placed = b.moving || b.hasMoveZ || b.hasMoveRotation;
         // A kinematic body that was not moved stays with its transform (and its parent's moves).
-        if (!dynamic && !placed) continue;
+        if (b.kinematic && !placed) continue;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool dynamic = !b.kinematic;
+        const bool zMoves = dynamic && rb._velocity.z != 0.0f &&
+                            !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
         if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
 
         Transform* tf = TransformOf(&rb);
