@@ -212,9 +212,15 @@ void World::UpdateTriggers() {
             c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
         FileProxies(c);
     }
-    for (auto& layer : triggerBuckets)
-        for (TriggerBucket& b : layer)
+    // Which buckets hold anything: most layers a collider meets are empty.
+    std::uint32_t filled[2] = {0, 0};
+    for (int layer = 0; layer < LayerMask::MaxLayers; ++layer)
+        for (int sensor = 0; sensor < 2; ++sensor) {
+            TriggerBucket& b = triggerBuckets[layer][sensor];
+            if (b.entries.empty()) continue;
+            filled[sensor] |= 1u << layer;
             if (b.dirty && b.entries.size() >= TriggerBucket::kSweepFrom) SortBucket(b);
+        }
 
     // Each moved body looks around once, for all its moved colliders together, and only among the
     // layers they meet: among sensors for any of them, among solid shapes for a sensor.
@@ -236,7 +242,9 @@ void World::UpdateTriggers() {
                 any = true;
             }
         }
-        if (!any) return;
+        sensorLayers &= filled[1];
+        solidLayers &= filled[0];
+        if (!any || (sensorLayers | solidLayers) == 0) return;
         candidates.clear();
         for (const bool sensor : {true, false})
             for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1)
