@@ -32,6 +32,38 @@ struct ShapeKey {
 
 struct ColliderState;
 
+// A fixture's shape as the trigger pass reads it, kept beside the collider: a polygon's corners
+// (count > 0) or a circle's centre (count 0), in the host's frame.
+struct LocalShape {
+    b2Vec2 v[b2_maxPolygonVertices];
+    int count = 0;
+    float radius = 0.0f;
+    explicit LocalShape(const b2PolygonShape& p) : count(p.m_count), radius(p.m_radius) {
+        for (int i = 0; i < count; ++i)
+            v[i] = p.m_vertices[i];
+    }
+    explicit LocalShape(const b2CircleShape& c) : radius(c.m_radius) { v[0] = c.m_p; }
+    // The tight box where the transform puts it, worked out as the shape's own ComputeAABB does.
+    void ComputeAABB(b2AABB* box, const b2Transform& xf) const {
+        if (count == 0) {
+            const b2Vec2 p = xf.p + b2Mul(xf.q, v[0]);
+            box->lowerBound.Set(p.x - radius, p.y - radius);
+            box->upperBound.Set(p.x + radius, p.y + radius);
+            return;
+        }
+        b2Vec2 lower = b2Mul(xf, v[0]);
+        b2Vec2 upper = lower;
+        for (int i = 1; i < count; ++i) {
+            const b2Vec2 p = b2Mul(xf, v[i]);
+            lower = b2Min(lower, p);
+            upper = b2Max(upper, p);
+        }
+        const b2Vec2 r(radius, radius);
+        box->lowerBound = lower - r;
+        box->upperBound = upper + r;
+    }
+};
+
 // A component's transform without a call: the step reads it for every body and collider.
 inline Transform* TransformOf(const Component* c) { return c->gameObject()->transform(); }
 
@@ -78,6 +110,7 @@ struct ColliderState {
     b2Body* shadowBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
+    std::vector<LocalShape> shapes;            // the fixtures' shapes, one each
     bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool needsAttach = true;
     bool needsRebuild = true;

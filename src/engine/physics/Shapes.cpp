@@ -155,6 +155,7 @@ void World::DestroyFixtures(ColliderState& c) {
             c.host->DestroyFixture(f);
     c.fixtures.clear();
     c.fixtureSerials.clear();
+    c.shapes.clear();
     if (c.rb) {
         c.rb->massDirty = massDirty = true;
         Mirror(*c.rb);
@@ -240,6 +241,7 @@ void World::Rebuild(ColliderState& c) {
         def.shape = &shape;
         c.fixtures.push_back(c.host->CreateFixture(&def));
         c.fixtureSerials.push_back(nextFixtureSerial++);
+        c.shapes.emplace_back(shape);
     };
 
     const Vector2 off = col.offset();
@@ -257,7 +259,8 @@ void World::Rebuild(ColliderState& c) {
             shape.m_radius = r;
             def.shape = &shape;
             c.fixtures.push_back(c.host->CreateFixture(&def));
-        c.fixtureSerials.push_back(nextFixtureSerial++);
+            c.fixtureSerials.push_back(nextFixtureSerial++);
+            c.shapes.emplace_back(shape);
         }
     } else if (const auto* poly = dynamic_cast<const PolygonCollider*>(&col)) {
         std::vector<Vector2> local;

@@ -209,7 +209,7 @@ void World::UpdateTriggers() {
         c.lastTransform = xf;
         c.boxes.resize(c.fixtures.size());
         for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-            c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
+            c.shapes[i].ComputeAABB(&c.boxes[i], xf);
         FileProxies(c);
     }
     // Which buckets hold anything: most layers a collider meets are empty.

@@ -126,6 +126,7 @@ void World::RemoveBody(Rigidbody* rb) {
         DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
         c->fixtureSerials.clear();
+        c->shapes.clear();
         c->host = nullptr;
         c->rb = nullptr;
         c->needsAttach = true;
