@@ -64,11 +64,9 @@ struct LocalShape {
     }
 };
 
-// A component's transform without a call: the step reads it for every body and collider.
-inline Transform* TransformOf(const Component* c) { return c->gameObject()->transform(); }
-
 struct BodyState {
     Rigidbody* owner = nullptr;
+    Transform* tf = nullptr; // the owner's, kept here: the step reads it for every body
     b2Body* body = nullptr;
     std::size_t index = 0;
     std::uint64_t syncedVersion = ~0ull;
@@ -98,6 +96,7 @@ struct BodyState {
 
 struct ColliderState {
     Collider* owner = nullptr;
+    GameObject* go = nullptr; // the owner's, kept here: the step reads its transform and layer
     Ref<Collider> ref;
     std::uint32_t serial = 0;
     std::size_t index = 0;

@@ -78,6 +78,7 @@ void World::AddBody(Rigidbody* rb) {
     auto state = std::make_unique<BodyState>();
     BodyState& b = *state;
     b.owner = rb;
+    b.tf = rb->transform();
     b.index = bodies.size();
     const Transform* tf = rb->transform();
     Vector3 p = tf->position();
@@ -146,6 +147,7 @@ void World::AddCollider(Collider* c) {
     if (c->_state) return;
     auto state = std::make_unique<ColliderState>();
     state->owner = c;
+    state->go = c->gameObject();
     state->ref = Ref<Collider>(c);
     state->serial = nextSerial++;
     state->index = colliders.size();
@@ -279,7 +281,7 @@ void World::ApplyBodyType(BodyState& b) {
 
 bool World::Place(BodyState& b) {
     b.stale = false;
-    const Transform* tf = TransformOf(b.owner);
+    const Transform* tf = b.tf;
     b.syncedVersion = tf->version();
     const int depth = Depth(tf);
     if (depth != b.depth) {
@@ -320,7 +322,7 @@ void World::Sync() {
             waiting.push_back(&b);
             continue;
         }
-        if (TransformOf(b.owner)->version() == b.syncedVersion) continue;
+        if (b.tf->version() == b.syncedVersion) continue;
         if (shapeless) {
             b.stale = true;
             waiting.push_back(&b);
@@ -332,7 +334,7 @@ void World::Sync() {
     const std::uint32_t matrix = LayerMatrixVersion();
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        const Transform* tf = TransformOf(c.owner);
+        const Transform* tf = c.go->transform();
         if (c.needsAttach || tf->version() != c.syncedVersion) {
             BodyState* rb = FindBody(c.owner);
             if (c.needsAttach || rb != c.rb) Attach(c, rb);
@@ -348,7 +350,7 @@ void World::Sync() {
             if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;
             c.syncedVersion = tf->version();
         }
-        int layer = c.owner->gameObject()->layer();
+        int layer = c.go->layer();
         if (layer < 0 || layer >= LayerMask::MaxLayers) {
             if (!c.layerLogged)
                 Log::Error(
@@ -507,7 +509,7 @@ void World::WriteBack(float dt) {
                             !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
         if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
 
-        Transform* tf = TransformOf(&rb);
+        Transform* tf = b.tf;
         float z = b.hasMoveZ ? b.moveZ : tf->position().z;
         if (zMoves) z += rb._velocity.z * dt;
         const float angle = body->GetAngle();
@@ -524,7 +526,7 @@ void World::WriteBack(float dt) {
         b.syncedVersion = tf->version();
         // Its colliders moved with it; nothing to rebuild.
         for (ColliderState* c : b.colliders)
-            c->syncedVersion = TransformOf(c->owner)->version();
+            c->syncedVersion = c->go->transform()->version();
         b.moving = b.hasMoveZ = b.hasMoveRotation = false;
     }
 }
