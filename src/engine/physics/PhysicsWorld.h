@@ -144,7 +144,7 @@ struct TriggerEntry {
 // the boxes' left edges and searched as a sweep; from one step to the next the order barely
 // changes, so keeping it sorted costs one pass. A small one is read whole.
 struct TriggerBucket {
-    static constexpr std::size_t kSweepFrom = 48;
+    static constexpr std::size_t kSweepFrom = 16;
     std::vector<TriggerEntry> entries;
     float maxWidth = 0.0f; // no entry is wider (entries filed since the last sort widen it)
     bool dirty = false;    // entries moved, came or went since the last sort
