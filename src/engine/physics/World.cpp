@@ -62,7 +62,7 @@ bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 BodyState* World::FindBody(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_state && rb->_world == this)
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->_state && rb->_world == this)
                 return rb->_state;
     return nullptr;
 }
@@ -70,7 +70,7 @@ BodyState* World::FindBody(const Collider* c) const {
 void World::AddBody(Rigidbody* rb) {
     if (rb->_state) return;
     for (const auto& comp : rb->gameObject()->components())
-        if (auto* other = dynamic_cast<Rigidbody*>(comp.get()); other && other != rb && other->_state) {
+        if (auto* other = ComponentCast<Rigidbody>(comp.get()); other && other != rb && other->_state) {
             Log::Error(Log::Format("Physics: '{0}' already has a Rigidbody; the second one is ignored",
                                    rb->gameObject()->name()));
             return;
