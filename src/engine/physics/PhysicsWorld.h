@@ -33,8 +33,10 @@ struct ShapeKey {
 struct ColliderState;
 
 // A fixture's shape as the trigger pass reads it, kept beside the collider: a polygon's corners
-// (count > 0) or a circle's centre (count 0), in the host's frame.
+// (count > 0) or a circle's centre (count 0), in the host's frame, and its tight box at the last
+// trigger pass.
 struct LocalShape {
+    b2AABB box{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
     b2Vec2 v[b2_maxPolygonVertices];
     int count = 0;
     float radius = 0.0f;
@@ -118,11 +120,10 @@ struct ColliderState {
     int layer = 0;
     std::uint32_t filterVersion = 0;
     std::vector<std::uint64_t> pairs; // trigger pairs it is part of
-    // Trigger bookkeeping: where it was at the last overlap pass, and its fixtures' tight boxes then.
+    // Trigger bookkeeping: where it was at the last overlap pass (its shapes keep their tight boxes).
     bool triggerDirty = true;
     bool moved = false;
     b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
-    std::vector<b2AABB> boxes;
     // Its fixtures' slots in the trigger index (one per fixture), filed under proxyLayer and
     // proxySensor.
     std::vector<std::uint32_t> slots;
@@ -265,7 +266,7 @@ struct World : public b2ContactFilter {
     // The trigger index: per layer, sensors apart from solid shapes, so that a collider looks only
     // among what it can meet (a solid shape meets sensors only).
     TriggerBucket& Bucket(int layer, bool sensor) { return triggerBuckets[layer][sensor ? 1 : 0]; }
-    // Files its fixtures' boxes (c.boxes), or moves them where they are now.
+    // Files its fixtures' boxes, or moves them where they are now.
     void FileProxies(ColliderState& c);
     void DropProxies(ColliderState& c);
     // Puts a bucket's entries in order again after a step's moves.

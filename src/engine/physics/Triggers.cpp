@@ -194,7 +194,6 @@ void World::UpdateTriggers() {
         if (c.fixtures.empty()) {
             c.moved = !c.pairs.empty(); // lost its shape: its pairs end
             if (c.moved) movedList.push_back(&c);
-            c.boxes.clear();
             DropProxies(c);
             continue;
         }
@@ -207,9 +206,8 @@ void World::UpdateTriggers() {
         movedList.push_back(&c);
         c.triggerDirty = false;
         c.lastTransform = xf;
-        c.boxes.resize(c.fixtures.size());
-        for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-            c.shapes[i].ComputeAABB(&c.boxes[i], xf);
+        for (LocalShape& s : c.shapes)
+            s.ComputeAABB(&s.box, xf);
         FileProxies(c);
     }
     // Which buckets hold anything: most layers a collider meets are empty.
@@ -234,11 +232,11 @@ void World::UpdateTriggers() {
             const std::uint32_t meets = LayersCollidingWith(group[i]->layer);
             sensorLayers |= meets;
             if (group[i]->sensor) solidLayers |= meets;
-            for (const b2AABB& b : group[i]->boxes) {
+            for (const LocalShape& s : group[i]->shapes) {
                 if (any)
-                    all.Combine(b);
+                    all.Combine(s.box);
                 else
-                    all = b;
+                    all = s.box;
                 any = true;
             }
         }
@@ -263,7 +261,7 @@ void World::UpdateTriggers() {
                 if (!LayersCollide(c.layer, o.layer)) continue;
                 for (std::size_t fi = 0; fi < c.fixtures.size(); ++fi) {
                     b2Fixture* f = c.fixtures[fi];
-                    if (!b2TestOverlap(c.boxes[fi], otherBox)) continue;
+                    if (!b2TestOverlap(c.shapes[fi].box, otherBox)) continue;
                     const std::uint64_t key = PairKey(c, o);
                     TriggerPair* known = pairs.Find(key);
                     if (known && known->stamp == stamp) break;
@@ -329,14 +327,14 @@ void World::FileProxies(ColliderState& c) {
         c.proxySensor = c.sensor;
         for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
             c.slots.push_back(static_cast<std::uint32_t>(b.entries.size()));
-            b.entries.push_back({c.boxes[i], &c, static_cast<std::uint32_t>(i)});
+            b.entries.push_back({c.shapes[i].box, &c, static_cast<std::uint32_t>(i)});
         }
     } else {
         for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-            b.entries[c.slots[i]].box = c.boxes[i];
+            b.entries[c.slots[i]].box = c.shapes[i].box;
     }
-    for (const b2AABB& box : c.boxes)
-        b.maxWidth = std::max(b.maxWidth, box.upperBound.x - box.lowerBound.x);
+    for (const LocalShape& s : c.shapes)
+        b.maxWidth = std::max(b.maxWidth, s.box.upperBound.x - s.box.lowerBound.x);
 }
 
 void World::DropProxies(ColliderState& c) {
