@@ -67,68 +67,70 @@ struct LocalShape {
 };
 
 struct BodyState {
+    // What the step's loops read for every body comes first, on one cache line.
     Rigidbody* owner = nullptr;
     Transform* tf = nullptr; // the owner's, kept here: the step reads it for every body
     b2Body* body = nullptr;
-    std::size_t index = 0;
     std::uint64_t syncedVersion = ~0ull;
-    float syncedAngle = 0.0f;
-    Quaternion syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int depth = 0;
-    std::vector<ColliderState*> colliders;
-    bool massDirty = true;
-    bool badPoseLogged = false;
     // Mirrors of the body's own state, so the step's loops need not read it for every body.
     bool kinematic = false;
     bool shapeless = false; // kinematic with no fixture on the body itself
     bool keptOut = false;   // disabled by the step: a sensor-only kinematic body out of the broad phase
     bool movePending = false; // MovePosition or MoveRotation asked for since the last step
     bool stale = false; // a kinematic body with no shape, not placed since its transform moved
-    std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
     // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
     bool moving = false;
+    bool hasMoveZ = false;
+    bool hasMoveRotation = false;
+    bool massDirty = true;
+    bool badPoseLogged = false;
+    std::size_t index = 0;
+    float syncedAngle = 0.0f;
+    Quaternion syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int depth = 0;
+    std::vector<ColliderState*> colliders;
+    std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
     b2Vec2 moveTarget{0.0f, 0.0f};
     float moveAngle = 0.0f;
-    bool hasMoveZ = false;
     float moveZ = 0.0f;
-    bool hasMoveRotation = false;
     Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     b2Vec2 lockedPosition{0.0f, 0.0f};
 };
 
 struct ColliderState {
+    // What the step and the trigger pass read for every collider comes first.
     Collider* owner = nullptr;
     GameObject* go = nullptr; // the owner's, kept here: the step reads its transform and layer
-    Ref<Collider> ref;
-    std::uint32_t serial = 0;
-    std::size_t index = 0;
-    BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
-    b2Body* host = nullptr;       // rb->body or staticBody
-    b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    BodyState* rb = nullptr;  // the Rigidbody carrying it, or nullptr when static
+    b2Body* host = nullptr;   // rb->body or staticBody
     // A trigger on a dynamic body that cannot turn: its shapes sit on a body of their own, disabled
     // and never moved, so that they stay out of Box2D's broad phase (sensors make no contacts
     // there). They are laid out in the Rigidbody's frame and always read in it (FrameOf).
     b2Body* shadowBody = nullptr;
-    std::vector<b2Fixture*> fixtures;
-    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
-    std::vector<LocalShape> shapes;            // the fixtures' shapes, one each
-    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
-    bool needsAttach = true;
-    bool needsRebuild = true;
-    std::uint64_t syncedVersion = ~0ull;
-    ShapeKey key;
-    int layer = 0;
-    std::uint32_t filterVersion = 0;
-    std::vector<std::uint64_t> pairs; // trigger pairs it is part of
     // Trigger bookkeeping: where it was at the last overlap pass (its shapes keep their tight boxes).
+    b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+    int layer = 0;
+    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool triggerDirty = true;
     bool moved = false;
-    b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+    bool needsAttach = true;
+    std::uint64_t syncedVersion = ~0ull;
+    bool needsRebuild = true;
+    std::uint32_t filterVersion = 0;
+    std::uint32_t serial = 0;
+    std::vector<b2Fixture*> fixtures;
+    std::vector<LocalShape> shapes;   // the fixtures' shapes, one each
+    std::vector<std::uint64_t> pairs; // trigger pairs it is part of
     // Its fixtures' slots in the trigger index (one per fixture), filed under proxyLayer and
     // proxySensor.
     std::vector<std::uint32_t> slots;
     int proxyLayer = -1;
     bool proxySensor = false;
+    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
+    Ref<Collider> ref;
+    std::size_t index = 0;
+    b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    ShapeKey key;
     std::uint64_t queryStamp = 0;
     bool emptyLogged = false;
     bool layerLogged = false;
