@@ -74,10 +74,10 @@ struct BodyState {
     std::uint64_t syncedVersion = ~0ull;
     // Mirrors of the body's own state, so the step's loops need not read it for every body.
     bool kinematic = false;
-    bool shapeless = false; // kinematic with no fixture on the body itself
-    bool keptOut = false;   // disabled by the step: a sensor-only kinematic body out of the broad phase
+    bool shapeless = false;   // kinematic with no fixture on the body itself
+    bool keptOut = false;     // disabled by the step: a sensor-only kinematic body out of the broad phase
     bool movePending = false; // MovePosition or MoveRotation asked for since the last step
-    bool stale = false; // a kinematic body with no shape, not placed since its transform moved
+    bool stale = false;       // a kinematic body with no shape, not placed since its transform moved
     // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
     bool moving = false;
     bool hasMoveZ = false;

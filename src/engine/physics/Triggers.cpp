@@ -43,8 +43,10 @@ bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, co
     // skins' sum does Box2D's own test decide.
     b2AABB ra, rb;
     if (UprightCore(a, xa, ra) && UprightCore(b, xb, rb)) {
-        const float gx = std::max(0.0f, std::max(rb.lowerBound.x - ra.upperBound.x, ra.lowerBound.x - rb.upperBound.x));
-        const float gy = std::max(0.0f, std::max(rb.lowerBound.y - ra.upperBound.y, ra.lowerBound.y - rb.upperBound.y));
+        const float gx =
+            std::max(0.0f, std::max(rb.lowerBound.x - ra.upperBound.x, ra.lowerBound.x - rb.upperBound.x));
+        const float gy =
+            std::max(0.0f, std::max(rb.lowerBound.y - ra.upperBound.y, ra.lowerBound.y - rb.upperBound.y));
         float reach = 0.0f;
         for (const b2AABB* r : {&ra, &rb})
             reach = std::max({reach, std::fabs(r->lowerBound.x), std::fabs(r->upperBound.x),

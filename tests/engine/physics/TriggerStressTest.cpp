@@ -5,8 +5,8 @@
 #include "engine/util/Random.h"
 
 #include <map>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 
 using namespace physics_test;
 using namespace engine::physics_detail;
@@ -197,8 +197,8 @@ TEST_F(PhysicsTest, TouchingRectanglesAgreeWithBox2D) {
     // The ground's top right corner is at (70, 0); the feet's bottom left corner goes to (70 + dx, dy).
     GameObject* ground = MakeBox("ground", Vector3(0, -0.5f, 0), Vector2(140.0f, 1.0f), Kind::Static, false);
     GameObject* feet = MakeBox("feet", Vector3(0, 0, 0), Vector2(0.3f, 0.7f), Kind::Kinematic, true);
-    const float gaps[] = {-0.3f, -1e-4f, 0.0f, 0.005f, 0.0099f, 0.0141f, 0.0142f, 0.0199f, 0.01999f,
-                          0.02f, 0.02001f, 0.0201f, 0.021f, 0.03f};
+    const float gaps[] = {-0.3f,   -1e-4f,   0.0f,  0.005f,   0.0099f, 0.0141f, 0.0142f,
+                          0.0199f, 0.01999f, 0.02f, 0.02001f, 0.0201f, 0.021f,  0.03f};
     int met = 0, tests = 0;
     for (const float angle : {0.0f, 30.0f})
         for (const float dx : {-1.0f, 0.0f, 0.0141f, 0.0142f, 0.019f})
@@ -212,9 +212,11 @@ TEST_F(PhysicsTest, TouchingRectanglesAgreeWithBox2D) {
                 a.fixtures[0]->GetShape()->ComputeAABB(&boxA, World::FrameOf(a), 0);
                 b.fixtures[0]->GetShape()->ComputeAABB(&boxB, World::FrameOf(b), 0);
                 const bool boxes = b2TestOverlap(boxA, boxB);
-                const bool expect = boxes && b2TestOverlap(a.fixtures[0]->GetShape(), 0, b.fixtures[0]->GetShape(),
-                                                           0, World::FrameOf(a), World::FrameOf(b));
-                EXPECT_EQ(w.pairs.size(), expect ? 1u : 0u) << "dx " << dx << " dy " << dy << " angle " << angle;
+                const bool expect =
+                    boxes && b2TestOverlap(a.fixtures[0]->GetShape(), 0, b.fixtures[0]->GetShape(), 0,
+                                           World::FrameOf(a), World::FrameOf(b));
+                EXPECT_EQ(w.pairs.size(), expect ? 1u : 0u)
+                    << "dx " << dx << " dy " << dy << " angle " << angle;
                 met += expect;
                 tests += boxes;
             }
