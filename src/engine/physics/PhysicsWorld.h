@@ -90,6 +90,10 @@ struct BodyState {
     int depth = 0;
     std::vector<ColliderState*> colliders;
     std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
+    // The disabled body holding its triggers' shapes when it cannot turn (ColliderState::shadowBody),
+    // shared by them, and how many of its colliders have shapes there.
+    b2Body* shadow = nullptr;
+    int shadowUsers = 0;
     b2Vec2 moveTarget{0.0f, 0.0f};
     float moveAngle = 0.0f;
     float moveZ = 0.0f;
@@ -103,9 +107,10 @@ struct ColliderState {
     GameObject* go = nullptr; // the owner's, kept here: the step reads its transform and layer
     BodyState* rb = nullptr;  // the Rigidbody carrying it, or nullptr when static
     b2Body* host = nullptr;   // rb->body or staticBody
-    // A trigger on a dynamic body that cannot turn: its shapes sit on a body of their own, disabled
-    // and never moved, so that they stay out of Box2D's broad phase (sensors make no contacts
-    // there). They are laid out in the Rigidbody's frame and always read in it (FrameOf).
+    // A trigger on a dynamic body that cannot turn: its shapes sit on a body apart (one for all
+    // such triggers of its Rigidbody), disabled and never moved, so that they stay out of Box2D's
+    // broad phase (sensors make no contacts there). They are laid out in the Rigidbody's frame and
+    // always read in it (FrameOf).
     b2Body* shadowBody = nullptr;
     // Trigger bookkeeping: where it was at the last overlap pass (its shapes keep their tight boxes).
     b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};

@@ -198,7 +198,15 @@ void World::Attach(ColliderState& c, BodyState* rb) {
 void World::DropShadow(ColliderState& c) {
     if (!c.shadowBody) return;
     DestroyFixtures(c);
-    world.DestroyBody(c.shadowBody);
+    // The body apart goes with the last of its Rigidbody's triggers that sat on it.
+    if (c.rb && c.rb->shadow == c.shadowBody) {
+        if (--c.rb->shadowUsers == 0) {
+            world.DestroyBody(c.rb->shadow);
+            c.rb->shadow = nullptr;
+        }
+    } else {
+        world.DestroyBody(c.shadowBody);
+    }
     c.shadowBody = nullptr;
     if (c.rb) c.host = c.rb->body;
 }
@@ -215,10 +223,14 @@ void World::Rebuild(ColliderState& c) {
     if (!shadowed) {
         DropShadow(c);
     } else if (!c.shadowBody) {
-        b2BodyDef def;
-        def.type = b2_kinematicBody;
-        def.enabled = false;
-        c.shadowBody = world.CreateBody(&def);
+        if (!c.rb->shadow) {
+            b2BodyDef def;
+            def.type = b2_kinematicBody;
+            def.enabled = false;
+            c.rb->shadow = world.CreateBody(&def);
+        }
+        ++c.rb->shadowUsers;
+        c.shadowBody = c.rb->shadow;
         c.host = c.shadowBody;
     }
     if (!c.host) return;
