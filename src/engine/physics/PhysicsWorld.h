@@ -32,70 +32,130 @@ struct ShapeKey {
 
 struct ColliderState;
 
-// A component's transform without a call: the step reads it for every body and collider.
-inline Transform* TransformOf(const Component* c) { return c->gameObject()->transform(); }
+// A fixture's shape as the trigger pass reads it, kept beside the collider: a polygon's corners
+// (count > 0) or a circle's centre (count 0), in the host's frame, and its tight box at the last
+// trigger pass.
+struct LocalShape {
+    b2AABB box{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+    b2Vec2 v[b2_maxPolygonVertices];
+    int count = 0;
+    float radius = 0.0f;
+    explicit LocalShape(const b2PolygonShape& p) : count(p.m_count), radius(p.m_radius) {
+        for (int i = 0; i < count; ++i)
+            v[i] = p.m_vertices[i];
+    }
+    explicit LocalShape(const b2CircleShape& c) : radius(c.m_radius) { v[0] = c.m_p; }
+    // The tight box where the transform puts it, worked out as the shape's own ComputeAABB does.
+    void ComputeAABB(b2AABB* box, const b2Transform& xf) const {
+        if (count == 0) {
+            const b2Vec2 p = xf.p + b2Mul(xf.q, v[0]);
+            box->lowerBound.Set(p.x - radius, p.y - radius);
+            box->upperBound.Set(p.x + radius, p.y + radius);
+            return;
+        }
+        b2Vec2 lower = b2Mul(xf, v[0]);
+        b2Vec2 upper = lower;
+        for (int i = 1; i < count; ++i) {
+            const b2Vec2 p = b2Mul(xf, v[i]);
+            lower = b2Min(lower, p);
+            upper = b2Max(upper, p);
+        }
+        const b2Vec2 r(radius, radius);
+        box->lowerBound = lower - r;
+        box->upperBound = upper + r;
+    }
+};
 
 struct BodyState {
+    // What the step's loops read for every body comes first, on one cache line.
     Rigidbody* owner = nullptr;
+    Transform* tf = nullptr; // the owner's, kept here: the step reads it for every body
     b2Body* body = nullptr;
-    std::size_t index = 0;
     std::uint64_t syncedVersion = ~0ull;
+    // Mirrors of the body's own state, so the step's loops need not read it for every body.
+    bool kinematic = false;
+    bool shapeless = false;   // kinematic with no fixture on the body itself
+    bool keptOut = false;     // disabled by the step: a sensor-only kinematic body out of the broad phase
+    bool movePending = false; // MovePosition or MoveRotation asked for since the last step
+    bool stale = false;       // a kinematic body with no shape, not placed since its transform moved
+    // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
+    bool moving = false;
+    bool hasMoveZ = false;
+    bool hasMoveRotation = false;
+    bool massDirty = true;
+    bool badPoseLogged = false;
+    std::size_t index = 0;
     float syncedAngle = 0.0f;
     Quaternion syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
     std::vector<ColliderState*> colliders;
-    bool massDirty = true;
-    bool badPoseLogged = false;
-    bool stale = false; // a kinematic body with no shape, not placed since its transform moved
     std::uint64_t scanStamp = 0; // the trigger pass that last looked around for it
-    // Per step: a kinematic sweep toward a MovePosition target, and axis locks.
-    bool moving = false;
+    // The disabled body holding its triggers' shapes when it cannot turn (ColliderState::shadowBody),
+    // shared by them, and how many of its colliders have shapes there.
+    b2Body* shadow = nullptr;
+    int shadowUsers = 0;
     b2Vec2 moveTarget{0.0f, 0.0f};
     float moveAngle = 0.0f;
-    bool hasMoveZ = false;
     float moveZ = 0.0f;
-    bool hasMoveRotation = false;
     Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     b2Vec2 lockedPosition{0.0f, 0.0f};
 };
 
 struct ColliderState {
+    // What the step and the trigger pass read for every collider comes first.
     Collider* owner = nullptr;
-    Ref<Collider> ref;
-    std::uint32_t serial = 0;
-    std::size_t index = 0;
-    BodyState* rb = nullptr;      // the Rigidbody carrying it, or nullptr when static
-    b2Body* host = nullptr;       // rb->body or staticBody
-    b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
-    // A trigger on a dynamic body that cannot turn: its shapes sit on a body of their own, disabled
-    // and never moved, so that they stay out of Box2D's broad phase (sensors make no contacts
-    // there). They are laid out in the Rigidbody's frame and always read in it (FrameOf).
+    GameObject* go = nullptr; // the owner's, kept here: the step reads its transform and layer
+    BodyState* rb = nullptr;  // the Rigidbody carrying it, or nullptr when static
+    b2Body* host = nullptr;   // rb->body or staticBody
+    // A trigger on a dynamic body that cannot turn: its shapes sit on a body apart (one for all
+    // such triggers of its Rigidbody), disabled and never moved, so that they stay out of Box2D's
+    // broad phase (sensors make no contacts there). They are laid out in the Rigidbody's frame and
+    // always read in it (FrameOf).
     b2Body* shadowBody = nullptr;
-    std::vector<b2Fixture*> fixtures;
-    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
-    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
-    bool needsAttach = true;
-    bool needsRebuild = true;
-    std::uint64_t syncedVersion = ~0ull;
-    ShapeKey key;
+    // Trigger bookkeeping: where it was at the last overlap pass (its shapes keep their tight boxes).
+    b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
     int layer = 0;
-    std::uint32_t filterVersion = 0;
-    std::vector<std::uint64_t> pairs; // trigger pairs it is part of
-    // Trigger bookkeeping: where it was at the last overlap pass, and its fixtures' tight boxes then.
+    bool sensor = false; // its fixtures are sensors (all or none are: the collider is a trigger)
     bool triggerDirty = true;
     bool moved = false;
-    b2Transform lastTransform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
-    std::vector<b2AABB> boxes;
-    // Its fixtures' places in the trigger index (one per fixture), filed under proxyLayer.
-    struct Proxy {
-        int id = 0;
-        bool sensor = false;
-    };
-    std::vector<Proxy> proxies;
+    bool needsAttach = true;
+    std::uint64_t syncedVersion = ~0ull;
+    bool needsRebuild = true;
+    std::uint32_t filterVersion = 0;
+    std::uint32_t serial = 0;
+    std::vector<b2Fixture*> fixtures;
+    std::vector<LocalShape> shapes;   // the fixtures' shapes, one each
+    std::vector<std::uint64_t> pairs; // trigger pairs it is part of
+    // Its fixtures' slots in the trigger index (one per fixture), filed under proxyLayer and
+    // proxySensor.
+    std::vector<std::uint32_t> slots;
     int proxyLayer = -1;
+    bool proxySensor = false;
+    std::vector<std::uint64_t> fixtureSerials; // when each was made: a body's shapes in Box2D's order
+    Ref<Collider> ref;
+    std::size_t index = 0;
+    b2Body* staticBody = nullptr; // its own static body when there is no Rigidbody
+    ShapeKey key;
     std::uint64_t queryStamp = 0;
     bool emptyLogged = false;
     bool layerLogged = false;
+};
+
+// One fixture's tight box in the trigger index.
+struct TriggerEntry {
+    b2AABB box;
+    ColliderState* owner = nullptr;
+    std::uint32_t fixture = 0; // its place in owner->fixtures
+};
+
+// The tight boxes of one layer's sensors, or of its solid shapes. A large bucket is kept sorted by
+// the boxes' left edges and searched as a sweep; from one step to the next the order barely
+// changes, so keeping it sorted costs one pass. A small one is read whole.
+struct TriggerBucket {
+    static constexpr std::size_t kSweepFrom = 16;
+    std::vector<TriggerEntry> entries;
+    float maxWidth = 0.0f; // no entry is wider (entries filed since the last sort widen it)
+    bool dirty = false;    // entries moved, came or went since the last sort
 };
 
 struct JointState {
@@ -173,6 +233,11 @@ struct World : public b2ContactFilter {
     BodyState* FindBody(const Collider* c) const;
     void ApplyMass(BodyState& b);
     void ApplyBodyType(BodyState& b);
+    // Refreshes the body's mirrored type and shape flags after its type or fixtures changed.
+    static void Mirror(BodyState& b) {
+        b.kinematic = b.body->GetType() == b2_kinematicBody;
+        b.shapeless = b.kinematic && !b.body->GetFixtureList();
+    }
 
     // The step.
     void Sync();
@@ -207,11 +272,15 @@ struct World : public b2ContactFilter {
     void ErasePair(std::uint64_t key);
     // The trigger index: per layer, sensors apart from solid shapes, so that a collider looks only
     // among what it can meet (a solid shape meets sensors only).
-    b2DynamicTree& TriggerTree(int layer, bool sensor) { return triggerTrees[layer][sensor ? 1 : 0]; }
-    // Files or moves its fixtures' boxes; `moved` (since the last pass) stretches them ahead.
-    void FileProxies(ColliderState& c, b2Vec2 moved);
+    TriggerBucket& Bucket(int layer, bool sensor) { return triggerBuckets[layer][sensor ? 1 : 0]; }
+    // Files its fixtures' boxes, or moves them where they are now.
+    void FileProxies(ColliderState& c);
     void DropProxies(ColliderState& c);
-    b2DynamicTree triggerTrees[LayerMask::MaxLayers][2];
+    // Puts a bucket's entries in order again after a step's moves.
+    static void SortBucket(TriggerBucket& b);
+    // Adds to `out` every entry of the bucket whose box overlaps `box`.
+    static void QueryBucket(const TriggerBucket& b, const b2AABB& box, std::vector<const TriggerEntry*>& out);
+    TriggerBucket triggerBuckets[LayerMask::MaxLayers][2];
 
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -220,6 +289,7 @@ struct World : public b2ContactFilter {
     b2Body* ground = nullptr;           // what joints without a connected body hold on to
     std::vector<BodyState*> writeOrder; // parents before children
     bool orderDirty = true;
+    bool massDirty = true; // some body's mass wants working out again
     std::uint32_t nextSerial = 1;
     std::uint64_t nextFixtureSerial = 1;
     std::uint64_t stepStamp = 0;
@@ -230,7 +300,7 @@ struct World : public b2ContactFilter {
     bool delivering = false;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<BodyState*> scratchBodies;
-    std::vector<b2Fixture*> scratchFixtures;
+    std::vector<const TriggerEntry*> scratchCandidates;
     std::vector<std::uint64_t> scratchLeft;
     std::vector<ColliderState*> scratchMoved;
 };

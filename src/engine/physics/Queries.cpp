@@ -147,27 +147,29 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     cb.triggers = hitTriggers;
     if (b2DistanceSquared(p1, p2) <= 0.0f) return false;
     w.world.RayCast(&cb, p1, p2);
-    std::vector<b2Body*> outside;
-    for (const auto& b : w.bodies) // the bodies kept out of the broad phase
-        if (!b->body->IsEnabled()) outside.push_back(b->body);
+    // The shapes kept out of the broad phase, by hand: those of the bodies left out, then each
+    // collider's shapes kept apart, newest first (as a body lists its own).
+    auto consider = [&](b2Fixture* f) {
+        if (!Passes(f, layerMask, hitTriggers)) return;
+        b2RayCastInput in;
+        in.p1 = p1;
+        in.p2 = p2;
+        in.maxFraction = cb.fraction;
+        b2RayCastOutput out;
+        if (!f->GetShape()->RayCast(&out, in, World::FrameOf(f), 0) || (cb.best && !(out.fraction < cb.fraction)))
+            return;
+        cb.best = f;
+        cb.normal = out.normal;
+        cb.fraction = out.fraction;
+    };
+    for (const auto& b : w.bodies)
+        if (!b->body->IsEnabled())
+            for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext())
+                consider(f);
     for (const auto& c : w.colliders)
-        if (c->shadowBody) outside.push_back(c->shadowBody);
-    for (b2Body* body : outside) {
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            if (!Passes(f, layerMask, hitTriggers)) continue;
-            b2RayCastInput in;
-            in.p1 = p1;
-            in.p2 = p2;
-            in.maxFraction = cb.fraction;
-            b2RayCastOutput out;
-            if (!f->GetShape()->RayCast(&out, in, World::FrameOf(f), 0) ||
-                (cb.best && !(out.fraction < cb.fraction)))
-                continue;
-            cb.best = f;
-            cb.normal = out.normal;
-            cb.fraction = out.fraction;
-        }
-    }
+        if (c->shadowBody)
+            for (std::size_t i = c->fixtures.size(); i-- > 0;)
+                consider(c->fixtures[i]);
     if (!cb.best) return false;
     hit.collider = World::StateOf(cb.best)->owner;
     hit.distance = cb.fraction * reach;

@@ -173,6 +173,7 @@ void Rigidbody::MovePosition(Vector3 position) {
     }
     _hasMovePosition = true;
     _movePosition = position;
+    _state->movePending = true;
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
@@ -188,6 +189,7 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     }
     _hasMoveRotation = true;
     _moveRotation = glm::normalize(rotation);
+    _state->movePending = true;
 }
 
 bool Rigidbody::IsSleeping() const { return _state && !_state->body->IsAwake(); }

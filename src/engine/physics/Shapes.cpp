@@ -155,7 +155,11 @@ void World::DestroyFixtures(ColliderState& c) {
             c.host->DestroyFixture(f);
     c.fixtures.clear();
     c.fixtureSerials.clear();
-    if (c.rb) c.rb->massDirty = true;
+    c.shapes.clear();
+    if (c.rb) {
+        c.rb->massDirty = massDirty = true;
+        Mirror(*c.rb);
+    }
 }
 
 void World::Attach(ColliderState& c, BodyState* rb) {
@@ -163,7 +167,7 @@ void World::Attach(ColliderState& c, BodyState* rb) {
     DestroyFixtures(c);
     if (c.rb) {
         std::erase(c.rb->colliders, &c);
-        c.rb->massDirty = true;
+        c.rb->massDirty = massDirty = true;
     }
     if (rb) {
         if (c.staticBody) {
@@ -194,7 +198,15 @@ void World::Attach(ColliderState& c, BodyState* rb) {
 void World::DropShadow(ColliderState& c) {
     if (!c.shadowBody) return;
     DestroyFixtures(c);
-    world.DestroyBody(c.shadowBody);
+    // The body apart goes with the last of its Rigidbody's triggers that sat on it.
+    if (c.rb && c.rb->shadow == c.shadowBody) {
+        if (--c.rb->shadowUsers == 0) {
+            world.DestroyBody(c.rb->shadow);
+            c.rb->shadow = nullptr;
+        }
+    } else {
+        world.DestroyBody(c.shadowBody);
+    }
     c.shadowBody = nullptr;
     if (c.rb) c.host = c.rb->body;
 }
@@ -211,10 +223,14 @@ void World::Rebuild(ColliderState& c) {
     if (!shadowed) {
         DropShadow(c);
     } else if (!c.shadowBody) {
-        b2BodyDef def;
-        def.type = b2_kinematicBody;
-        def.enabled = false;
-        c.shadowBody = world.CreateBody(&def);
+        if (!c.rb->shadow) {
+            b2BodyDef def;
+            def.type = b2_kinematicBody;
+            def.enabled = false;
+            c.rb->shadow = world.CreateBody(&def);
+        }
+        ++c.rb->shadowUsers;
+        c.shadowBody = c.rb->shadow;
         c.host = c.shadowBody;
     }
     if (!c.host) return;
@@ -237,6 +253,7 @@ void World::Rebuild(ColliderState& c) {
         def.shape = &shape;
         c.fixtures.push_back(c.host->CreateFixture(&def));
         c.fixtureSerials.push_back(nextFixtureSerial++);
+        c.shapes.emplace_back(shape);
     };
 
     const Vector2 off = col.offset();
@@ -254,7 +271,8 @@ void World::Rebuild(ColliderState& c) {
             shape.m_radius = r;
             def.shape = &shape;
             c.fixtures.push_back(c.host->CreateFixture(&def));
-        c.fixtureSerials.push_back(nextFixtureSerial++);
+            c.fixtureSerials.push_back(nextFixtureSerial++);
+            c.shapes.emplace_back(shape);
         }
     } else if (const auto* poly = dynamic_cast<const PolygonCollider*>(&col)) {
         std::vector<Vector2> local;
@@ -278,7 +296,10 @@ void World::Rebuild(ColliderState& c) {
     } else {
         c.emptyLogged = false;
     }
-    if (c.rb) c.rb->massDirty = true;
+    if (c.rb) {
+        c.rb->massDirty = massDirty = true;
+        Mirror(*c.rb);
+    }
 }
 
 } // namespace engine::physics_detail

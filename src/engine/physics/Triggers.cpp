@@ -5,19 +5,31 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <functional>
 
 namespace engine::physics_detail {
 
 namespace {
 
-struct CandidateQuery {
-    const b2DynamicTree* tree = nullptr;
-    std::vector<b2Fixture*>* out = nullptr;
-    bool QueryCallback(std::int32_t proxy) {
-        out->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
-        return true;
+// The core of a polygon that is an upright rectangle where it stands (its body unturned), placed
+// as Box2D places its corners.
+bool UprightCore(const b2Shape* s, const b2Transform& xf, b2AABB& core) {
+    if (s->GetType() != b2Shape::e_polygon || xf.q.s != 0.0f || xf.q.c != 1.0f) return false;
+    const auto* p = static_cast<const b2PolygonShape*>(s);
+    if (p->m_count != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        const b2Vec2 u = p->m_vertices[i], v = p->m_vertices[(i + 1) & 3];
+        if (u.x != v.x && u.y != v.y) return false;
     }
-};
+    core.lowerBound = core.upperBound = b2Mul(xf, p->m_vertices[0]);
+    for (int i = 1; i < 4; ++i) {
+        const b2Vec2 v = b2Mul(xf, p->m_vertices[i]);
+        core.lowerBound = b2Min(core.lowerBound, v);
+        core.upperBound = b2Max(core.upperBound, v);
+    }
+    return true;
+}
 
 bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, const b2Transform& xb) {
     if (a->GetType() == b2Shape::e_circle && b->GetType() == b2Shape::e_circle) {
@@ -25,6 +37,26 @@ bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b, co
         const auto* cb = static_cast<const b2CircleShape*>(b);
         const float r = ca->m_radius + cb->m_radius;
         return b2DistanceSquared(b2Mul(xa, ca->m_p), b2Mul(xb, cb->m_p)) < r * r;
+    }
+    // Two upright rectangles (a walker's parts on the ground, mostly touching it through their
+    // skins): the distance between their cores is plain, and only where it comes close to the
+    // skins' sum does Box2D's own test decide.
+    b2AABB ra, rb;
+    if (UprightCore(a, xa, ra) && UprightCore(b, xb, rb)) {
+        const float gx =
+            std::max(0.0f, std::max(rb.lowerBound.x - ra.upperBound.x, ra.lowerBound.x - rb.upperBound.x));
+        const float gy =
+            std::max(0.0f, std::max(rb.lowerBound.y - ra.upperBound.y, ra.lowerBound.y - rb.upperBound.y));
+        float reach = 0.0f;
+        for (const b2AABB* r : {&ra, &rb})
+            reach = std::max({reach, std::fabs(r->lowerBound.x), std::fabs(r->upperBound.x),
+                              std::fabs(r->lowerBound.y), std::fabs(r->upperBound.y)});
+        // Far wider than the rounding of these sums or of Box2D's distance.
+        const float margin = 1e-3f + 1e-5f * reach;
+        const float skins = a->m_radius + b->m_radius;
+        const float d2 = gx * gx + gy * gy;
+        if (skins > margin && d2 < (skins - margin) * (skins - margin)) return true;
+        if (d2 > (skins + margin) * (skins + margin)) return false;
     }
     return b2TestOverlap(a, 0, b, 0, xa, xb);
 }
@@ -164,7 +196,6 @@ void World::UpdateTriggers() {
         if (c.fixtures.empty()) {
             c.moved = !c.pairs.empty(); // lost its shape: its pairs end
             if (c.moved) movedList.push_back(&c);
-            c.boxes.clear();
             DropProxies(c);
             continue;
         }
@@ -176,19 +207,24 @@ void World::UpdateTriggers() {
         c.moved = true;
         movedList.push_back(&c);
         c.triggerDirty = false;
-        const b2Vec2 moved = xf.p - was.p;
         c.lastTransform = xf;
-        c.boxes.resize(c.fixtures.size());
-        for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-            c.fixtures[i]->GetShape()->ComputeAABB(&c.boxes[i], xf, 0);
-        FileProxies(c, moved);
+        for (LocalShape& s : c.shapes)
+            s.ComputeAABB(&s.box, xf);
+        FileProxies(c);
     }
+    // Which buckets hold anything: most layers a collider meets are empty.
+    std::uint32_t filled[2] = {0, 0};
+    for (int layer = 0; layer < LayerMask::MaxLayers; ++layer)
+        for (int sensor = 0; sensor < 2; ++sensor) {
+            TriggerBucket& b = triggerBuckets[layer][sensor];
+            if (b.entries.empty()) continue;
+            filled[sensor] |= 1u << layer;
+            if (b.dirty && b.entries.size() >= TriggerBucket::kSweepFrom) SortBucket(b);
+        }
 
     // Each moved body looks around once, for all its moved colliders together, and only among the
     // layers they meet: among sensors for any of them, among solid shapes for a sensor.
-    std::vector<b2Fixture*>& candidates = scratchFixtures;
-    CandidateQuery query;
-    query.out = &candidates;
+    std::vector<const TriggerEntry*>& candidates = scratchCandidates;
     auto scan = [&](ColliderState* const* group, std::size_t count) {
         b2AABB all{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
         bool any = false;
@@ -198,28 +234,25 @@ void World::UpdateTriggers() {
             const std::uint32_t meets = LayersCollidingWith(group[i]->layer);
             sensorLayers |= meets;
             if (group[i]->sensor) solidLayers |= meets;
-            for (const b2AABB& b : group[i]->boxes) {
+            for (const LocalShape& s : group[i]->shapes) {
                 if (any)
-                    all.Combine(b);
+                    all.Combine(s.box);
                 else
-                    all = b;
+                    all = s.box;
                 any = true;
             }
         }
-        if (!any) return;
+        sensorLayers &= filled[1];
+        solidLayers &= filled[0];
+        if (!any || (sensorLayers | solidLayers) == 0) return;
         candidates.clear();
         for (const bool sensor : {true, false})
-            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1) {
-                query.tree = &TriggerTree(std::countr_zero(m), sensor);
-                query.tree->Query(&query, all);
-            }
-        for (b2Fixture* g : candidates) {
-            ColliderState& o = *StateOf(g);
-            std::size_t gi = 0;
-            while (gi < o.fixtures.size() && o.fixtures[gi] != g)
-                ++gi;
-            if (gi >= o.boxes.size()) continue;
-            const b2AABB& otherBox = o.boxes[gi];
+            for (std::uint32_t m = sensor ? sensorLayers : solidLayers; m != 0; m &= m - 1)
+                QueryBucket(Bucket(std::countr_zero(m), sensor), all, candidates);
+        for (const TriggerEntry* e : candidates) {
+            ColliderState& o = *e->owner;
+            b2Fixture* g = o.fixtures[e->fixture];
+            const b2AABB& otherBox = e->box;
             for (std::size_t i = 0; i < count; ++i) {
                 ColliderState& c = *group[i];
                 if (!c.moved || &c == &o) continue;
@@ -230,7 +263,7 @@ void World::UpdateTriggers() {
                 if (!LayersCollide(c.layer, o.layer)) continue;
                 for (std::size_t fi = 0; fi < c.fixtures.size(); ++fi) {
                     b2Fixture* f = c.fixtures[fi];
-                    if (!b2TestOverlap(c.boxes[fi], otherBox)) continue;
+                    if (!b2TestOverlap(c.shapes[fi].box, otherBox)) continue;
                     const std::uint64_t key = PairKey(c, o);
                     TriggerPair* known = pairs.Find(key);
                     if (known && known->stamp == stamp) break;
@@ -286,25 +319,86 @@ void World::UpdateTriggers() {
     }
 }
 
-void World::FileProxies(ColliderState& c, b2Vec2 moved) {
-    if (c.proxyLayer != c.layer || c.proxies.size() != c.fixtures.size()) DropProxies(c);
-    if (c.proxies.empty()) {
+void World::FileProxies(ColliderState& c) {
+    if (c.proxyLayer != c.layer || c.proxySensor != c.sensor || c.slots.size() != c.fixtures.size())
+        DropProxies(c);
+    TriggerBucket& b = Bucket(c.layer, c.sensor);
+    b.dirty = true;
+    if (c.slots.empty()) {
         c.proxyLayer = c.layer;
+        c.proxySensor = c.sensor;
         for (std::size_t i = 0; i < c.fixtures.size(); ++i) {
-            const bool sensor = c.sensor;
-            c.proxies.push_back(
-                {TriggerTree(c.layer, sensor).CreateProxy(c.boxes[i], c.fixtures[i]), sensor});
+            c.slots.push_back(static_cast<std::uint32_t>(b.entries.size()));
+            b.entries.push_back({c.shapes[i].box, &c, static_cast<std::uint32_t>(i)});
         }
-        return;
+    } else {
+        for (std::size_t i = 0; i < c.fixtures.size(); ++i)
+            b.entries[c.slots[i]].box = c.shapes[i].box;
     }
-    for (std::size_t i = 0; i < c.fixtures.size(); ++i)
-        TriggerTree(c.layer, c.proxies[i].sensor).MoveProxy(c.proxies[i].id, c.boxes[i], moved);
+    for (const LocalShape& s : c.shapes)
+        b.maxWidth = std::max(b.maxWidth, s.box.upperBound.x - s.box.lowerBound.x);
 }
 
 void World::DropProxies(ColliderState& c) {
-    for (const ColliderState::Proxy& p : c.proxies)
-        TriggerTree(c.proxyLayer, p.sensor).DestroyProxy(p.id);
-    c.proxies.clear();
+    if (c.slots.empty()) return;
+    TriggerBucket& b = Bucket(c.proxyLayer, c.proxySensor);
+    b.dirty = true;
+    // Highest slot first, so that each last entry moved into a hole is one that stays.
+    std::sort(c.slots.begin(), c.slots.end(), std::greater<>());
+    for (const std::uint32_t slot : c.slots) {
+        if (slot + 1 != b.entries.size()) {
+            b.entries[slot] = b.entries.back();
+            const TriggerEntry& moved = b.entries[slot];
+            moved.owner->slots[moved.fixture] = slot;
+        }
+        b.entries.pop_back();
+    }
+    c.slots.clear();
+}
+
+void World::SortBucket(TriggerBucket& b) {
+    // Insertion sort: a step moves few entries past another.
+    std::vector<TriggerEntry>& e = b.entries;
+    float width = 0.0f;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        width = std::max(width, e[i].box.upperBound.x - e[i].box.lowerBound.x);
+        if (i == 0 || !(e[i].box.lowerBound.x < e[i - 1].box.lowerBound.x)) continue;
+        const TriggerEntry x = e[i];
+        std::size_t j = i;
+        do {
+            e[j] = e[j - 1];
+            e[j].owner->slots[e[j].fixture] = static_cast<std::uint32_t>(j);
+            --j;
+        } while (j > 0 && x.box.lowerBound.x < e[j - 1].box.lowerBound.x);
+        e[j] = x;
+        x.owner->slots[x.fixture] = static_cast<std::uint32_t>(j);
+    }
+    b.maxWidth = width;
+    b.dirty = false;
+}
+
+void World::QueryBucket(const TriggerBucket& b, const b2AABB& box, std::vector<const TriggerEntry*>& out) {
+    const TriggerEntry* e = b.entries.data();
+    const std::size_t n = b.entries.size();
+    if (n < TriggerBucket::kSweepFrom) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (b2TestOverlap(e[i].box, box)) out.push_back(&e[i]);
+        return;
+    }
+    // Sorted by left edge: an entry reaching the box's left edge starts at most maxWidth before it
+    // (with room for the rounding of the widths).
+    float from = box.lowerBound.x - b.maxWidth;
+    from -= 1e-6f * (std::fabs(from) + b.maxWidth) + 1e-6f;
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (e[mid].box.lowerBound.x < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (std::size_t i = lo; i < n && !(e[i].box.lowerBound.x > box.upperBound.x); ++i)
+        if (b2TestOverlap(e[i].box, box)) out.push_back(&e[i]);
 }
 
 void World::Deliver() {

@@ -62,7 +62,7 @@ bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 BodyState* World::FindBody(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_state && rb->_world == this)
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->_state && rb->_world == this)
                 return rb->_state;
     return nullptr;
 }
@@ -70,7 +70,7 @@ BodyState* World::FindBody(const Collider* c) const {
 void World::AddBody(Rigidbody* rb) {
     if (rb->_state) return;
     for (const auto& comp : rb->gameObject()->components())
-        if (auto* other = dynamic_cast<Rigidbody*>(comp.get()); other && other != rb && other->_state) {
+        if (auto* other = ComponentCast<Rigidbody>(comp.get()); other && other != rb && other->_state) {
             Log::Error(Log::Format("Physics: '{0}' already has a Rigidbody; the second one is ignored",
                                    rb->gameObject()->name()));
             return;
@@ -78,6 +78,7 @@ void World::AddBody(Rigidbody* rb) {
     auto state = std::make_unique<BodyState>();
     BodyState& b = *state;
     b.owner = rb;
+    b.tf = rb->transform();
     b.index = bodies.size();
     const Transform* tf = rb->transform();
     Vector3 p = tf->position();
@@ -96,6 +97,9 @@ void World::AddBody(Rigidbody* rb) {
         def.angularVelocity = rb->_angularVelocity.z;
     }
     b.body = world.CreateBody(&def);
+    Mirror(b);
+    massDirty = true;
+    b.movePending = rb->_hasMovePosition || rb->_hasMoveRotation;
     b.syncedVersion = tf->version();
     b.syncedAngle = def.angle;
     b.syncedRotation = q;
@@ -123,6 +127,7 @@ void World::RemoveBody(Rigidbody* rb) {
         DropProxies(*c);
         c->fixtures.clear(); // destroyed with the body
         c->fixtureSerials.clear();
+        c->shapes.clear();
         c->host = nullptr;
         c->rb = nullptr;
         c->needsAttach = true;
@@ -142,6 +147,7 @@ void World::AddCollider(Collider* c) {
     if (c->_state) return;
     auto state = std::make_unique<ColliderState>();
     state->owner = c;
+    state->go = c->gameObject();
     state->ref = Ref<Collider>(c);
     state->serial = nextSerial++;
     state->index = colliders.size();
@@ -259,6 +265,7 @@ void World::ApplyBodyType(BodyState& b) {
     const b2BodyType want = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() == want) return;
     b.body->SetType(want);
+    Mirror(b);
     for (ColliderState* c : b.colliders) // a dynamic body's triggers live on a body of their own
         if (c->owner->isTrigger()) c->needsRebuild = true;
     if (want == b2_kinematicBody) {
@@ -274,7 +281,7 @@ void World::ApplyBodyType(BodyState& b) {
 
 bool World::Place(BodyState& b) {
     b.stale = false;
-    const Transform* tf = TransformOf(b.owner);
+    const Transform* tf = b.tf;
     b.syncedVersion = tf->version();
     const int depth = Depth(tf);
     if (depth != b.depth) {
@@ -309,13 +316,13 @@ void World::Sync() {
     waiting.clear();
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        const bool shapeless = b.body->GetType() == b2_kinematicBody && !b.body->GetFixtureList();
+        const bool shapeless = b.shapeless;
         // Not even its version is read: that keeps the limbs above it cheap to move.
         if (b.stale && shapeless) {
             waiting.push_back(&b);
             continue;
         }
-        if (TransformOf(b.owner)->version() == b.syncedVersion) continue;
+        if (b.tf->version() == b.syncedVersion) continue;
         if (shapeless) {
             b.stale = true;
             waiting.push_back(&b);
@@ -327,7 +334,7 @@ void World::Sync() {
     const std::uint32_t matrix = LayerMatrixVersion();
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        const Transform* tf = TransformOf(c.owner);
+        const Transform* tf = c.go->transform();
         if (c.needsAttach || tf->version() != c.syncedVersion) {
             BodyState* rb = FindBody(c.owner);
             if (c.needsAttach || rb != c.rb) Attach(c, rb);
@@ -343,7 +350,7 @@ void World::Sync() {
             if (!c.needsRebuild && !ComputeKey(c).Near(c.key)) c.needsRebuild = true;
             c.syncedVersion = tf->version();
         }
-        int layer = c.owner->gameObject()->layer();
+        int layer = c.go->layer();
         if (layer < 0 || layer >= LayerMask::MaxLayers) {
             if (!c.layerLogged)
                 Log::Error(
@@ -375,8 +382,11 @@ void World::Sync() {
             oneMoved = Place(*b);
     }
 
-    for (auto& bp : bodies)
-        if (bp->massDirty) ApplyMass(*bp);
+    if (massDirty) {
+        massDirty = false;
+        for (auto& bp : bodies)
+            if (bp->massDirty) ApplyMass(*bp);
+    }
     if (!joints.empty()) MakeJoints();
 }
 
@@ -386,12 +396,15 @@ void World::Step(float dt) {
 
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        Rigidbody& rb = *b.owner;
-        b2Body* body = b.body;
-        const bool kinematic = body->GetType() == b2_kinematicBody;
         b.moving = false;
         b.hasMoveZ = false;
         b.hasMoveRotation = false;
+        // A kinematic body nobody moved has nothing to do here.
+        if (b.kinematic && !b.movePending) continue;
+        b.movePending = false;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool kinematic = b.kinematic;
         if (rb._hasMovePosition || rb._hasMoveRotation) {
             if (b.stale) Place(b);
             b2Vec2 target = body->GetPosition();
@@ -437,13 +450,16 @@ void World::Step(float dt) {
     // make no contacts; the trigger index finds their overlaps): out of Box2D's broad phase it costs
     // no pair finding when it, or anything near it, moves. The queries look at it by hand.
     for (auto& bp : bodies) {
+        // Only a kinematic body with shapes can be kept out; one that is not stays as it is.
+        if ((!bp->kinematic || bp->shapeless) && !bp->keptOut) continue;
         b2Body* body = bp->body;
-        bool out = body->GetType() == b2_kinematicBody && !bp->moving && body->GetFixtureList() &&
+        bool out = bp->kinematic && !bp->moving && body->GetFixtureList() &&
                    !body->GetJointList() && body->GetLinearVelocity() == b2Vec2_zero &&
                    body->GetAngularVelocity() == 0.0f;
         for (b2Fixture* f = body->GetFixtureList(); out && f; f = f->GetNext())
             out = f->IsSensor();
         if (out == body->IsEnabled()) body->SetEnabled(!out);
+        bp->keptOut = out;
     }
 
     world.Step(dt, 8, 3);
@@ -455,7 +471,7 @@ void World::Step(float dt) {
             body->SetLinearVelocity(b2Vec2_zero);
             body->SetAngularVelocity(0.0f);
             body->SetTransform(b.moveTarget, b.moveAngle);
-        } else if (body->GetType() == b2_dynamicBody) {
+        } else if (!b.kinematic) {
             const RigidbodyConstraints k = b.owner->_constraints;
             const bool lockX = HasFlag(k, RigidbodyConstraints::FreezePositionX);
             const bool lockY = HasFlag(k, RigidbodyConstraints::FreezePositionY);
@@ -483,17 +499,17 @@ void World::WriteBack(float dt) {
     }
     for (BodyState* bp : writeOrder) {
         BodyState& b = *bp;
-        Rigidbody& rb = *b.owner;
-        b2Body* body = b.body;
-        const bool dynamic = body->GetType() == b2_dynamicBody;
-        const bool zMoves = dynamic && rb._velocity.z != 0.0f &&
-                            !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
         const bool placed = b.moving || b.hasMoveZ || b.hasMoveRotation;
         // A kinematic body that was not moved stays with its transform (and its parent's moves).
-        if (!dynamic && !placed) continue;
+        if (b.kinematic && !placed) continue;
+        Rigidbody& rb = *b.owner;
+        b2Body* body = b.body;
+        const bool dynamic = !b.kinematic;
+        const bool zMoves = dynamic && rb._velocity.z != 0.0f &&
+                            !HasFlag(rb._constraints, RigidbodyConstraints::FreezePositionZ);
         if (dynamic && !body->IsAwake() && !zMoves && !placed) continue;
 
-        Transform* tf = TransformOf(&rb);
+        Transform* tf = b.tf;
         float z = b.hasMoveZ ? b.moveZ : tf->position().z;
         if (zMoves) z += rb._velocity.z * dt;
         const float angle = body->GetAngle();
@@ -510,7 +526,7 @@ void World::WriteBack(float dt) {
         b.syncedVersion = tf->version();
         // Its colliders moved with it; nothing to rebuild.
         for (ColliderState* c : b.colliders)
-            c->syncedVersion = TransformOf(c->owner)->version();
+            c->syncedVersion = c->go->transform()->version();
         b.moving = b.hasMoveZ = b.hasMoveRotation = false;
     }
 }

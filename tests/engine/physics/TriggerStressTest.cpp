@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 using namespace physics_test;
 using namespace engine::physics_detail;
@@ -15,9 +16,16 @@ namespace {
 // Where the collider's shapes are: on its Rigidbody's body, wherever the world keeps them.
 const b2Transform& Where(const ColliderState& c) { return (c.rb ? c.rb->body : c.host)->GetTransform(); }
 
-// Every pair that should be in contact right now, found the slow way.
+// Every pair that should be in contact right now, found the slow way: tight boxes that touch, then
+// the shapes themselves.
 std::set<std::uint64_t> BruteForcePairs(World& w) {
     std::set<std::uint64_t> out;
+    std::vector<std::vector<b2AABB>> boxes(w.colliders.size());
+    for (std::size_t i = 0; i < w.colliders.size(); ++i)
+        for (b2Fixture* f : w.colliders[i]->fixtures) {
+            boxes[i].emplace_back();
+            f->GetShape()->ComputeAABB(&boxes[i].back(), Where(*w.colliders[i]), 0);
+        }
     for (std::size_t i = 0; i < w.colliders.size(); ++i)
         for (std::size_t j = i + 1; j < w.colliders.size(); ++j) {
             ColliderState& a = *w.colliders[i];
@@ -26,15 +34,35 @@ std::set<std::uint64_t> BruteForcePairs(World& w) {
             if (a.rb && a.rb == b.rb) continue;
             if (!LayersCollide(a.layer, b.layer)) continue;
             bool hit = false;
-            for (b2Fixture* f : a.fixtures)
-                for (b2Fixture* g : b.fixtures)
-                    if ((f->IsSensor() || g->IsSensor()) &&
+            for (std::size_t fi = 0; fi < a.fixtures.size(); ++fi)
+                for (std::size_t gi = 0; gi < b.fixtures.size(); ++gi) {
+                    b2Fixture* f = a.fixtures[fi];
+                    b2Fixture* g = b.fixtures[gi];
+                    if ((f->IsSensor() || g->IsSensor()) && b2TestOverlap(boxes[i][fi], boxes[j][gi]) &&
                         b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, Where(a), Where(b)))
                         hit = true;
+                }
             if (hit) out.insert(World::PairKey(a, b));
         }
     return out;
 }
+
+ColliderState& StateOf(World& w, GameObject* go) {
+    for (auto& c : w.colliders)
+        if (c->owner->gameObject() == go) return *c;
+    throw std::runtime_error("no collider on " + go->name());
+}
+
+// A shuffled scene: how many objects, how far apart, and whether some are long and some change
+// layer and size as they go (a crowd large enough that the index sweeps its buckets).
+struct Scene {
+    int objects;
+    float spread;
+    int steps;
+    bool crowd;
+};
+
+class IncrementalTriggers : public PhysicsTest, public ::testing::WithParamInterface<Scene> {};
 
 } // namespace
 
@@ -73,17 +101,19 @@ TEST(PairTable, KeepsWhatAMapKeeps) {
     EXPECT_EQ(table.size(), expect.size());
 }
 
-TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
+TEST_P(IncrementalTriggers, MatchBruteForceAndStayBalanced) {
+    const Scene scene = GetParam();
     Random rng(1234);
     LayerMask::SetLayerName(3, "A");
     LayerMask::SetLayerName(4, "B");
     Physics::IgnoreLayerCollision(3, 4);
     std::vector<GameObject*> objects;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < scene.objects; ++i) {
         const Kind kind = static_cast<Kind>(rng.NextRange(0, 3));
-        const Vector3 pos(rng.NextRange(-6.0f, 6.0f), rng.NextRange(-3.0f, 3.0f), 0.0f);
-        GameObject* go = MakeBox("o" + std::to_string(i), pos, Vector2(rng.NextRange(0.3f, 2.0f), 0.6f), kind,
-                                 rng.NextRange(0, 2) == 0);
+        const Vector3 pos(rng.NextRange(-scene.spread, scene.spread), rng.NextRange(-3.0f, 3.0f), 0.0f);
+        Vector2 size(rng.NextRange(0.3f, 2.0f), 0.6f);
+        if (scene.crowd && i % 9 == 0) size.x = 9.0f;
+        GameObject* go = MakeBox("o" + std::to_string(i), pos, size, kind, rng.NextRange(0, 2) == 0);
         go->SetLayer(rng.NextRange(0, 4) == 0 ? 3 + rng.NextRange(0, 2) : 0);
         // Half the bodies cannot turn, as the game's units: their triggers are kept apart.
         if (auto* rb = go->GetComponent<Rigidbody>(); rb && i % 2 == 0)
@@ -101,7 +131,7 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         objects.push_back(go);
     }
     World& w = physics.world();
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < scene.steps; ++step) {
         for (GameObject* go : objects) {
             const int roll = rng.NextRange(0, 100);
             auto* rb = go->GetComponent<Rigidbody>();
@@ -122,6 +152,10 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
                 go->SetActive(!go->activeSelf());
             } else if (roll < 36 && rb) {
                 rb->SetIsKinematic(!rb->isKinematic());
+            } else if (scene.crowd && roll < 38) {
+                go->SetLayer(go->layer() == 0 ? 3 : 0);
+            } else if (scene.crowd && roll < 39) {
+                go->GetComponent<BoxCollider>()->SetSize(Vector2(rng.NextRange(0.2f, 9.0f), 0.6f));
             }
         }
         Steps(1);
@@ -150,4 +184,43 @@ TEST_F(PhysicsTest, IncrementalTriggersMatchBruteForceAndStayBalanced) {
         ASSERT_LE(d, 2) << line;
     }
     EXPECT_GT(log.size(), 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalTriggers,
+                         ::testing::Values(Scene{60, 6.0f, 300, false}, Scene{240, 24.0f, 200, true}),
+                         [](const auto& info) { return info.param.crowd ? "Crowd" : "Few"; });
+
+// Upright rectangles whose skins just meet, part or overlap (a walker's feet on the ground), side by
+// side and corner to corner: the pass agrees with Box2D's own overlap test at every gap, turned too.
+TEST_F(PhysicsTest, TouchingRectanglesAgreeWithBox2D) {
+    World& w = physics.world();
+    // The ground's top right corner is at (70, 0); the feet's bottom left corner goes to (70 + dx, dy).
+    GameObject* ground = MakeBox("ground", Vector3(0, -0.5f, 0), Vector2(140.0f, 1.0f), Kind::Static, false);
+    GameObject* feet = MakeBox("feet", Vector3(0, 0, 0), Vector2(0.3f, 0.7f), Kind::Kinematic, true);
+    const float gaps[] = {-0.3f,   -1e-4f,   0.0f,  0.005f,   0.0099f, 0.0141f, 0.0142f,
+                          0.0199f, 0.01999f, 0.02f, 0.02001f, 0.0201f, 0.021f,  0.03f};
+    int met = 0, tests = 0;
+    for (const float angle : {0.0f, 30.0f})
+        for (const float dx : {-1.0f, 0.0f, 0.0141f, 0.0142f, 0.019f})
+            for (const float dy : gaps) {
+                feet->transform()->SetPosition(Vector3(70.0f + dx + 0.15f, dy + 0.35f, 0));
+                feet->transform()->SetRotation(math::Euler(Vector3(0, 0, angle)));
+                Steps(1);
+                ColliderState& a = StateOf(w, ground);
+                ColliderState& b = StateOf(w, feet);
+                b2AABB boxA, boxB;
+                a.fixtures[0]->GetShape()->ComputeAABB(&boxA, World::FrameOf(a), 0);
+                b.fixtures[0]->GetShape()->ComputeAABB(&boxB, World::FrameOf(b), 0);
+                const bool boxes = b2TestOverlap(boxA, boxB);
+                const bool expect =
+                    boxes && b2TestOverlap(a.fixtures[0]->GetShape(), 0, b.fixtures[0]->GetShape(), 0,
+                                           World::FrameOf(a), World::FrameOf(b));
+                EXPECT_EQ(w.pairs.size(), expect ? 1u : 0u)
+                    << "dx " << dx << " dy " << dy << " angle " << angle;
+                met += expect;
+                tests += boxes;
+            }
+    // Both answers came up, and boxes that touch around shapes that do not.
+    EXPECT_GT(met, 0);
+    EXPECT_GT(tests, met);
 }
