@@ -536,9 +536,6 @@ class AutoplaySystem : public EngineSystem {
              {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
             const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
             if (!item || item->amount <= 0) continue;
-            Button* button = autoplay::PowerUpButton(type);
-            auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
-            if (!rt) continue;
             const bool freeze = type == InventoryItemType::PowerUpFreeze;
             Vector3 best(0.0f);
             int bestCount = 0;
@@ -561,6 +558,10 @@ class AutoplaySystem : public EngineSystem {
                 }
             }
             if (bestCount < (freeze ? 3 : 4) + _options.skill.powerUpCrowd) continue;
+            // The button is looked for only once there is a crowd for it: most frames have none.
+            Button* button = autoplay::PowerUpButton(type);
+            auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
+            if (!rt) continue;
             // A moment missed: the player looks again a little later.
             if (!Chance(_options.skill.powerUpChance)) {
                 _nextPowerUp = Time::timeAsDouble() + 1.0;
