@@ -123,6 +123,8 @@ void Engine::Destroy(Object* obj, float delay) {
         return;
     }
     obj->_destroying = true;
+    if (auto* c = obj->_isGameObject ? nullptr : dynamic_cast<Component*>(obj); c && c->_gameObject)
+        c->_gameObject->_uiPartsKnown = false;
     if (obj->_isGameObject) {
         auto* go = static_cast<GameObject*>(obj);
         // The whole subtree reads as going away from now on.
@@ -159,6 +161,7 @@ void Engine::DestroyComponentNow(Component* c) {
     _scheduler.DropOwner(c);
     c->_life->alive = false;
     c->_dead = true;
+    c->_gameObject->_uiPartsKnown = false;
     _diedComponents.push_back(c);
     if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;

@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->_typeId = detail::ComponentTypeId(typeid(*c));
     if (c->name().empty()) c->SetName(_name);
     _components.push_back(std::move(component));
+    _uiPartsKnown = false;
     _engine->Register(c);
 }
 

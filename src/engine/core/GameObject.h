@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,7 @@ class GameObject : public Object {
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend struct UINode;
     GameObject(Engine* engine, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
@@ -104,6 +106,10 @@ class GameObject : public Object {
     int _layer = 0;
     int _scene = 0;
     std::uint64_t _seq = 0; // creation order: the order of the engine's object list
+    // The interface parts found on this object (see UINode), kept until a component comes or is
+    // destroyed: every hit test and every drawn frame of a panel asks for them at each node.
+    mutable std::array<Component*, 6> _uiParts{};
+    mutable bool _uiPartsKnown = false;
 };
 
 inline Transform* Component::transform() const { return _gameObject->transform(); }
