@@ -107,23 +107,27 @@ void ParticleSystem::Simulate(float dt) {
     // Idle (stopped or never played, nothing in the air, nothing left to finish): nothing to move.
     if (!_playing && _particles.empty() && !_finishPending) return;
     if (_burstFired.size() != bursts.size()) _burstFired.resize(bursts.size(), false);
-    const float scale =
-        simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
-    const float g = kGravity * gravityModifier * scale;
-    const float keep = std::max(0.0f, 1.0f - drag * dt);
-    for (std::size_t i = 0; i < _particles.size();) {
-        Particle& p = _particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = _particles.back();
-            _particles.pop_back();
-            continue;
+    // With nothing in the air (always so where nothing is drawn) the scale's walk up the parents is
+    // spared.
+    if (!_particles.empty()) {
+        const float scale =
+            simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
+        const float g = kGravity * gravityModifier * scale;
+        const float keep = std::max(0.0f, 1.0f - drag * dt);
+        for (std::size_t i = 0; i < _particles.size();) {
+            Particle& p = _particles[i];
+            p.age += dt;
+            if (p.age >= p.lifetime) {
+                p = _particles.back();
+                _particles.pop_back();
+                continue;
+            }
+            p.velocity.y += g * dt;
+            p.velocity *= keep;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+            ++i;
         }
-        p.velocity.y += g * dt;
-        p.velocity *= keep;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-        ++i;
     }
 
     if (_playing && _emitting) {
