@@ -43,7 +43,10 @@ class GameObject : public Object {
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        // The class's number is learnt at its first instance, as ever, and then kept here: looking
+        // it up hashed the class's name for every component made.
+        static const int typeId = detail::ComponentTypeId(typeid(T));
+        Attach(std::move(owned), typeId);
         return raw;
     }
     template <typename T> T* GetComponent() const {
@@ -91,7 +94,7 @@ class GameObject : public Object {
     friend struct UINode;
     GameObject(Engine* engine, std::string name);
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, int typeId);
     void OnParentChanged();
     void RefreshActive();
 
