@@ -335,10 +335,11 @@ class AutoplaySystem : public EngineSystem {
         const double now = Time::timeAsDouble();
         std::swap(_tracks, _lastTracks);
         _tracks.clear();
-        for (const BaseUnit* u : units) {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const BaseUnit* u = units[i];
             // Made in its place: a track built aside and copied in stalled on the copy.
             Track& t = _tracks.emplace_back(u->GetInstanceID(), Track{}).second;
-            t.position = u->transform()->position();
+            t.position = _positions[i];
             t.seen = now;
             if (const Track* last = FindTrack(_lastTracks, u->GetInstanceID()); last && now > last->seen) {
                 const Vector3 v = (t.position - last->position) / static_cast<float>(now - last->seen);
@@ -409,6 +410,10 @@ class AutoplaySystem : public EngineSystem {
         std::vector<BaseUnit*>& units = _units;
         FindObjectsOfType(units);
         std::erase_if(units, [](const BaseUnit* u) { return u->isDestroyed() || u->CurrentHp() <= 0; });
+        // Where each unit stands this frame, read once: nothing here moves them.
+        _positions.clear();
+        for (const BaseUnit* u : units)
+            _positions.push_back(u->transform()->position());
         UpdateTracks(units);
 
         // Pick-ups first: a touch on one takes it without shooting. Each is noticed or missed once.
@@ -496,8 +501,9 @@ class AutoplaySystem : public EngineSystem {
         if (!primary || !fire) return false;
         int near = 0;
         bool tough = false;
-        for (BaseUnit* u : units) {
-            const Vector3 p = u->transform()->position();
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const BaseUnit* u = units[i];
+            const Vector3 p = _positions[i];
             if (!OnScreen(p)) continue;
             if (p.x < 18.0f) ++near;
             if (static_cast<float>(u->CurrentHp()) > primary->BaseWeaponStats.damage * 3.0f) tough = true;
@@ -536,20 +542,18 @@ class AutoplaySystem : public EngineSystem {
              {InventoryItemType::PowerUpDynamite, InventoryItemType::PowerUpFreeze}) {
             const BackendCore::InventoryItem* item = user->inventory.GetItem(type);
             if (!item || item->amount <= 0) continue;
-            Button* button = autoplay::PowerUpButton(type);
-            auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
-            if (!rt) continue;
             const bool freeze = type == InventoryItemType::PowerUpFreeze;
+            const int wanted = (freeze ? 3 : 4) + _options.skill.powerUpCrowd;
+            // A crowd counts units, so there is none to find among fewer.
+            if (static_cast<int>(units.size()) < wanted) continue;
             Vector3 best(0.0f);
             int bestCount = 0;
-            for (BaseUnit* u : units) {
-                const Vector3 p = u->transform()->position();
+            for (const Vector3& p : _positions) {
                 if (!OnScreen(p) || p.x < PlayerController::MIN_AIM_X) continue;
                 if (freeze && p.x > 9.0f) continue;
                 int count = 0;
                 Vector3 sum(0.0f);
-                for (BaseUnit* o : units) {
-                    const Vector3 q = o->transform()->position();
+                for (const Vector3& q : _positions) {
                     if (glm::length(Vector2(q - p)) < 2.5f) {
                         ++count;
                         sum += q;
@@ -560,7 +564,11 @@ class AutoplaySystem : public EngineSystem {
                     best = sum / static_cast<float>(count);
                 }
             }
-            if (bestCount < (freeze ? 3 : 4) + _options.skill.powerUpCrowd) continue;
+            if (bestCount < wanted) continue;
+            // The button is looked for only once there is a crowd for it: most frames have none.
+            Button* button = autoplay::PowerUpButton(type);
+            auto* rt = button ? button->GetComponent<RectTransform>() : nullptr;
+            if (!rt) continue;
             // A moment missed: the player looks again a little later.
             if (!Chance(_options.skill.powerUpChance)) {
                 _nextPowerUp = Time::timeAsDouble() + 1.0;
@@ -610,6 +618,7 @@ class AutoplaySystem : public EngineSystem {
     std::unordered_map<std::uint64_t, bool> _pickUps;
     // Buffers of the lookups made every frame of a battle.
     std::vector<BaseUnit*> _units;
+    std::vector<Vector3> _positions; // of _units, in the same order
     std::vector<Collectible*> _collectibles;
     long long _frame = 0;
     long long _battleStartFrame = 0;

@@ -11,6 +11,8 @@
 #include "game/battle/GamePlayConfigScriptable.h"
 #include "game/enemies/EnemyArrow.h"
 
+#include <memory>
+
 using namespace engine;
 using content::enemy_art::Family;
 using content::enemy_art::Kind;
@@ -98,6 +100,21 @@ std::vector<EnemyTemplate> BuildTable() {
     return v;
 }
 
+// Every arrow of a family looks the same: its art is built once and drawn from there.
+const std::shared_ptr<const ShapeMesh>& EnemyArrowLook(Family family) {
+    static const std::shared_ptr<const ShapeMesh> goblin = [] {
+        auto m = std::make_shared<ShapeMesh>();
+        enemy_art::ArrowShape(*m, Color::Hex("#9C6B3C"), Color::Hex("#6E6A66"), Color::Hex("#C8322B"));
+        return m;
+    }();
+    static const std::shared_ptr<const ShapeMesh> skeleton = [] {
+        auto m = std::make_shared<ShapeMesh>();
+        enemy_art::ArrowShape(*m, Color::Hex("#4A3A2E"), Color::Hex("#7D5A44"), Color::Hex("#2A2338"));
+        return m;
+    }();
+    return family == Family::Goblin ? goblin : skeleton;
+}
+
 GameObject* BuildArrow(Family family) {
     GameObject* go = GameObject::Create("EnemyArrow");
     go->SetLayer(layer::EnemyArrow);
@@ -108,10 +125,7 @@ GameObject* BuildArrow(Family family) {
     GameObject* visual = GameObject::Create("Visual", go->transform());
     auto* r = visual->AddComponent<ShapeRenderer>();
     r->sortingLayer = sorting::Arrows;
-    if (family == Family::Goblin)
-        enemy_art::ArrowShape(r->mesh(), Color::Hex("#9C6B3C"), Color::Hex("#6E6A66"), Color::Hex("#C8322B"));
-    else
-        enemy_art::ArrowShape(r->mesh(), Color::Hex("#4A3A2E"), Color::Hex("#7D5A44"), Color::Hex("#2A2338"));
+    r->sharedMesh = EnemyArrowLook(family);
     arrow->visualArrow = visual;
     return go;
 }

@@ -20,6 +20,7 @@
 #include "game/enemies/Collectible.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace engine;
 using BackendCore::InventoryItemType;
@@ -63,6 +64,20 @@ int LevelCount(InventoryItemType type, int fallback) {
     return item ? std::max(fallback, static_cast<int>(item->upgradePrices.size()) + 1) : fallback;
 }
 
+// Every arrow of a kind looks the same: its art is built once and drawn from there.
+const std::shared_ptr<const ShapeMesh>& HeroArrowLook(bool fire) {
+    static const std::shared_ptr<const ShapeMesh> looks[2] = {
+        [] { auto m = std::make_shared<ShapeMesh>(); hero_art::Arrow(*m, false); return m; }(),
+        [] { auto m = std::make_shared<ShapeMesh>(); hero_art::Arrow(*m, true); return m; }()};
+    return looks[fire ? 1 : 0];
+}
+const std::shared_ptr<const ShapeMesh>& HeroArrowStreak(bool fire) {
+    static const std::shared_ptr<const ShapeMesh> looks[2] = {
+        [] { auto m = std::make_shared<ShapeMesh>(); hero_art::Streak(*m, Color::Hex("#E9EEF7", 0.45f)); return m; }(),
+        [] { auto m = std::make_shared<ShapeMesh>(); hero_art::Streak(*m, Color::Hex("#FF8A1F", 0.7f)); return m; }()};
+    return looks[fire ? 1 : 0];
+}
+
 GameObject* BuildArrow(const char* name, bool fire) {
     GameObject* go = GameObject::Create(name);
     go->SetLayer(layer::Arrow);
@@ -75,7 +90,7 @@ GameObject* BuildArrow(const char* name, bool fire) {
     BaseProjectile* arrow = fire ? static_cast<BaseProjectile*>(go->AddComponent<ProjectileFireArrow>())
                                  : go->AddComponent<ProjectileArrow>();
     arrow->collider = box;
-    hero_art::Arrow(Shape(Child("Look", go->transform()), sorting::Arrows, 0)->mesh(), fire);
+    Shape(Child("Look", go->transform()), sorting::Arrows, 0)->sharedMesh = HeroArrowLook(fire);
     arrow->hitPoint = Child("HitPoint", go->transform(), {0.36f, 0.0f});
 
     GameObject* dust = Child("Dust", go->transform(), {0.3f, 0.0f});
@@ -91,8 +106,7 @@ GameObject* BuildArrow(const char* name, bool fire) {
     if (fire) d->shape = ParticleShape::Spark;
 
     GameObject* trail = Child("Trail", go->transform());
-    hero_art::Streak(Shape(trail, sorting::Arrows, -1)->mesh(),
-                     fire ? Color::Hex("#FF8A1F", 0.7f) : Color::Hex("#E9EEF7", 0.45f));
+    Shape(trail, sorting::Arrows, -1)->sharedMesh = HeroArrowStreak(fire);
     trail->AddComponent<ArrowTrail>()->fadeSeconds = 0.3f;
     trail->SetActive(false);
     arrow->inAirObjects.emplace_back(trail);

@@ -48,6 +48,7 @@ class Drift : public Component {
     float speed = 0.3f;
     float minX = -14.0f, maxX = 50.0f;
     void Update() override {
+        if (!PresentationShown()) return StopUpdates();
         Vector3 p = transform()->localPosition();
         p.x += speed * Time::deltaTime();
         if (p.x > maxX) p.x = minX;
@@ -61,6 +62,7 @@ class Twinkle : public Component {
     float phase = 0.0f;
     float rate = 1.0f;
     void Update() override {
+        if (!PresentationShown()) return StopUpdates();
         if (auto* r = GetComponent<ShapeRenderer>()) {
             const float t = 0.65f + 0.35f * engine::fmath::Sin(Time::time() * rate + phase);
             r->color = Color(1, 1, 1, t);
@@ -74,6 +76,7 @@ class Sway : public Component {
     float amplitude = 6.0f;
     float rate = 2.2f;
     void Update() override {
+        if (!PresentationShown()) return StopUpdates();
         transform()->SetLocalRotation(math::RotationZ(amplitude * engine::fmath::Sin(Time::time() * rate)));
     }
 };

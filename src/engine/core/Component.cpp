@@ -40,7 +40,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (enabled && _gameObject) _gameObject->_engine->_startsDirty = true;
+    if (enabled && _gameObject) _gameObject->_engine->MayStart(this);
     if (!_awoken || !_gameObject->activeInHierarchy() || IsDestroying()) return;
     if (enabled && !_onEnableCalled) {
         _onEnableCalled = true;

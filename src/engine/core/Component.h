@@ -81,6 +81,8 @@ class Component : public Object {
     // A LateUpdate whose work only shows calls this where nothing is drawn: the engine stops calling
     // it for this component.
     void StopLateUpdates() { _unusedHooks |= kLateUpdate; }
+    // The same for an Update that only moves or tints art.
+    void StopUpdates() { _unusedHooks |= kUpdate; }
     // False in a run that draws nothing.
     static bool PresentationShown();
 

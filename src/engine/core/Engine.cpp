@@ -58,10 +58,9 @@ void Engine::Register(Component* c) {
     const auto type = static_cast<std::size_t>(c->_typeId);
     if (type >= _byType.size()) _byType.resize(type + 1);
     _byType[type].push_back(c);
-    // The start list takes it once it wakes and the hook lists once it has started: most components
-    // of a running game sit on inactive templates and pools, and walking past them every frame was
-    // most of the cost of the hooks and of the start pass.
-    _startsDirty = true;
+    // The start pass looks at it once it wakes and the hook lists take it once it has started: most
+    // components of a running game sit on inactive templates and pools, and walking past them every
+    // frame was most of the cost of the hooks and of the start pass.
     if (_batch > 0) {
         _toWake.push_back(c);
         return;
@@ -71,19 +70,9 @@ void Engine::Register(Component* c) {
 
 void Engine::Wake(Component* c) {
     if (!c->IsAlive() || c->IsDestroying() || c->_gameObject->IsDestroying()) return;
-    _startsDirty = true;
+    MayStart(c);
     if (!c->_awoken) {
         c->_awoken = true;
-        // In registration order, as if it had waited there since it came: one woken while a start
-        // pass runs starts in that pass only if it came after the component starting now.
-        if (_unstarted.empty() || _unstarted.back()->_seq < c->_seq)
-            _unstarted.push_back(c);
-        else
-            _unstarted.insert(std::upper_bound(_unstarted.begin(), _unstarted.end(), c,
-                                               [](const Component* a, const Component* b) {
-                                                   return a->_seq < b->_seq;
-                                               }),
-                              c);
         c->Awake();
     }
     if (c->_enabled && !c->_onEnableCalled && c->_gameObject->activeInHierarchy() && !c->IsDestroying()) {
@@ -104,7 +93,7 @@ void Engine::EndBatch() {
 
 void Engine::ActivationChanged(Component* c, bool active) {
     if (active) {
-        _startsDirty = true;
+        MayStart(c);
         if (_batch > 0 && !c->_awoken) return; // the batch wakes it
         Wake(c);
         return;
@@ -123,6 +112,8 @@ void Engine::Destroy(Object* obj, float delay) {
         return;
     }
     obj->_destroying = true;
+    if (auto* c = obj->_isGameObject ? nullptr : dynamic_cast<Component*>(obj); c && c->_gameObject)
+        c->_gameObject->_uiPartsKnown = false;
     if (obj->_isGameObject) {
         auto* go = static_cast<GameObject*>(obj);
         // The whole subtree reads as going away from now on.
@@ -159,6 +150,7 @@ void Engine::DestroyComponentNow(Component* c) {
     _scheduler.DropOwner(c);
     c->_life->alive = false;
     c->_dead = true;
+    c->_gameObject->_uiPartsKnown = false;
     _diedComponents.push_back(c);
     if (!c->_gameObject->IsDestroying()) _trimComponents.push_back(c->_gameObject);
     _behavioursDirty = true;
@@ -299,7 +291,11 @@ void Engine::RemoveListedComponents() {
         unused->clear();
     }
     if (died.empty()) return;
-    RemoveListed(_unstarted, died.data(), died.size());
+    // The start pass reads its candidates, so the dead leave them before they are deleted (a pass
+    // under way, when a Start replaced the scene, has its entry blanked and steps over it).
+    std::erase_if(_startable, [](const Component* c) { return c->_dead; });
+    for (Component*& c : _startPass)
+        if (c && c->_dead) c = nullptr;
     // By class: the same numbers, grouped by the list each one sits in.
     std::sort(died.begin(), died.end(), [](const Component* a, const Component* b) {
         return a->_typeId != b->_typeId ? a->_typeId < b->_typeId : a->_seq < b->_seq;
@@ -355,6 +351,7 @@ void Engine::DestroyAll() {
     _unusedUpdate.clear();
     _unusedLate.clear();
     _byType.clear();
+    _startable.clear();
     _fixedUpdaters.clear();
     _updaters.clear();
     _lateUpdaters.clear();
@@ -414,26 +411,49 @@ void Engine::ReplaceScene(const std::string& name) {
 
 // ---- the frame ---------------------------------------------------------------------------
 
+void Engine::MayStart(Component* c) {
+    if (!c->_started) _startable.push_back(c);
+}
+
 void Engine::RunStarts() {
     // Start runs once, just before a component's first update, for enabled components of active
-    // objects; Start may add components, which start in the same pass. Nothing can have become
-    // ready to start unless a component was added, woken, enabled or activated since the last pass.
-    if (!_startsDirty) return;
-    _startsDirty = false;
+    // objects; Start may add components, which start in the same pass. Only a component woken,
+    // enabled or activated since the last pass can have become ready, so only those are looked at
+    // (a running game holds hundreds that wait, disabled or on hidden panels), in registration
+    // order, as if every waiting one had been walked.
+    if (_startable.empty()) return;
+    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
+    std::vector<Component*>& pass = _startPass;
+    pass.clear();
+    pass.swap(_startable);
+    std::sort(pass.begin(), pass.end(), bySeq);
+    pass.erase(std::unique(pass.begin(), pass.end()), pass.end());
     std::vector<Component*>& started = _justStarted;
     started.clear();
-    for (std::size_t i = 0; i < _unstarted.size(); ++i) {
-        Component* c = _unstarted[i];
-        if (c->_started || c->_dead || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
+    for (std::size_t i = 0; i < pass.size(); ++i) {
+        Component* c = pass[i];
+        if (!c || c->_started || c->_dead || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
         if (!c->_awoken || !c->isActiveAndEnabled()) continue;
         c->_started = true;
         started.push_back(c);
         c->Start();
+        if (_startable.empty()) continue;
+        // Made ready by this Start: those that came after it join this pass in their place, the
+        // others wait for the next pass.
+        const std::uint64_t at = c->_seq;
+        std::erase_if(_startable, [&](Component* a) {
+            if (a->_seq <= at) return false;
+            auto it = std::lower_bound(pass.begin() + static_cast<std::ptrdiff_t>(i) + 1, pass.end(), a,
+                                       [](const Component* x, const Component* y) {
+                                           return x && x->_seq < y->_seq;
+                                       });
+            if (it == pass.end() || *it != a) pass.insert(it, a);
+            return true;
+        });
     }
-    std::erase_if(_unstarted, [](Component* c) { return c->_started || c->_dead; });
+    pass.clear();
     if (started.empty()) return;
     // The hooks run in registration order, as if every component had been listed when it came.
-    auto bySeq = [](const Component* a, const Component* b) { return a->_seq < b->_seq; };
     std::sort(started.begin(), started.end(), bySeq);
     for (std::vector<Component*>* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters}) {
         std::vector<Component*>& merged = _mergeScratch;

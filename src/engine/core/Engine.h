@@ -197,6 +197,7 @@ class Engine {
     void Wake(Component* c);
     void ActivationChanged(Component* c, bool active);
     void RunStarts();
+    void MayStart(Component* c);
     template <Component::Hook H, void (Component::*Fn)()> void RunHook(std::vector<Component*>& list);
     void FlushDestroys();
     void DestroyNow(GameObject* go);
@@ -246,8 +247,11 @@ class Engine {
     bool _objectsDied = false;
     std::uint64_t _nextObjectSeq = 1;
     std::uint64_t _nextComponentSeq = 1;
-    bool _startsDirty = false;
-    std::vector<Component*> _unstarted;
+    // Components woken, enabled or activated since the last start pass (repeats allowed): the
+    // only ones that can have become ready to start.
+    std::vector<Component*> _startable;
+    std::vector<Component*> _startPass; // the pass under way, by registration number
+
     std::vector<Component*> _toWake;
     std::vector<Object*> _pendingDestroy;
     struct Delayed {

@@ -25,12 +25,13 @@ bool GameObject::persistent() const {
     return t->gameObject()->_persistent;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, int typeId) {
     Component* c = component.get();
     c->_gameObject = this;
-    c->_typeId = detail::ComponentTypeId(typeid(*c));
+    c->_typeId = typeId;
     if (c->name().empty()) c->SetName(_name);
     _components.push_back(std::move(component));
+    _uiPartsKnown = false;
     _engine->Register(c);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,7 +43,10 @@ class GameObject : public Object {
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        // The class's number is learnt at its first instance, as ever, and then kept here: looking
+        // it up hashed the class's name for every component made.
+        static const int typeId = detail::ComponentTypeId(typeid(T));
+        Attach(std::move(owned), typeId);
         return raw;
     }
     template <typename T> T* GetComponent() const {
@@ -87,9 +91,10 @@ class GameObject : public Object {
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend struct UINode;
     GameObject(Engine* engine, std::string name);
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, int typeId);
     void OnParentChanged();
     void RefreshActive();
 
@@ -104,6 +109,10 @@ class GameObject : public Object {
     int _layer = 0;
     int _scene = 0;
     std::uint64_t _seq = 0; // creation order: the order of the engine's object list
+    // The interface parts found on this object (see UINode), kept until a component comes or is
+    // destroyed: every hit test and every drawn frame of a panel asks for them at each node.
+    mutable std::array<Component*, 6> _uiParts{};
+    mutable bool _uiPartsKnown = false;
 };
 
 inline Transform* Component::transform() const { return _gameObject->transform(); }

@@ -15,7 +15,7 @@ constexpr int kCircleSegments = 10;
 } // namespace
 
 ParticleSystem::ParticleSystem()
-    : _rng(static_cast<std::uint32_t>(GetInstanceID() * 2654435761ull) ^ Random::Seed()) {}
+    : _rngSeed(static_cast<std::uint32_t>(GetInstanceID() * 2654435761ull) ^ Random::Seed()) {}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
@@ -72,27 +72,28 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitOne() {
+    Random& rng = Rng();
     Transform* t = transform();
     const bool world = simulationSpace == SimulationSpace::World;
     const float roll = world ? math::AngleZ(t->rotation()) : 0.0f;
     const float scale = world ? std::fabs(t->lossyScale().x) : 1.0f;
-    const float angle = (direction + roll + _rng.NextRange(-0.5f, 0.5f) * spread) * math::Deg2Rad;
+    const float angle = (direction + roll + rng.NextRange(-0.5f, 0.5f) * spread) * math::Deg2Rad;
     const Vector2 dir(engine::fmath::Cos(angle), engine::fmath::Sin(angle));
     Vector2 offset(0.0f);
     if (emitRadius > 0.0f) {
-        const float a = _rng.NextRange(0.0f, 2.0f * math::Pi);
+        const float a = rng.NextRange(0.0f, 2.0f * math::Pi);
         offset = Vector2(engine::fmath::Cos(a), engine::fmath::Sin(a)) *
-                 (emitRadius * std::sqrt(_rng.NextRange(0.0f, 1.0f)) * scale);
+                 (emitRadius * std::sqrt(rng.NextRange(0.0f, 1.0f)) * scale);
     }
     Particle p;
     p.position = (world ? Vector2(t->position()) : Vector2(0.0f)) + offset;
-    p.velocity = dir * (_rng.NextRange(startSpeed.x, startSpeed.y) * scale);
+    p.velocity = dir * (rng.NextRange(startSpeed.x, startSpeed.y) * scale);
     p.age = 0.0f;
-    p.lifetime = std::max(0.01f, _rng.NextRange(startLifetime.x, startLifetime.y));
-    p.size = _rng.NextRange(startSize.x, startSize.y) * scale;
-    p.rotation = _rng.NextRange(startRotation.x, startRotation.y);
-    p.spin = _rng.NextRange(angularVelocity.x, angularVelocity.y);
-    p.color = Color::Lerp(startColor, startColor2, _rng.NextRange(0.0f, 1.0f));
+    p.lifetime = std::max(0.01f, rng.NextRange(startLifetime.x, startLifetime.y));
+    p.size = rng.NextRange(startSize.x, startSize.y) * scale;
+    p.rotation = rng.NextRange(startRotation.x, startRotation.y);
+    p.spin = rng.NextRange(angularVelocity.x, angularVelocity.y);
+    p.color = Color::Lerp(startColor, startColor2, rng.NextRange(0.0f, 1.0f));
     _particles.push_back(p);
 }
 
@@ -106,23 +107,27 @@ void ParticleSystem::Simulate(float dt) {
     // Idle (stopped or never played, nothing in the air, nothing left to finish): nothing to move.
     if (!_playing && _particles.empty() && !_finishPending) return;
     if (_burstFired.size() != bursts.size()) _burstFired.resize(bursts.size(), false);
-    const float scale =
-        simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
-    const float g = kGravity * gravityModifier * scale;
-    const float keep = std::max(0.0f, 1.0f - drag * dt);
-    for (std::size_t i = 0; i < _particles.size();) {
-        Particle& p = _particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = _particles.back();
-            _particles.pop_back();
-            continue;
+    // With nothing in the air (always so where nothing is drawn) the scale's walk up the parents is
+    // spared.
+    if (!_particles.empty()) {
+        const float scale =
+            simulationSpace == SimulationSpace::World ? std::fabs(transform()->lossyScale().x) : 1.0f;
+        const float g = kGravity * gravityModifier * scale;
+        const float keep = std::max(0.0f, 1.0f - drag * dt);
+        for (std::size_t i = 0; i < _particles.size();) {
+            Particle& p = _particles[i];
+            p.age += dt;
+            if (p.age >= p.lifetime) {
+                p = _particles.back();
+                _particles.pop_back();
+                continue;
+            }
+            p.velocity.y += g * dt;
+            p.velocity *= keep;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+            ++i;
         }
-        p.velocity.y += g * dt;
-        p.velocity *= keep;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-        ++i;
     }
 
     if (_playing && _emitting) {

@@ -7,6 +7,7 @@
 #include "engine/render/ShapeMesh.h"
 #include "engine/util/Random.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -99,7 +100,11 @@ class ParticleSystem : public Renderer {
     bool _emitting = false;
     bool _finishPending = false;
     bool _autoPlayPending = false;
-    Random _rng;
+    // Its own sequence, seeded when made but set up at the first particle: a generator's state is
+    // large and slow to fill, and most systems (all of them where nothing is drawn) never emit.
+    Random& Rng() { return _rng ? *_rng : _rng.emplace(_rngSeed); }
+    std::uint32_t _rngSeed;
+    std::optional<Random> _rng;
     std::vector<MeshVertex> _verts;
     std::vector<std::uint32_t> _idx;
 };

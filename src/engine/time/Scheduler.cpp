@@ -42,6 +42,7 @@ void Scheduler::InvokeRepeating(Owner owner, const std::string& name, float firs
                                 std::function<void()> fn) {
     _timers.push_back(std::make_unique<Timer>(
         Timer{owner, name, Time::S().time + std::max(0.0f, first), std::max(0.0f, every), std::move(fn)}));
+    _nextDue = std::min(_nextDue, _timers.back()->due);
 }
 
 void Scheduler::CancelInvoke(Owner owner, const std::string& name) {
@@ -137,7 +138,7 @@ void Scheduler::Update() {
     ++_updating;
     const double now = Time::S().time;
     // Timers added by a callback wait for the next update.
-    const std::size_t timerCount = _timers.size();
+    const std::size_t timerCount = now < _nextDue ? 0 : _timers.size();
     for (std::size_t i = 0; i < timerCount; ++i) {
         int guard = 0;
         while (!_timers[i]->dead && _timers[i]->due <= now && guard++ < 1000) {
@@ -150,6 +151,11 @@ void Scheduler::Update() {
             auto fn = t.fn; // the callback may cancel (and so release) its own timer
             if (fn) fn();
         }
+    }
+    if (timerCount > 0) {
+        _nextDue = std::numeric_limits<double>::infinity();
+        for (const auto& t : _timers)
+            if (!t->dead) _nextDue = std::min(_nextDue, t->due);
     }
     const std::size_t routineCount = _routines.size();
     for (std::size_t i = 0; i < routineCount; ++i) {

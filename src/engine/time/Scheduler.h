@@ -4,6 +4,7 @@
 #include "engine/time/Routine.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Timer>> _timers;
+    // No live timer is due before this (a cancelled one may hold it earlier): a frame before it
+    // does not walk the timers.
+    double _nextDue = std::numeric_limits<double>::infinity();
     std::vector<std::unique_ptr<Running>> _routines;
     int _updating = 0;
 };

@@ -17,6 +17,16 @@ namespace engine {
 
 UINode UINode::Of(const GameObject* go) {
     UINode n;
+    auto& parts = go->_uiParts;
+    if (go->_uiPartsKnown) {
+        n.rect = static_cast<RectTransform*>(parts[0]);
+        n.canvas = static_cast<Canvas*>(parts[1]);
+        n.graphic = static_cast<Graphic*>(parts[2]);
+        n.group = static_cast<CanvasGroup*>(parts[3]);
+        n.button = static_cast<Button*>(parts[4]);
+        n.scroll = static_cast<ScrollView*>(parts[5]);
+        return n;
+    }
     for (const auto& c : go->components()) {
         if (c->IsDestroying() || c->IsDead()) continue;
         // Asked for every node of every hit test: the cast table answers without walking the classes.
@@ -43,6 +53,8 @@ UINode UINode::Of(const GameObject* go) {
             break;
         }
     }
+    parts = {n.rect, n.canvas, n.graphic, n.group, n.button, n.scroll};
+    go->_uiPartsKnown = true;
     return n;
 }
 

@@ -268,6 +268,53 @@ TEST(LookupTest, StartsRunInRegistrationOrderWhenWokenLate) {
     g_log = nullptr;
 }
 
+namespace {
+struct StartEnables : Component {
+    std::string id;
+    Component* enables = nullptr; // enabled from this Start
+    void Start() override {
+        g_log->push_back(id);
+        if (enables) enables->SetEnabled(true);
+    }
+};
+} // namespace
+
+// A Start that enables a waiting component: one registered after it starts in the same pass, one
+// before it in the next pass of the frame; enabled and disabled over and over, each starts once.
+TEST(LookupTest, StartsOfComponentsEnabledFromAStartKeepRegistrationOrder) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    GameObject* go = GameObject::Create("x");
+    auto* a = go->AddComponent<StartEnables>();
+    a->id = "a";
+    a->SetEnabled(false);
+    auto* b = go->AddComponent<StartEnables>();
+    b->id = "b";
+    auto* c = go->AddComponent<StartEnables>();
+    c->id = "c";
+    c->SetEnabled(false);
+    auto* d = go->AddComponent<StartEnables>();
+    d->id = "d";
+    b->enables = c;
+    d->enables = a;
+    for (int i = 0; i < 3; ++i) {
+        c->SetEnabled(false);
+        a->SetEnabled(true);
+        a->SetEnabled(false);
+    }
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "d", "a"}));
+    log.clear();
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    go->SetActive(false);
+    go->SetActive(true);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(log.empty()) << "Start runs once";
+    g_log = nullptr;
+}
+
 TEST(LookupTest, DestroysAmongManyLeaveEveryListInRegistrationOrder) {
     // Components come and go every frame (whole objects, single components, ones that have just
     // met an empty hook); after each frame the hooks and lookups must answer as for the survivors.

@@ -121,3 +121,34 @@ TEST_F(TimeTest, TimedCallThatCancelsItselfOrDestroysOwner) {
     Frames(10);
     EXPECT_EQ(fired, 1);
 }
+
+// Timed calls due in one frame fire in the order they were set, whatever their due times; one set
+// by a callback waits for the next frame even when it is due; one set later for sooner still fires;
+// a repeating one catches up on every period it missed. Frames are 0.05 s.
+TEST_F(TimeTest, TimedCallsFireInTheOrderTheyWereSet) {
+    std::vector<std::string> log;
+    auto note = [&](const char* what) { return [&log, what] { log.push_back(what); }; };
+    w->Invoke("late", 0.33f, note("late"));
+    w->InvokeRepeating("every", 0.12f, 0.12f, note("every"));
+    w->Invoke("soon", 0.11f, [&] {
+        log.push_back("soon");
+        w->Invoke("set by soon", 0.0f, note("set by soon"));
+    });
+    using Log = std::vector<std::string>;
+    Frames(1);
+    EXPECT_EQ(log, Log{});
+    w->Invoke("sooner", 0.01f, note("sooner"));
+    Frames(1);
+    EXPECT_EQ(log, Log{"sooner"});
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (Log{"every", "soon"}));
+    log.clear();
+    w->CancelInvoke("every");
+    Frames(1);
+    EXPECT_EQ(log, Log{"set by soon"});
+    log.clear();
+    w->InvokeRepeating("catch up", 0.0f, 0.04f, note("catch up")); // due at 0.2, 0.24, 0.28, 0.32
+    Frames(3);
+    EXPECT_EQ(log, (Log{"catch up", "catch up", "catch up", "late", "catch up"}));
+}

@@ -201,3 +201,29 @@ TEST_F(ButtonTest, EveryFingerPressesOnItsOwn) {
     EXPECT_EQ(clicks - secondClicks, 0);
     EXPECT_EQ(secondClicks, 1);
 }
+
+// A node's parts are learnt by the first hit test; parts added or destroyed later count at once,
+// without a frame in between.
+TEST_F(ButtonTest, PartsAddedOrDestroyedAfterAHitTestCount) {
+    const Vector2 beside{960 + 300, 540}; // on the panel, off the button
+    UIRaycastHit hit;
+    ASSERT_TRUE(UI::Raycast(beside, hit));
+    EXPECT_EQ(hit.button, nullptr);
+    Button* panelButton = panel->gameObject()->AddComponent<Button>();
+    ASSERT_TRUE(UI::Raycast(beside, hit));
+    EXPECT_EQ(hit.button, panelButton);
+    Object::Destroy(panelButton);
+    ASSERT_TRUE(UI::Raycast(beside, hit));
+    EXPECT_EQ(hit.button, nullptr);
+    Object::Destroy(panelImage);
+    EXPECT_FALSE(UI::IsPointerOverUI(beside)) << "the panel has nothing left to hit";
+    engine.RunFrames(1);
+    EXPECT_FALSE(UI::IsPointerOverUI(beside));
+    auto* again = panel->gameObject()->AddComponent<Image>();
+    EXPECT_TRUE(UI::IsPointerOverUI(beside));
+    Object::Destroy(again);
+    engine.RunFrames(1);
+    EXPECT_FALSE(UI::IsPointerOverUI(beside));
+    Tap({960, 540});
+    EXPECT_EQ(clicks, 1) << "the button on the panel still clicks";
+}
