@@ -7,7 +7,9 @@
 
 #include "engine/util/FloatPolicy.h"
 
-namespace engine::fmath {
+// Spelled out, not nested: Box2D, which includes this through Box2DMath.h, is compiled as C++11.
+namespace engine {
+namespace fmath {
 
 float Sin(float x);
 float Cos(float x);
@@ -30,4 +32,5 @@ float Atan2(float y, float x);
 float Asin(float x);
 float Acos(float x);
 
-} // namespace engine::fmath
+} // namespace fmath
+} // namespace engine
