@@ -233,10 +233,12 @@ TEST(LookupTest, ComponentsThatStartLateStillRunInRegistrationOrder) {
 namespace {
 struct StartLog : Component {
     std::string id;
-    GameObject* wakes = nullptr; // activated from this Start
+    GameObject* wakes = nullptr;  // activated from this Start
+    Component* enables = nullptr; // enabled from this Start
     void Start() override {
         g_log->push_back(id);
         if (wakes) wakes->SetActive(true);
+        if (enables) enables->SetEnabled(true);
     }
 };
 } // namespace
@@ -268,17 +270,6 @@ TEST(LookupTest, StartsRunInRegistrationOrderWhenWokenLate) {
     g_log = nullptr;
 }
 
-namespace {
-struct StartEnables : Component {
-    std::string id;
-    Component* enables = nullptr; // enabled from this Start
-    void Start() override {
-        g_log->push_back(id);
-        if (enables) enables->SetEnabled(true);
-    }
-};
-} // namespace
-
 // A Start that enables a waiting component: one registered after it starts in the same pass, one
 // before it in the next pass of the frame; enabled and disabled over and over, each starts once.
 TEST(LookupTest, StartsOfComponentsEnabledFromAStartKeepRegistrationOrder) {
@@ -286,15 +277,15 @@ TEST(LookupTest, StartsOfComponentsEnabledFromAStartKeepRegistrationOrder) {
     g_log = &log;
     Engine engine;
     GameObject* go = GameObject::Create("x");
-    auto* a = go->AddComponent<StartEnables>();
+    auto* a = go->AddComponent<StartLog>();
     a->id = "a";
     a->SetEnabled(false);
-    auto* b = go->AddComponent<StartEnables>();
+    auto* b = go->AddComponent<StartLog>();
     b->id = "b";
-    auto* c = go->AddComponent<StartEnables>();
+    auto* c = go->AddComponent<StartLog>();
     c->id = "c";
     c->SetEnabled(false);
-    auto* d = go->AddComponent<StartEnables>();
+    auto* d = go->AddComponent<StartLog>();
     d->id = "d";
     b->enables = c;
     d->enables = a;
