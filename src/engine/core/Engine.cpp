@@ -291,11 +291,17 @@ void Engine::RemoveListedComponents() {
         unused->clear();
     }
     if (died.empty()) return;
-    // The start pass reads its candidates, so the dead leave them before they are deleted (a pass
-    // under way, when a Start replaced the scene, has its entry blanked and steps over it).
-    std::erase_if(_startable, [](const Component* c) { return c->_dead; });
+    // The start pass reads its candidates, and merges what it started into the hook lists, so the
+    // dead leave them before they are deleted (a pass under way, when a Start replaced the scene,
+    // has its entries blanked, so that it keeps its place, and drops them when that Start returns).
+    auto gone = [](const Component* c) { return c->_dead; };
+    std::erase_if(_startable, gone);
+    std::erase_if(_justStarted, gone);
     for (Component*& c : _startPass)
-        if (c && c->_dead) c = nullptr;
+        if (c && c->_dead) {
+            c = nullptr;
+            _startPassBlanked = true;
+        }
     // By class: the same numbers, grouped by the list each one sits in.
     std::sort(died.begin(), died.end(), [](const Component* a, const Component* b) {
         return a->_typeId != b->_typeId ? a->_typeId < b->_typeId : a->_seq < b->_seq;
@@ -395,7 +401,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     ReplaceScene(name);
 }
 
-void Engine::ReplaceScene(const std::string& name) {
+void Engine::ReplaceScene(std::string name) {
     for (auto& go : _objects)
         if (!go->transform()->parent() && !go->_persistent && go->IsAlive()) Destroy(go.get());
     FlushDestroys();
@@ -430,23 +436,26 @@ void Engine::RunStarts() {
     pass.erase(std::unique(pass.begin(), pass.end()), pass.end());
     std::vector<Component*>& started = _justStarted;
     started.clear();
+    _startPassBlanked = false;
     for (std::size_t i = 0; i < pass.size(); ++i) {
         Component* c = pass[i];
         if (!c || c->_started || c->_dead || c->IsDestroying() || c->_gameObject->IsDestroying()) continue;
         if (!c->_awoken || !c->isActiveAndEnabled()) continue;
         c->_started = true;
         started.push_back(c);
+        const std::uint64_t at = c->_seq; // the Start may replace the scene, and c with it
         c->Start();
+        if (_startPassBlanked) { // what is still to come stays in order without the dead
+            pass.erase(std::remove(pass.begin() + static_cast<std::ptrdiff_t>(i) + 1, pass.end(), nullptr),
+                       pass.end());
+            _startPassBlanked = false;
+        }
         if (_startable.empty()) continue;
         // Made ready by this Start: those that came after it join this pass in their place, the
         // others wait for the next pass.
-        const std::uint64_t at = c->_seq;
         std::erase_if(_startable, [&](Component* a) {
             if (a->_seq <= at) return false;
-            auto it = std::lower_bound(pass.begin() + static_cast<std::ptrdiff_t>(i) + 1, pass.end(), a,
-                                       [](const Component* x, const Component* y) {
-                                           return x && x->_seq < y->_seq;
-                                       });
+            auto it = std::lower_bound(pass.begin() + static_cast<std::ptrdiff_t>(i) + 1, pass.end(), a, bySeq);
             if (it == pass.end() || *it != a) pass.insert(it, a);
             return true;
         });

@@ -202,7 +202,8 @@ class Engine {
     void FlushDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    void ReplaceScene(const std::string& name);
+    // By value: the name may belong to something the old scene takes with it.
+    void ReplaceScene(std::string name);
     void DestroyAll();
     void RemoveDeadObjects();
     void RemoveListedComponents();
@@ -251,6 +252,7 @@ class Engine {
     // only ones that can have become ready to start.
     std::vector<Component*> _startable;
     std::vector<Component*> _startPass; // the pass under way, by registration number
+    bool _startPassBlanked = false;     // the dead in it were blanked since the last Start returned
 
     std::vector<Component*> _toWake;
     std::vector<Object*> _pendingDestroy;

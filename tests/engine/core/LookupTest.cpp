@@ -385,3 +385,40 @@ TEST(LookupTest, DestroysAmongManyLeaveEveryListInRegistrationOrder) {
     }
     g_log = nullptr;
 }
+
+namespace {
+struct StartsUpdates : Component {
+    std::string id;
+    std::string loads; // a scene loaded at once from this Start
+    void Start() override {
+        g_log->push_back(id);
+        if (!loads.empty()) Engine::Current().LoadSceneNow(loads); // goes with the scene it replaces
+    }
+    void Update() override { g_log->push_back(id + ".Update"); }
+};
+} // namespace
+
+// A Start that replaces the scene: the components that had started in the pass go with the old
+// scene, one kept across it still starts in order, and the new scene's start in the same pass.
+TEST(LookupTest, AStartThatReplacesTheSceneLeavesOnlyTheLivingToStartAndUpdate) {
+    std::vector<std::string> log;
+    g_log = &log;
+    Engine engine;
+    Engine::RegisterScene("StartsNew", [] {
+        GameObject::Create("n")->AddComponent<StartsUpdates>()->id = "n";
+    });
+    GameObject::Create("a")->AddComponent<StartsUpdates>()->id = "a";
+    auto* b = GameObject::Create("b")->AddComponent<StartsUpdates>();
+    b->id = "b";
+    b->loads = "StartsNew";
+    GameObject* kept = GameObject::Create("k");
+    DontDestroyOnLoad(kept);
+    kept->AddComponent<StartsUpdates>()->id = "k";
+    GameObject::Create("c")->AddComponent<StartsUpdates>()->id = "c";
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "k", "n", "k.Update", "n.Update"}));
+    log.clear();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"k.Update", "n.Update"}));
+    g_log = nullptr;
+}
