@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace engine;
 
@@ -36,18 +35,12 @@ float LerpAngle(float a, float b, float t) {
     float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
     return a + d * t;
 }
-template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+using engine::math::SameBits;
 } // namespace
 
-// A part turned to the angle it was last turned to, and not turned by anyone since, keeps its
-// rotation without working it out again (a wrist holds its angle for whole states).
-void UnitPuppet::Rotate(const Ref<GameObject>& go, float degrees, Turn& last) {
-    GameObject* g = go.get();
-    if (!g) return;
-    Transform* t = g->transform();
-    if (last.set && SameBits(degrees, last.degrees) && SameBits(t->localRotation(), last.rotation)) return;
-    t->SetLocalEulerAngles(Vector3(0, 0, degrees));
-    last = {degrees, t->localRotation(), true};
+void UnitPuppet::Rotate(const Ref<GameObject>& go, float degrees, PartTurn& last) {
+    if (GameObject* g = go.get())
+        last.Apply(*g->transform(), degrees, [](float d) { return math::Euler(Vector3(0, 0, d)); });
 }
 
 // ---- puppet -------------------------------------------------------------------------------------

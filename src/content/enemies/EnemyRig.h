@@ -4,6 +4,7 @@
 // tumble and sink.
 #pragma once
 
+#include "content/PartTurn.h"
 #include "content/enemies/EnemyArt.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -61,13 +62,8 @@ class UnitPuppet : public engine::Component {
     void BuildBowString(engine::ShapeMesh& m) const;
     float _bowNock = -1.0f; // where the string's middle was last put (local x)
 
-    struct Turn {
-        float degrees = 0.0f;
-        engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        bool set = false;
-    };
-    static void Rotate(const engine::Ref<engine::GameObject>& go, float degrees, Turn& last);
-    Turn _turned[8]; // torso, back arm, front arm, head, back leg, front leg, weapon, nocked arrow
+    static void Rotate(const engine::Ref<engine::GameObject>& go, float degrees, PartTurn& last);
+    PartTurn _turned[8]; // torso, back arm, front arm, head, back leg, front leg, weapon, nocked arrow
 
     Pose _current;
     bool _limp = false;

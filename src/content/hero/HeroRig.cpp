@@ -9,7 +9,6 @@
 #include "game/enemies/RagDollController.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace engine;
 
@@ -28,12 +27,7 @@ void Place(const Ref<GameObject>& part, Vector2 p, float degrees, PartTurn& last
     if (!part) return;
     Transform* t = part->transform();
     t->SetLocalPosition(Vector3(p, 0.0f));
-    const Quaternion held = t->localRotation();
-    if (!last.set || std::memcmp(&degrees, &last.degrees, sizeof degrees) != 0 ||
-        std::memcmp(&held, &last.rotation, sizeof held) != 0) {
-        t->SetLocalRotation(math::RotationZ(degrees));
-        last = {degrees, t->localRotation(), true};
-    }
+    last.Apply(*t, degrees, [](float d) { return math::RotationZ(d); });
     t->SetLocalScale(Vector3(scale, 1.0f));
 }
 } // namespace

@@ -2,6 +2,7 @@
 // cheer) and from the aiming rig (bow arm toward the aim, string drawn while an arrow is nocked).
 #pragma once
 
+#include "content/PartTurn.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -18,15 +19,6 @@ namespace content {
 struct HeroParts {
     engine::Ref<engine::GameObject> legBack, legFront, torso, head, armFront, armBackUpper, armBackFore;
     engine::Ref<engine::GameObject> weaponSlot;
-};
-
-// The angle a part was last turned to and the rotation that gave it: a part at the same angle, not
-// turned by anyone since, keeps its rotation without working it out again (the legs hold theirs
-// for whole battles, the bow arm while the aim holds).
-struct PartTurn {
-    float degrees = 0.0f;
-    engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool set = false;
 };
 
 // Hero-local lengths of the puppet.

@@ -3,7 +3,6 @@
 
 #include "engine/util/Math.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,20 +21,20 @@ public:
     // every part every frame, many of them to what it already holds.
     Vector3 localPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p) {
-        if (SameBits(p, _localPosition)) return;
+        if (math::SameBits(p, _localPosition)) return;
         _localPosition = p;
         MarkDirty();
     }
     Quaternion localRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& q) {
         const Quaternion n = glm::normalize(q);
-        if (SameBits(n, _localRotation)) return;
+        if (math::SameBits(n, _localRotation)) return;
         _localRotation = n;
         MarkDirty();
     }
     Vector3 localScale() const { return _localScale; }
     void SetLocalScale(Vector3 s) {
-        if (SameBits(s, _localScale)) return;
+        if (math::SameBits(s, _localScale)) return;
         _localScale = s;
         MarkDirty();
     }
@@ -91,9 +90,6 @@ public:
     }
 
 private:
-    template <typename T> static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
     void MarkDirty();
     void Recompute() const;
     void ReadAncestors() const;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -28,6 +29,10 @@ namespace math {
 inline constexpr float Pi = 3.14159265358979f;
 inline constexpr float Deg2Rad = Pi / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / Pi;
+
+// Equal to the bit (-0 and 0 differ, a NaN equals itself): what caches of results must compare,
+// so that a kept answer is exactly the one working it out again would give.
+template <typename T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
